@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Installs what the build and the tests need, from Debian's packages.
+set -euo pipefail
+packages=(
+  cmake ninja-build g++ pkg-config
+  libncurses-dev          # the terminal driver (ncursesw)
+  libgtest-dev libgmock-dev
+  nasm                    # assembles the two boot programs
+  qemu-system-x86 qemu-utils seabios   # boots them under a real PC BIOS
+  libunicorn-dev          # runs them instruction by instruction with hooked BIOS calls
+  tmux                    # drives the real binary in end-to-end tests
+)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+SUDO=""
+[ "$(id -u)" -eq 0 ] || SUDO=sudo
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update
+$SUDO apt-get install -y --no-install-recommends "${missing[@]}"
