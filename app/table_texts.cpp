@@ -1,0 +1,1 @@
+#include "app/table_texts.h"

@@ -1,0 +1,2 @@
+#pragma once
+// Texts of the items of the two table lists (being written).
