@@ -1,0 +1,263 @@
+#pragma once
+// Every byte offset of the first track of drive 0x80 (cylinder 0, head 0):
+// sector 1 is the master boot record, sectors 2 to 4 the boot menu program.
+// No other file spells these numbers; everything reaches the track through
+// the names and accessors below.
+#include <array>
+#include <cassert>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace torvik {
+
+// ---- sectors of the track -------------------------------------------------
+
+// one BIOS sector
+inline constexpr std::size_t kSectorSize = 512;
+// the master boot record is BIOS sector 1 of cylinder 0, head 0
+inline constexpr std::uint8_t kMbrSectorNumber = 1;
+// the boot menu program starts at BIOS sector 2
+inline constexpr std::uint8_t kProgramFirstSector = 2;
+// the boot menu program fills sectors 2, 3 and 4
+inline constexpr std::uint8_t kProgramSectorCount = 3;
+// 1536 bytes of boot menu program
+inline constexpr std::size_t kProgramSize = kProgramSectorCount * kSectorSize;
+// sector 5 is cleared with the program on deinstallation
+inline constexpr std::uint8_t kClearedSectorAfterProgram = 5;
+// the whole track is always drive 0x80
+inline constexpr std::uint8_t kBootDrive = 0x80;
+
+using MbrSector = std::array<std::uint8_t, kSectorSize>;
+using ProgramSectors = std::array<std::uint8_t, kProgramSize>;
+
+// ---- PartitionEntry: the standard 16-byte partition table record ----------
+
+// one partition table (or boot entry) record
+inline constexpr std::size_t kPartitionEntrySize = 16;
+// 0x80 marks the active entry; boot code also uses it as the BIOS drive
+inline constexpr std::size_t kEntryBootFlag = 0;
+// start head
+inline constexpr std::size_t kEntryStartHead = 1;
+// start sector in bits 0-5, start cylinder bits 8-9 in bits 6-7
+inline constexpr std::size_t kEntryStartSector = 2;
+// start cylinder bits 0-7
+inline constexpr std::size_t kEntryStartCylinder = 3;
+// partition type, 0x00 = empty slot
+inline constexpr std::size_t kEntryType = 4;
+// end head
+inline constexpr std::size_t kEntryEndHead = 5;
+// end sector and end cylinder bits 8-9, packed like the start sector byte
+inline constexpr std::size_t kEntryEndSector = 6;
+// end cylinder bits 0-7
+inline constexpr std::size_t kEntryEndCylinder = 7;
+// 32-bit little-endian linear number of the first sector
+inline constexpr std::size_t kEntryFirstSector = 8;
+// 32-bit little-endian number of sectors
+inline constexpr std::size_t kEntrySectorCount = 12;
+// boot flag value of the active partition
+inline constexpr std::uint8_t kActiveFlag = 0x80;
+// type byte of an unused slot
+inline constexpr std::uint8_t kTypeEmpty = 0x00;
+// type byte of an extended partition
+inline constexpr std::uint8_t kTypeExtended = 0x05;
+// type byte of a placeholder slot
+inline constexpr std::uint8_t kTypeDummy = 0xFF;
+
+static_assert(kEntrySectorCount + 4 == kPartitionEntrySize,
+              "the sector count closes the 16-byte record");
+static_assert(kEntryFirstSector + 4 == kEntrySectorCount);
+
+// ---- MbrSector: sector 1 ----------------------------------------------------
+
+// loader code and its message occupy 0x000 to 0x0ED
+inline constexpr std::size_t kLoaderAreaSize = 0x0EE;
+// the loader's message begins at 0x085
+inline constexpr std::size_t kLoaderMessageOffset = 0x085;
+// 0x00 ending the loader's message: the last byte the loader uses
+inline constexpr std::size_t kLoaderMessageEndOffset = 0x0D4;
+// boot entry slot k (k = 0..12) begins at 0x0EE + 16k
+inline constexpr std::size_t kBootEntryTableOffset = 0x0EE;
+// the boot manager's table holds up to 13 entries
+inline constexpr int kBootEntryCount = 13;
+// partition slot i (i = 1..4) begins at 0x1BE + 16(i - 1)
+inline constexpr std::size_t kPartitionTableOffset = 0x1BE;
+// four slots in the partition table
+inline constexpr int kPartitionSlotCount = 4;
+// slot 2 of the partition table, where the menu records each choice
+inline constexpr int kLastBootSlotNumber = 2;
+// offset of that slot
+inline constexpr std::size_t kLastBootSlotOffset = 0x1CE;
+// 0x55 0xAA closes every boot sector
+inline constexpr std::size_t kSignatureOffset = 0x1FE;
+// first signature byte
+inline constexpr std::uint8_t kBootSignature0 = 0x55;
+// second signature byte
+inline constexpr std::uint8_t kBootSignature1 = 0xAA;
+
+static_assert(kLoaderAreaSize == kBootEntryTableOffset,
+              "the loader area ends where the boot entry table begins");
+static_assert(kLoaderMessageOffset < kLoaderMessageEndOffset &&
+              kLoaderMessageEndOffset < kLoaderAreaSize,
+              "the loader and its message stay in the loader area");
+static_assert(kBootEntryTableOffset + kBootEntryCount * kPartitionEntrySize ==
+                  kPartitionTableOffset,
+              "13 boot entry slots end where the partition table begins");
+static_assert(kPartitionTableOffset + kPartitionSlotCount * kPartitionEntrySize ==
+                  kSignatureOffset,
+              "the partition table ends where the signature begins");
+static_assert(kSignatureOffset + 2 == kSectorSize,
+              "the signature ends the sector");
+static_assert(kPartitionTableOffset +
+                  (kLastBootSlotNumber - 1) * kPartitionEntrySize ==
+              kLastBootSlotOffset);
+
+// ---- BootMenuProgram: sectors 2 to 4 ---------------------------------------
+
+// first two bytes of the program (mov ax, 0x0003): the installed signature
+inline constexpr std::uint8_t kInstalledSignature0 = 0xB8;
+inline constexpr std::uint8_t kInstalledSignature1 = 0x03;
+// "can not load bootstrap loader of operation system!"
+inline constexpr std::size_t kNoBootstrapMessageOffset = 0x15A;
+// "can not load operation system, cause of hd problems!"
+inline constexpr std::size_t kDiskProblemMessageOffset = 0x18D;
+// "            press any key to continue"
+inline constexpr std::size_t kPressKeyMessageOffset = 0x1C2;
+// the marker drawn before the selected entry: 0xF0 0x3E 0x00
+inline constexpr std::size_t kMarkerOffset = 0x1E8;
+// three blanks and 0x00 that erase the marker
+inline constexpr std::size_t kBlankOffset = 0x1EB;
+// selectedEntry: 0-based index of the entry under the marker
+inline constexpr std::size_t kSelectedEntryOffset = 0x1EF;
+// lineCount: lines printed, then the index of the last entry
+inline constexpr std::size_t kLineCountOffset = 0x1F0;
+// the menu text (top frame line) begins here
+inline constexpr std::size_t kMenuTextOffset = 0x1F1;
+// title line
+inline constexpr std::size_t kTitleLineOffset = 0x221;
+// year line
+inline constexpr std::size_t kYearLineOffset = 0x251;
+// MenuLine k (k = 0..15) begins at 0x281 + 48k; line 0 is the separator
+inline constexpr std::size_t kMenuLine0Offset = 0x281;
+// every menu line: 47 non-zero bytes and a terminating 0x00
+inline constexpr std::size_t kMenuLineSize = 48;
+// menu lines 0 to 15 counted from the separator
+inline constexpr int kMenuLineCount = 16;
+// the last line the tool may write, whose byte 0 closes a full menu
+inline constexpr int kMenuClosingLine = 15;
+// the zero tail after the last menu line
+inline constexpr std::size_t kProgramTailOffset = 0x581;
+// bytes of the zero tail
+inline constexpr std::size_t kProgramTailSize = 127;
+
+// byte 0 of a menu line: its left frame character (0x00 ends the menu)
+inline constexpr std::size_t kLineFrameLeft = 0;
+// bytes 1 to 4 of an entry line stay blank: the marker is drawn over 2..4
+inline constexpr std::size_t kLineMarkerFirst = 2;
+// an entry's name occupies bytes 5 to 44
+inline constexpr std::size_t kLineNameOffset = 5;
+// forty characters of name
+inline constexpr std::size_t kLineNameSize = 40;
+// byte 45 of an entry line is a blank
+inline constexpr std::size_t kLineBlankAfterName = 45;
+// byte 46: right frame character
+inline constexpr std::size_t kLineFrameRight = 46;
+// byte 47: the 0x00 that ends the line's string
+inline constexpr std::size_t kLineTerminator = 47;
+
+// code page 437 frame characters of the boot menu
+inline constexpr std::uint8_t kFrameTopLeft = 0xC9;      // top-left double corner
+inline constexpr std::uint8_t kFrameHorizontal = 0xCD;   // double horizontal
+inline constexpr std::uint8_t kFrameTopRight = 0xBB;     // top-right double corner
+inline constexpr std::uint8_t kFrameVertical = 0xBA;     // double vertical
+inline constexpr std::uint8_t kFrameTeeLeft = 0xC7;      // double-single tee, left
+inline constexpr std::uint8_t kFrameSeparator = 0xC4;    // single horizontal
+inline constexpr std::uint8_t kFrameTeeRight = 0xB6;     // double-single tee, right
+inline constexpr std::uint8_t kFrameBottomLeft = 0xC8;   // bottom-left double corner
+inline constexpr std::uint8_t kFrameBottomRight = 0xBC;  // bottom-right double corner
+
+static_assert(kInstalledSignature0 == 0xB8 && kInstalledSignature1 == 0x03);
+static_assert(kNoBootstrapMessageOffset + 51 == kDiskProblemMessageOffset);
+static_assert(kDiskProblemMessageOffset + 53 == kPressKeyMessageOffset);
+static_assert(kPressKeyMessageOffset + 38 == kMarkerOffset);
+static_assert(kMarkerOffset + 3 == kBlankOffset);
+static_assert(kBlankOffset + 4 == kSelectedEntryOffset);
+static_assert(kSelectedEntryOffset + 1 == kLineCountOffset);
+static_assert(kLineCountOffset + 1 == kMenuTextOffset,
+              "the menu text follows the two variables");
+static_assert(kMenuTextOffset + kMenuLineSize == kTitleLineOffset);
+static_assert(kTitleLineOffset + kMenuLineSize == kYearLineOffset);
+static_assert(kYearLineOffset + kMenuLineSize == kMenuLine0Offset);
+static_assert(kMenuLine0Offset + kMenuLineCount * kMenuLineSize ==
+                  kProgramTailOffset,
+              "16 menu lines of 48 bytes from 0x281 end at 0x581");
+static_assert(kProgramTailOffset + kProgramTailSize == kProgramSize,
+              "the zero tail ends the program");
+static_assert(kMenuLine0Offset + kMenuClosingLine * kMenuLineSize == 0x551,
+              "a 13-entry menu closes at 0x551");
+static_assert(kBootEntryCount + 2 == kMenuClosingLine,
+              "13 entries, a bottom frame, then the closing line");
+static_assert(kLineNameOffset + kLineNameSize == kLineBlankAfterName);
+static_assert(kLineBlankAfterName + 1 == kLineFrameRight);
+static_assert(kLineFrameRight + 1 == kLineTerminator);
+static_assert(kLineTerminator + 1 == kMenuLineSize);
+
+// ---- accessors --------------------------------------------------------------
+
+// Boot entry slot k, k = 0..12. Callers validate k; out of range is a bug.
+inline std::span<std::uint8_t, kPartitionEntrySize> BootEntrySlot(MbrSector& mbr, int k) {
+  assert(k >= 0 && k < kBootEntryCount);
+  return std::span<std::uint8_t, kPartitionEntrySize>(
+      mbr.data() + kBootEntryTableOffset + kPartitionEntrySize * static_cast<std::size_t>(k),
+      kPartitionEntrySize);
+}
+inline std::span<const std::uint8_t, kPartitionEntrySize> BootEntrySlot(const MbrSector& mbr,
+                                                                        int k) {
+  assert(k >= 0 && k < kBootEntryCount);
+  return std::span<const std::uint8_t, kPartitionEntrySize>(
+      mbr.data() + kBootEntryTableOffset + kPartitionEntrySize * static_cast<std::size_t>(k),
+      kPartitionEntrySize);
+}
+
+// Partition slot i, i = 1..4 as the user counts them.
+inline std::span<std::uint8_t, kPartitionEntrySize> PartitionSlot(MbrSector& mbr, int i) {
+  assert(i >= 1 && i <= kPartitionSlotCount);
+  return std::span<std::uint8_t, kPartitionEntrySize>(
+      mbr.data() + kPartitionTableOffset + kPartitionEntrySize * static_cast<std::size_t>(i - 1),
+      kPartitionEntrySize);
+}
+inline std::span<const std::uint8_t, kPartitionEntrySize> PartitionSlot(const MbrSector& mbr,
+                                                                        int i) {
+  assert(i >= 1 && i <= kPartitionSlotCount);
+  return std::span<const std::uint8_t, kPartitionEntrySize>(
+      mbr.data() + kPartitionTableOffset + kPartitionEntrySize * static_cast<std::size_t>(i - 1),
+      kPartitionEntrySize);
+}
+
+// MenuLine k, k = 0..15, counted from the separator line.
+inline std::span<std::uint8_t, kMenuLineSize> MenuLine(ProgramSectors& program, int k) {
+  assert(k >= 0 && k < kMenuLineCount);
+  return std::span<std::uint8_t, kMenuLineSize>(
+      program.data() + kMenuLine0Offset + kMenuLineSize * static_cast<std::size_t>(k),
+      kMenuLineSize);
+}
+inline std::span<const std::uint8_t, kMenuLineSize> MenuLine(const ProgramSectors& program,
+                                                             int k) {
+  assert(k >= 0 && k < kMenuLineCount);
+  return std::span<const std::uint8_t, kMenuLineSize>(
+      program.data() + kMenuLine0Offset + kMenuLineSize * static_cast<std::size_t>(k),
+      kMenuLineSize);
+}
+
+// Only the first two bytes decide; the rest of the program is not examined.
+inline bool IsInstalled(const ProgramSectors& program) {
+  return program[0] == kInstalledSignature0 && program[1] == kInstalledSignature1;
+}
+
+// A saved master boot record is valid when it ends 0x55 0xAA; nothing else.
+inline bool IsValidSavedBootSector(std::span<const std::uint8_t, kSectorSize> sector) {
+  return sector[kSignatureOffset] == kBootSignature0 &&
+         sector[kSignatureOffset + 1] == kBootSignature1;
+}
+
+}  // namespace torvik
