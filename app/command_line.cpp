@@ -1,0 +1,72 @@
+#include "app/command_line.h"
+
+#include "disk/geometry.h"
+
+namespace torvik {
+namespace {
+
+CommandLine Fail(std::string why) {
+  CommandLine result;
+  result.action = CommandLine::Action::Error;
+  result.error = std::move(why);
+  return result;
+}
+
+}  // namespace
+
+std::string UsageText() {
+  return "usage: torvik [--geometry C/H/S] DISK\n"
+         "  DISK               a raw disk image or a block device, used as BIOS drive 80h\n"
+         "  --geometry C/H/S   cylinders (1-1024), heads (1-256) and sectors per track (1-63)\n"
+         "                     to report instead of the geometry a PC BIOS would use\n"
+         "  --help             show this text\n"
+         "  --version          show the version\n";
+}
+
+std::string VersionText() { return "torvik 1.0.0\n"; }
+
+CommandLine ParseCommandLine(const std::vector<std::string>& args) {
+  CommandLine result;
+  bool optionsEnded = false;
+  std::vector<std::string> operands;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
+      operands.push_back(arg);
+      continue;
+    }
+    if (arg == "--") {
+      optionsEnded = true;
+    } else if (arg == "--help" || arg == "-h") {
+      result.action = CommandLine::Action::Help;
+      return result;
+    } else if (arg == "--version") {
+      result.action = CommandLine::Action::Version;
+      return result;
+    } else if (arg == "--geometry" || arg.rfind("--geometry=", 0) == 0) {
+      std::string value;
+      if (arg == "--geometry") {
+        if (i + 1 >= args.size()) return Fail("--geometry needs a value C/H/S");
+        value = args[++i];
+      } else {
+        value = arg.substr(std::string("--geometry=").size());
+      }
+      const auto geometry = ParseGeometry(value);
+      if (!geometry) {
+        return Fail("malformed geometry '" + value +
+                    "': expected C/H/S with C 1-1024, H 1-256, S 1-63");
+      }
+      result.geometry = *geometry;
+    } else {
+      return Fail("unknown option '" + arg + "'");
+    }
+  }
+  if (operands.empty()) return Fail("no DISK given");
+  if (operands.size() > 1) return Fail("more than one DISK given");
+  if (operands[0].empty()) return Fail("the DISK path is empty");
+  result.action = CommandLine::Action::Run;
+  result.disk = operands[0];
+  return result;
+}
+
+}  // namespace torvik

@@ -1,0 +1,26 @@
+#pragma once
+// The command line: torvik [--geometry C/H/S] DISK
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "disk/bios_disk.h"
+
+namespace torvik {
+
+struct CommandLine {
+  enum class Action { Run, Help, Version, Error };
+  Action action = Action::Error;
+  std::string disk;
+  std::optional<DiskGeometry> geometry;  // --geometry overrides what the disk suggests
+  std::string error;                     // one line, for Action::Error
+};
+
+CommandLine ParseCommandLine(const std::vector<std::string>& args);
+
+// The usage text, ending in a newline.
+std::string UsageText();
+std::string VersionText();
+
+}  // namespace torvik
