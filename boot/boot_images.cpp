@@ -1,0 +1,13 @@
+// Compiles the generated header once as part of torvik_boot, so that its
+// static_asserts on sizes and signatures stop the build of the library itself.
+#include "boot/boot_images.h"
+#include "boot/partition_probe.h"
+
+namespace torvik {
+
+static_assert(PartitionProbeNameOffset + PartitionProbeNameLength <= 0x1BE,
+              "the probe's name must stay clear of a partition table");
+static_assert(PartitionProbeSector[PartitionProbeNameOffset] == 0x00,
+              "the probe image carries an empty name");
+
+}  // namespace torvik
