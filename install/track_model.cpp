@@ -1,0 +1,68 @@
+#include "install/track_model.h"
+
+#include <algorithm>
+
+#include "disk/bios_disk.h"
+
+namespace torvik {
+namespace {
+
+// The whole track lies on cylinder 0, head 0: the cylinder byte is 0 and
+// the sector byte is the bare sector number.
+constexpr std::uint8_t kTrackHead = 0;
+constexpr std::uint8_t kTrackCylinderByte = 0;
+
+}  // namespace
+
+TrackReadResult ReadTrack(SectorDevice& device, TrackModel& model) {
+  TrackReadResult result;
+  result.MbrStatus = ReadSectors(device, kBootDrive, kTrackHead, kTrackCylinderByte,
+                                 kMbrSectorNumber, 1, model.CurrentMbr);
+  result.ProgramStatus = ReadSectors(device, kBootDrive, kTrackHead, kTrackCylinderByte,
+                                     kProgramFirstSector, kProgramSectorCount, model.Program);
+  model.MbrRead = result.MbrStatus == 0;
+  model.ProgramRead = result.ProgramStatus == 0;
+  return result;
+}
+
+TrackWriteResult WriteTrack(SectorDevice& device, const MbrSector& mbr,
+                            const ProgramSectors& program) {
+  TrackWriteResult result;
+  result.MbrStatus = WriteSectors(device, kBootDrive, kTrackHead, kTrackCylinderByte,
+                                  kMbrSectorNumber, 1, mbr);
+  if (result.MbrStatus != 0) return result;
+  result.ProgramWritten = true;
+  result.ProgramStatus = WriteSectors(device, kBootDrive, kTrackHead, kTrackCylinderByte,
+                                      kProgramFirstSector, kProgramSectorCount, program);
+  return result;
+}
+
+TrackSaveResult SaveTrack(SectorDevice& device, TrackModel& model) {
+  TrackSaveResult result;
+  result.MbrNeverRead = !model.MbrRead;
+  result.ProgramNeverRead = !model.ProgramRead;
+  if (result.Refused()) return result;
+  result.Write = WriteTrack(device, model.CurrentMbr, model.Program);
+  return result;
+}
+
+void RemoveBootEntry(TrackModel& model, int k, int n) {
+  if (n < 1 || n > kBootEntryCount || k < 1 || k > n) return;
+
+  // Entry j (1-based) is slot j - 1: entries k+1..13 move to k..12.
+  for (int slot = k - 1; slot + 1 < kBootEntryCount; ++slot) {
+    auto from = BootEntrySlot(model.CurrentMbr, slot + 1);
+    std::ranges::copy(from, BootEntrySlot(model.CurrentMbr, slot).begin());
+  }
+  std::ranges::fill(BootEntrySlot(model.CurrentMbr, kBootEntryCount - 1), 0);
+
+  // Menu line j belongs to entry j; line n + 1 is the bottom frame. With
+  // n <= 13 the highest line touched is 14, inside the 16 lines.
+  for (int line = k; line <= n; ++line) {
+    auto from = MenuLine(model.Program, line + 1);
+    std::ranges::copy(from, MenuLine(model.Program, line).begin());
+  }
+  MenuLine(model.Program, n + 1)[kLineFrameLeft] = 0;
+}
+
+}  // namespace torvik
