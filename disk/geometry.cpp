@@ -1,0 +1,219 @@
+// How drive 0x80 looks to a PC BIOS that boots a raw image as its first IDE
+// hard disk, worked out in three steps that mirror the machine:
+//
+// 1. The emulator picks a physical CHS and a translation for the disk:
+//    - it guesses a logical geometry from the partition table: sector 1
+//      ends in 55 AA, and the first of the four entries with a non-zero
+//      sector count and a non-zero end head gives heads = end head + 1 and
+//      sectors = end sector & 63 (an entry with 0 there is skipped),
+//      cylinders = total / (heads x sectors), accepted if 1..16383;
+//    - no guess: 16 heads, 63 sectors, cylinders = total / 1008 clamped to
+//      2..16383; no translation when cylinders <= 1024, else LBA;
+//    - a guess with more than 16 heads: that same size-derived 16/63 CHS,
+//      LARGE translation if cylinders x heads <= 131072, else LBA;
+//    - a guess with at most 16 heads: the guess itself, no translation.
+// 2. The firmware turns physical into logical CHS by the translation:
+//    none keeps it; LARGE halves cylinders and doubles heads while more than
+//    1024 cylinders remain, stopping once heads pass 127; LBA takes 63
+//    sectors, heads from total/63/1024 rounded up to 16, 32, 64, 128 or
+//    255, cylinders = total/63/heads (1024 x 255 beyond 63 x 255 x 1024
+//    sectors). Cylinders are then clipped to 1024.
+// 3. AH=08h reports cylinders - 2 (the last cylinder kept back, in 16 bits,
+//    so a one-cylinder disk wraps to 1023), heads - 1 and the sectors.
+//
+// Cases this rule is sure of (CH CL DH as AH=08h returns them):
+//   - 10 MiB, no table: 20/16/63, none       -> 12h 3Fh 0Fh (18/15/63)
+//   - 16 heads x 63 table on 100 MiB          -> 201 cyl, none -> C7h 3Fh 0Fh
+//   - 1 GiB, no table: 2080/16/63 -> LBA 1024/32/63 -> FEh FFh 1Fh
+//   - table with 255 heads on 100 MiB: 203/16/63 LARGE, unchanged (<= 1024)
+//     -> C9h 3Fh 0Fh
+//   - 8.5 GiB, table with 255 heads: 16383/16/63, 262128 > 131072 -> LBA,
+//     more than 63 x 255 x 1024 sectors -> 1024/255/63 -> FEh FFh FEh
+#include "disk/geometry.h"
+
+#include <linux/fs.h>
+#include <linux/hdreg.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+
+namespace torvik {
+
+namespace {
+
+enum class Translation { None, Large, Lba };
+
+struct Chs {
+  std::uint32_t cylinders;
+  std::uint32_t heads;
+  std::uint32_t sectors;
+};
+
+// Geometry the emulator would read off the partition table, if any.
+std::optional<Chs> GuessFromPartitionTable(std::span<const std::uint8_t, 512> sector1,
+                                           std::uint64_t totalSectors) {
+  if (sector1[510] != 0x55 || sector1[511] != 0xAA) return std::nullopt;
+  for (std::size_t slot = 0; slot < 4; ++slot) {
+    const std::size_t entry = 0x1BE + 16 * slot;
+    const std::uint32_t sectorCount =
+        std::uint32_t{sector1[entry + 12]} | (std::uint32_t{sector1[entry + 13]} << 8) |
+        (std::uint32_t{sector1[entry + 14]} << 16) | (std::uint32_t{sector1[entry + 15]} << 24);
+    const std::uint8_t endHead = sector1[entry + 5];
+    if (sectorCount == 0 || endHead == 0) continue;
+    const std::uint32_t heads = std::uint32_t{endHead} + 1;
+    const std::uint32_t sectors = sector1[entry + 6] & 0x3F;
+    if (sectors == 0) continue;
+    const std::uint64_t cylinders = totalSectors / (heads * sectors);
+    if (cylinders < 1 || cylinders > 16383) continue;
+    return Chs{static_cast<std::uint32_t>(cylinders), heads, sectors};
+  }
+  return std::nullopt;
+}
+
+Chs PhysicalFromSize(std::uint64_t totalSectors) {
+  const std::uint64_t cylinders = std::clamp<std::uint64_t>(totalSectors / (16 * 63), 2, 16383);
+  return Chs{static_cast<std::uint32_t>(cylinders), 16, 63};
+}
+
+Chs Translate(Chs physical, Translation translation, std::uint64_t totalSectors) {
+  Chs logical = physical;
+  switch (translation) {
+    case Translation::None:
+      break;
+    case Translation::Large:
+      while (logical.cylinders > 1024) {
+        logical.cylinders >>= 1;
+        logical.heads <<= 1;
+        if (logical.heads > 127) break;
+      }
+      break;
+    case Translation::Lba: {
+      logical.sectors = 63;
+      if (totalSectors > 63ull * 255 * 1024) {
+        logical.heads = 255;
+        logical.cylinders = 1024;
+        break;
+      }
+      // The firmware divides in 32 bits; below the limit above nothing is lost.
+      const std::uint32_t perHead = static_cast<std::uint32_t>(totalSectors) / 63;
+      const std::uint32_t wanted = perHead / 1024;
+      logical.heads = wanted > 128 ? 255 : wanted > 64 ? 128 : wanted > 32 ? 64
+                    : wanted > 16 ? 32 : 16;
+      logical.cylinders = perHead / logical.heads;
+      break;
+    }
+  }
+  logical.cylinders = std::min<std::uint32_t>(logical.cylinders, 1024);
+  return logical;
+}
+
+// AH=08h over a logical geometry. The subtraction runs in 16 bits as in the
+// firmware, so fewer than two cylinders wrap around.
+DriveParameterRegisters ReportLogical(const Chs& logical) {
+  const std::uint16_t highest = static_cast<std::uint16_t>(logical.cylinders - 2);
+  return DriveParameterRegisters{
+      .status = BiosStatus::Success,
+      .ch = static_cast<std::uint8_t>(highest & 0xFF),
+      .cl = static_cast<std::uint8_t>(((highest >> 2) & 0xC0) | (logical.sectors & 0x3F)),
+      .dh = static_cast<std::uint8_t>(logical.heads - 1),
+  };
+}
+
+BiosDriveGeometry FromLogical(const Chs& logical) {
+  BiosDriveGeometry result;
+  result.reported = ReportLogical(logical);
+  result.addressable.MaxCylinder =
+      static_cast<std::uint16_t>(std::max<std::uint32_t>(logical.cylinders, 1) - 1);
+  result.addressable.MaxHead = static_cast<std::uint8_t>(logical.heads - 1);
+  result.addressable.MaxSector = static_cast<std::uint8_t>(logical.sectors);
+  return result;
+}
+
+bool ParseDecimal(std::string_view text, unsigned low, unsigned high, unsigned& value) {
+  if (text.empty()) return false;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return error == std::errc{} && end == text.data() + text.size() && value >= low &&
+         value <= high;
+}
+
+}  // namespace
+
+BiosDriveGeometry BiosGeometryForImage(std::span<const std::uint8_t, 512> sector1,
+                                       std::uint64_t totalSectors) {
+  Chs physical;
+  Translation translation;
+  if (const std::optional<Chs> guess = GuessFromPartitionTable(sector1, totalSectors)) {
+    if (guess->heads > 16) {
+      physical = PhysicalFromSize(totalSectors);
+      translation = physical.cylinders * physical.heads <= 131072 ? Translation::Large
+                                                                  : Translation::Lba;
+    } else {
+      physical = *guess;
+      translation = Translation::None;
+    }
+  } else {
+    physical = PhysicalFromSize(totalSectors);
+    translation = physical.cylinders <= 1024 ? Translation::None : Translation::Lba;
+  }
+  return FromLogical(Translate(physical, translation, totalSectors));
+}
+
+DriveParameterRegisters BiosParametersForImage(std::span<const std::uint8_t, 512> sector1,
+                                               std::uint64_t totalSectors) {
+  return BiosGeometryForImage(sector1, totalSectors).reported;
+}
+
+BiosDriveGeometry BiosGeometryForBlockDevice(int fd) {
+  std::uint64_t bytes = 0;
+  if (ioctl(fd, BLKGETSIZE64, &bytes) != 0) bytes = 0;
+  const std::uint64_t totalSectors = bytes / SectorSize;
+  hd_geometry kernel{};
+  if (ioctl(fd, HDIO_GETGEO, &kernel) == 0 && kernel.heads != 0 && kernel.sectors != 0 &&
+      kernel.sectors <= 63) {
+    // The kernel's cylinder field is 16 bits and wraps on large disks, so
+    // the count comes from the size.
+    const std::uint64_t cylinders = totalSectors / (std::uint64_t{kernel.heads} * kernel.sectors);
+    if (cylinders >= 1) {
+      return FromLogical(Chs{static_cast<std::uint32_t>(std::min<std::uint64_t>(cylinders, 1024)),
+                             kernel.heads, kernel.sectors});
+    }
+  }
+  std::array<std::uint8_t, 512> sector1{};
+  if (pread(fd, sector1.data(), sector1.size(), 0) != static_cast<ssize_t>(sector1.size())) {
+    sector1.fill(0);
+  }
+  return BiosGeometryForImage(sector1, totalSectors);
+}
+
+DriveParameterRegisters BiosParametersForBlockDevice(int fd) {
+  return BiosGeometryForBlockDevice(fd).reported;
+}
+
+BiosDriveGeometry BiosGeometryForOverride(const DiskGeometry& geometry) {
+  return BiosDriveGeometry{EncodeDriveParameters(geometry), geometry};
+}
+
+std::optional<DiskGeometry> ParseGeometry(std::string_view text) {
+  const std::size_t firstSlash = text.find('/');
+  if (firstSlash == std::string_view::npos) return std::nullopt;
+  const std::size_t secondSlash = text.find('/', firstSlash + 1);
+  if (secondSlash == std::string_view::npos) return std::nullopt;
+  unsigned cylinders = 0;
+  unsigned heads = 0;
+  unsigned sectors = 0;
+  if (!ParseDecimal(text.substr(0, firstSlash), 1, 1024, cylinders) ||
+      !ParseDecimal(text.substr(firstSlash + 1, secondSlash - firstSlash - 1), 1, 256, heads) ||
+      !ParseDecimal(text.substr(secondSlash + 1), 1, 63, sectors)) {
+    return std::nullopt;
+  }
+  return DiskGeometry{static_cast<std::uint16_t>(cylinders - 1),
+                      static_cast<std::uint8_t>(heads - 1), static_cast<std::uint8_t>(sectors)};
+}
+
+}  // namespace torvik

@@ -1,0 +1,178 @@
+#include "disk/image_device.h"
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+
+#include "disk/geometry.h"
+#include "disk/transfer_check.h"
+
+namespace torvik {
+
+namespace {
+
+std::string Failure(const std::string& path, const std::string& reason) {
+  return "Cannot open " + path + ": " + reason;
+}
+
+bool RefusedForPermission(int error) {
+  return error == EACCES || error == EPERM || error == EROFS;
+}
+
+// Reads all of `size` bytes at `offset`; a short read at the end of the file
+// leaves the rest of the buffer zero.
+bool ReadFully(int fd, std::uint8_t* data, std::size_t size, off_t offset) {
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t got = pread(fd, data + done, size - done, offset + static_cast<off_t>(done));
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (got == 0) return false;
+    done += static_cast<std::size_t>(got);
+  }
+  return true;
+}
+
+bool WriteFully(int fd, const std::uint8_t* data, std::size_t size, off_t offset) {
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t put =
+        pwrite(fd, data + done, size - done, offset + static_cast<off_t>(done));
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (put == 0) return false;
+    done += static_cast<std::size_t>(put);
+  }
+  return true;
+}
+
+}  // namespace
+
+OpenResult ImageDevice::Open(const std::string& path,
+                             std::optional<DiskGeometry> geometryOverride) {
+  return Open(path, geometryOverride,
+              [](const char* file, int flags) { return ::open(file, flags); });
+}
+
+OpenResult ImageDevice::Open(const std::string& path,
+                             std::optional<DiskGeometry> geometryOverride,
+                             const OpenFunction& openFunction) {
+  OpenResult result;
+  bool readOnly = false;
+  int fd = openFunction(path.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0 && RefusedForPermission(errno)) {
+    readOnly = true;
+    fd = openFunction(path.c_str(), O_RDONLY | O_CLOEXEC);
+  }
+  if (fd < 0) {
+    result.error = Failure(path, std::strerror(errno));
+    return result;
+  }
+  struct stat status {};
+  if (fstat(fd, &status) != 0) {
+    result.error = Failure(path, std::strerror(errno));
+    ::close(fd);
+    return result;
+  }
+  const bool blockDevice = S_ISBLK(status.st_mode);
+  std::uint64_t bytes = 0;
+  if (blockDevice) {
+    if (ioctl(fd, BLKGETSIZE64, &bytes) != 0) {
+      result.error = Failure(path, std::strerror(errno));
+      ::close(fd);
+      return result;
+    }
+  } else if (S_ISREG(status.st_mode)) {
+    bytes = static_cast<std::uint64_t>(status.st_size);
+  } else {
+    result.error = Failure(path, S_ISDIR(status.st_mode)
+                                     ? "is a directory, not a disk image or block device"
+                                     : "not a regular file or block device");
+    ::close(fd);
+    return result;
+  }
+  const std::uint64_t totalSectors = bytes / SectorSize;
+
+  BiosDriveGeometry geometry;
+  if (geometryOverride) {
+    geometry = BiosGeometryForOverride(*geometryOverride);
+  } else if (blockDevice) {
+    geometry = BiosGeometryForBlockDevice(fd);
+  } else {
+    std::array<std::uint8_t, SectorSize> sector1{};
+    if (!ReadFully(fd, sector1.data(), sector1.size(), 0) && bytes >= SectorSize) {
+      result.error = Failure(path, std::strerror(errno));
+      ::close(fd);
+      return result;
+    }
+    // The emulator counts a trailing partial sector as a whole one.
+    geometry = BiosGeometryForImage(sector1, (bytes + SectorSize - 1) / SectorSize);
+  }
+  result.device.reset(new ImageDevice(fd, path, readOnly, blockDevice, totalSectors,
+                                      geometry.reported, geometry.addressable));
+  return result;
+}
+
+ImageDevice::ImageDevice(int fd, std::string path, bool readOnly, bool blockDevice,
+                         std::uint64_t totalSectors, DriveParameterRegisters parameters,
+                         DiskGeometry addressable)
+    : fd_(fd),
+      path_(std::move(path)),
+      readOnly_(readOnly),
+      blockDevice_(blockDevice),
+      totalSectors_(totalSectors),
+      parameters_(parameters),
+      addressable_(addressable) {}
+
+ImageDevice::~ImageDevice() { ::close(fd_); }
+
+std::uint8_t ImageDevice::Read(std::uint8_t drive, std::uint8_t head, std::uint8_t cylinderByte,
+                               std::uint8_t sectorByte, std::uint8_t count,
+                               std::span<std::uint8_t> buffer) {
+  if (drive != FirstHardDisk) return BiosStatus::InvalidRequest;
+  const TransferCheck check = CheckTransfer(addressable_, totalSectors_, head, cylinderByte,
+                                            sectorByte, count, buffer.size());
+  if (check.status != BiosStatus::Success) return check.status;
+  const off_t offset = static_cast<off_t>(check.firstLinear * SectorSize);
+  if (!ReadFully(fd_, buffer.data(), std::size_t{count} * SectorSize, offset)) {
+    return BiosStatus::ReadFailed;
+  }
+  return BiosStatus::Success;
+}
+
+std::uint8_t ImageDevice::Write(std::uint8_t drive, std::uint8_t head, std::uint8_t cylinderByte,
+                                std::uint8_t sectorByte, std::uint8_t count,
+                                std::span<const std::uint8_t> buffer) {
+  if (drive != FirstHardDisk) return BiosStatus::InvalidRequest;
+  const TransferCheck check = CheckTransfer(addressable_, totalSectors_, head, cylinderByte,
+                                            sectorByte, count, buffer.size());
+  if (check.status != BiosStatus::Success) return check.status;
+  if (readOnly_) return BiosStatus::WriteProtected;
+  const off_t offset = static_cast<off_t>(check.firstLinear * SectorSize);
+  if (!WriteFully(fd_, buffer.data(), std::size_t{count} * SectorSize, offset)) {
+    return BiosStatus::WriteFailed;
+  }
+  // Success promises the sectors survive a power cut, so a failed flush is
+  // a failed write.
+  while (fdatasync(fd_) != 0) {
+    if (errno != EINTR) return BiosStatus::WriteFailed;
+  }
+  return BiosStatus::Success;
+}
+
+DriveParameterRegisters ImageDevice::DriveParameters(std::uint8_t drive) {
+  if (drive != FirstHardDisk) return {BiosStatus::InvalidRequest, 0, 0, 0};
+  return parameters_;
+}
+
+}  // namespace torvik

@@ -1,0 +1,80 @@
+// Drive 0x80 over a raw disk image file or a block device.
+//
+// Addresses go to the file exactly as a BIOS would map them: linear sector =
+// (cylinder x heads + head) x sectors per track + sector - 1, with the heads
+// and sectors the device reports through DriveParameters. Like a PC BIOS the
+// automatic geometry reports one cylinder fewer than it transfers to (the
+// last cylinder is kept back from AH=08h); a geometry given by the user is
+// reported and honoured exactly.
+//
+// Every write returns only after pwrite and fdatasync both succeeded, so a
+// status 0 means the sectors are on stable storage.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "disk/bios_disk.h"
+#include "disk/sector_device.h"
+
+namespace torvik {
+
+class ImageDevice;
+
+struct OpenResult {
+  std::unique_ptr<ImageDevice> device;  // empty on failure
+  std::string error;                    // one line naming the path and the reason
+};
+
+class ImageDevice : public SectorDevice {
+ public:
+  // The open(2) the device uses; tests replace it to play a medium that
+  // refuses writing, which a chmod cannot do for root.
+  using OpenFunction = std::function<int(const char* path, int flags)>;
+
+  // Opens read-write; when that is refused for want of permission (EACCES,
+  // EPERM, EROFS) opens read-only, and every write then returns 03h.
+  // Only regular files and block devices are accepted.
+  static OpenResult Open(const std::string& path, std::optional<DiskGeometry> geometryOverride);
+  static OpenResult Open(const std::string& path, std::optional<DiskGeometry> geometryOverride,
+                         const OpenFunction& openFunction);
+
+  ~ImageDevice() override;
+  ImageDevice(const ImageDevice&) = delete;
+  ImageDevice& operator=(const ImageDevice&) = delete;
+
+  std::uint8_t Read(std::uint8_t drive, std::uint8_t head, std::uint8_t cylinderByte,
+                    std::uint8_t sectorByte, std::uint8_t count,
+                    std::span<std::uint8_t> buffer) override;
+  std::uint8_t Write(std::uint8_t drive, std::uint8_t head, std::uint8_t cylinderByte,
+                     std::uint8_t sectorByte, std::uint8_t count,
+                     std::span<const std::uint8_t> buffer) override;
+  // Drive 0x80 only; any other drive answers status 01h.
+  DriveParameterRegisters DriveParameters(std::uint8_t drive) override;
+
+  bool ReadOnly() const { return readOnly_; }
+  bool IsBlockDevice() const { return blockDevice_; }
+  const std::string& Path() const { return path_; }
+  std::uint64_t TotalSectors() const { return totalSectors_; }
+  // The cylinders, heads and sectors a transfer may address.
+  const DiskGeometry& AddressableGeometry() const { return addressable_; }
+
+ private:
+  ImageDevice(int fd, std::string path, bool readOnly, bool blockDevice,
+              std::uint64_t totalSectors, DriveParameterRegisters parameters,
+              DiskGeometry addressable);
+
+  int fd_;
+  std::string path_;
+  bool readOnly_;
+  bool blockDevice_;
+  std::uint64_t totalSectors_;
+  DriveParameterRegisters parameters_;
+  DiskGeometry addressable_;
+};
+
+}  // namespace torvik
