@@ -1,1 +1,78 @@
 #include "app/table_texts.h"
+
+#include <cassert>
+
+#include "disk/partition_types.h"
+#include "install/bytes.h"
+
+namespace torvik {
+namespace {
+
+constexpr std::size_t kSizeFieldWidth = 10;
+
+std::string SizeAndType(std::span<const std::uint8_t, kPartitionEntrySize> entry) {
+  const auto count = static_cast<std::int32_t>(Load32(entry, kEntrySectorCount));
+  std::string text = SizeText(count);
+  text += " KB";
+  text += PartitionTypeName(entry[kEntryType]);
+  return text;
+}
+
+}  // namespace
+
+std::string SizeText(std::int32_t sectorCount) {
+  std::string digits = std::to_string(sectorCount / 2);
+  if (digits.size() < kSizeFieldWidth) digits.insert(0, kSizeFieldWidth - digits.size(), ' ');
+  return digits;
+}
+
+std::string BootTableItemText(const MbrSector& mbr, int slot) {
+  assert(slot >= 1 && slot <= kPartitionSlotCount);
+  std::string text = SizeAndType(PartitionSlot(mbr, slot));
+  text.append(kSlotSuffixBlanks, ' ');
+  text += kSlotSuffixMark;
+  text += static_cast<char>('0' + slot);
+  return text;
+}
+
+std::string PrimaryTableItemText(const MbrSector& mbr, const ProgramSectors& program,
+                                 int entry) {
+  assert(entry >= 1 && entry <= kBootEntryCount);
+  std::string text = SizeAndType(BootEntrySlot(mbr, entry - 1));
+  text += kNameSeparator;
+  const auto line = MenuLine(program, entry);
+  const std::string name(line.begin() + kLineNameOffset,
+                         line.begin() + kLineNameOffset + kLineNameSize);
+  text += TrimName(name);
+  return text;
+}
+
+std::vector<std::string> BootTableItemTexts(const MbrSector& mbr) {
+  std::vector<std::string> items;
+  for (int slot = 1; slot <= kPartitionSlotCount; ++slot) {
+    items.push_back(BootTableItemText(mbr, slot));
+  }
+  return items;
+}
+
+std::vector<std::string> PrimaryTableItemTexts(const MbrSector& mbr,
+                                               const ProgramSectors& program) {
+  std::vector<std::string> items;
+  // The end test follows each item, so entry 1 is listed even when its line
+  // is already the bottom frame, and line 14 is never looked at.
+  int entry = 1;
+  do {
+    items.push_back(PrimaryTableItemText(mbr, program, entry));
+    ++entry;
+  } while (entry <= kBootEntryCount &&
+           MenuLine(program, entry)[kLineNameOffset] != kFrameHorizontal);
+  return items;
+}
+
+std::string TrimName(std::string_view name40) {
+  std::size_t n = name40.size();
+  while (n > 0 && name40[n - 1] == ' ') --n;
+  return std::string(name40.substr(0, n));
+}
+
+}  // namespace torvik

@@ -1,2 +1,48 @@
 #pragma once
-// Texts of the items of the two table lists (being written).
+// Texts of the items of the two table lists: the four partition slots
+// ("Boottable") and the boot manager's entries with their menu names
+// ("Primary partitiontable"). Texts are code page 437 byte strings.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "install/track_layout.h"
+
+namespace torvik {
+
+// The blanks between a partition slot's type name and its "!" suffix: they
+// push the slot number past the visible columns of the list.
+inline constexpr std::size_t kSlotSuffixBlanks = 39;
+// The install dialog finds a slot's number as the character after the first
+// "!" of its item text.
+inline constexpr char kSlotSuffixMark = '!';
+// Separates type name and menu name in a boot entry's item text; the edit
+// dialog takes everything after the first one as the name.
+inline constexpr std::string_view kNameSeparator = " AS ";
+
+// sectorCount / 2 (truncated toward zero, so a count with bit 31 set shows
+// a negative size), right-aligned in 10 characters; longer numbers widen.
+std::string SizeText(std::int32_t sectorCount);
+
+// Item of partition slot `slot` (1..4): size, " KB", type name, 39 blanks,
+// "!" and the slot digit.
+std::string BootTableItemText(const MbrSector& mbr, int slot);
+
+// Item of boot entry `entry` (1..13): size, " KB", type name, " AS " and the
+// trimmed name of MenuLine `entry`.
+std::string PrimaryTableItemText(const MbrSector& mbr, const ProgramSectors& program, int entry);
+
+// The four slot items, empty slots included.
+std::vector<std::string> BootTableItemTexts(const MbrSector& mbr);
+
+// Entry 1 always; each further entry while its menu line does not start its
+// name field with the bottom frame's 0xCD; at most 13.
+std::vector<std::string> PrimaryTableItemTexts(const MbrSector& mbr,
+                                               const ProgramSectors& program);
+
+// A 40-character name without its trailing blanks; leading blanks, zero
+// bytes and every other character stay.
+std::string TrimName(std::string_view name40);
+
+}  // namespace torvik
