@@ -109,6 +109,10 @@ std::optional<std::string> Utf8ToCp437(std::string_view utf8) {
       c = (c << 6) | (next & 0x3F);
     }
     i += extra + 1;
+    // A longer form than needed would let a control character or a slash
+    // slip past a check made on the bytes.
+    static constexpr char32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
+    if (c < kLeast[extra]) return std::nullopt;
     const auto b = UnicodeToCp437(c);
     if (!b) return std::nullopt;
     out += static_cast<char>(*b);

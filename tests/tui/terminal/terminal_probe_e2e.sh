@@ -1,0 +1,203 @@
+#!/usr/bin/env bash
+# The terminal driver seen from outside: terminal_probe runs in a detached
+# pane of a private tmux server; keys, clicks, resizes and signals go in, and
+# the pane's text and modes are read back. Every wait polls within a time
+# bound; the server is killed on every way out.
+#   usage: terminal_probe_e2e.sh <path of terminal_probe>
+
+set -u
+probe=$1
+# One server per run of the probe: a server that has been told to stop may
+# still be exiting when the next one is asked for on the same socket.
+base="torvik-term-$$-$RANDOM"
+runs=0
+socket="$base-0"
+failures=0
+
+tm() { tmux -L "$socket" "$@"; }
+stop_servers() {
+  local n
+  for n in $(seq 0 "$runs"); do tmux -L "$base-$n" kill-server >/dev/null 2>&1; done
+}
+trap stop_servers EXIT
+trap 'exit 1' INT TERM HUP
+
+screen() { tm capture-pane -p -t main 2>/dev/null; }
+
+# The pane's text as one line, so that a text wrapped at the pane's width
+# is found all the same.
+screen_joined() { screen | tr '\n' ' ' | tr -s ' '; }
+
+fail() {
+  echo "FAIL: $*"
+  echo "--- pane:"
+  screen
+  echo "---"
+  failures=$((failures + 1))
+  return 1
+}
+
+# poll <seconds> <command...>: runs the command every 50 ms until it succeeds.
+poll() {
+  local limit=$(( $(date +%s%N) + $1 * 1000000000 ))
+  shift
+  while true; do
+    "$@" && return 0
+    [ "$(date +%s%N)" -ge "$limit" ] && return 1
+    sleep 0.05
+  done
+}
+
+shows() { screen | grep -qF -- "$1"; }
+shows_only() { [ "$(screen | tr -d ' \n')" = "$1" ]; }
+shows_joined() { screen_joined | grep -qF -- "$1"; }
+modes_are() { [ "$(tm display -p -t main "$1")" = "$2" ]; }
+
+wait_text() { poll 10 shows "$1" || fail "${2:-waiting for} \"$1\""; }
+
+# start <TERM> <width> <height>: a fresh server running the probe; the shell
+# stays behind it to show the exit code, so the pane outlives the probe; it
+# survives the Ctrl-C meant for the probe, which shares its process group.
+start() {
+  tm kill-server >/dev/null 2>&1
+  runs=$((runs + 1))
+  socket="$base-$runs"
+  tm -f /dev/null new-session -d -x "$2" -y "$3" -s main -e "PROBE=$probe" -e "PROBE_TERM=$1" \
+    'ulimit -c 0; trap : INT; TERM=$PROBE_TERM "$PROBE"; echo "probe exited $?"; exec cat' ||
+    { fail "tmux did not start"; return 1; }
+}
+
+# Pane modes that a program may leave behind: alternate screen, mouse
+# reports (any mode, SGR), cursor shown, keypad transmit mode.
+restored_modes() { modes_are '#{alternate_on} #{mouse_any_flag} #{mouse_sgr_flag} #{cursor_flag} #{keypad_cursor_flag}' '0 0 0 1 0'; }
+
+check_restored() {
+  poll 10 restored_modes ||
+    fail "$1: terminal not restored: $(tm display -p -t main '#{alternate_on} #{mouse_any_flag} #{mouse_sgr_flag} #{cursor_flag} #{keypad_cursor_flag}')"
+}
+
+serial=0
+# expect_event <text>: the next numbered line of the probe's log.
+expect_event() {
+  serial=$((serial + 1))
+  wait_text "$serial: $1" "event"
+}
+
+# --- keys, glyphs, mouse, cursor and resizing ---------------------------------
+
+run_interactive() {
+  start xterm-256color 80 25 || return
+  wait_text "Terminal probe" || return
+  wait_text "Glyphs: ä ≡ ░▒▓ ╟─╢"
+  shows "╔═══" && shows "═══╝" || fail "double frame"
+  poll 10 modes_are '#{alternate_on} #{mouse_any_flag} #{mouse_sgr_flag} #{cursor_flag}' '1 1 1 0' ||
+    fail "modes while running: $(tm display -p -t main '#{alternate_on} #{mouse_any_flag} #{mouse_sgr_flag} #{cursor_flag}')"
+
+  local keys=(a X F10 Up Down Left Right M-b M-B Escape Enter Tab BTab Home End PPage NPage IC DC BSpace F1 F12)
+  local texts=("Key Char 'a'" "Key Char 'X'" "Key F10" "Key Up" "Key Down" "Key Left" "Key Right"
+               "Key Char 'b' alt" "Key Char 'b' alt" "Key Esc" "Key Enter" "Key Tab" "Key ShiftTab"
+               "Key Home" "Key End" "Key PageUp" "Key PageDown" "Key Insert" "Key Delete"
+               "Key Backspace" "Key F1" "Key F12")
+  local i
+  for i in "${!keys[@]}"; do
+    tm send-keys -t main "${keys[$i]}"
+    expect_event "${texts[$i]}"
+  done
+
+  tm send-keys -t main -l 'ä'
+  expect_event "Key Char 0x84"
+  tm send-keys -t main -l '≡'
+  expect_event "Key Char 0xF0"
+  # CP437 has no euro sign: refused, so the next event is the letter after it.
+  tm send-keys -t main -l '€z'
+  expect_event "Key Char 'z'"
+
+  tm send-keys -t main -l $'\e[<0;11;6M'
+  expect_event "Mouse Press 10,5"
+  tm send-keys -t main -l $'\e[<0;11;6m'
+  expect_event "Mouse Release 10,5"
+
+  tm send-keys -t main c
+  expect_event "Key Char 'c'"
+  poll 10 modes_are '#{cursor_flag} #{cursor_x},#{cursor_y}' '1 5,23' ||
+    fail "cursor shown at 5,23: $(tm display -p -t main '#{cursor_flag} #{cursor_x},#{cursor_y}')"
+  tm send-keys -t main c
+  expect_event "Key Char 'c'"
+  poll 10 modes_are '#{cursor_flag}' '0' || fail "cursor hidden again"
+
+  tm resize-window -t main -x 60 -y 20
+  poll 10 shows_joined "Torvik needs a terminal of at least 80 x 25; this one is 60 x 20." ||
+    fail "notice at 60 x 20"
+  # Keys typed while the screen does not fit are not delivered.
+  tm send-keys -t main k
+  tm resize-window -t main -x 1 -y 1
+  poll 10 shows_only "T" || fail "notice at 1 x 1"
+  tm resize-window -t main -x 80 -y 25
+  wait_text "Terminal probe" "frame back at 80 x 25"
+  wait_text "$serial: Key Char 'c'" "log kept"
+  tm send-keys -t main z
+  expect_event "Key Char 'z'"
+
+  tm send-keys -t main M-x
+  wait_text "probe exited 0" "Alt-X ends"
+  check_restored "Alt-X"
+}
+
+# --- a larger terminal: the screen at the top left, the rest blank -------------
+
+run_large() {
+  start xterm-256color 100 30 || return
+  wait_text "Terminal probe" || return
+  [ "$(screen | sed -n 1p)" = "╔$(printf '═%.0s' $(seq 31)) Terminal probe $(printf '═%.0s' $(seq 31))╗" ] ||
+    fail "frame at the top left of 100 x 30"
+  [ -z "$(screen | sed -n '26,30p' | tr -d ' \n')" ] || fail "rows below the screen blank"
+  # A click outside the 80 x 25 screen means nothing.
+  tm send-keys -t main -l $'\e[<0;91;6M'
+  tm send-keys -t main -l $'\e[<0;91;6m'
+  tm send-keys -t main -l $'\e[<0;4;4M'
+  tm send-keys -t main -l $'\e[<0;4;4m'
+  serial=0
+  expect_event "Mouse Press 3,3"
+  expect_event "Mouse Release 3,3"
+  tm send-keys -t main q
+  wait_text "probe exited 0" "q ends"
+  check_restored "q"
+}
+
+# --- every way to end restores the terminal -----------------------------------
+
+probe_pid() { screen | sed -n 's/.*pid \([0-9][0-9]*\).*/\1/p' | head -n 1; }
+
+run_ending() {
+  local how=$1 code=$2
+  start xterm-256color 80 25 || return
+  wait_text "Terminal probe" || return
+  poll 10 modes_are '#{alternate_on}' '1' || fail "$how: alternate screen while running"
+  case $how in
+    key:*) tm send-keys -t main "${how#key:}" ;;
+    signal:*) kill "-${how#signal:}" "$(probe_pid)" ;;
+  esac
+  wait_text "probe exited $code" "$how ends with $code"
+  check_restored "$how"
+}
+
+run_unknown_terminal() {
+  start no-such-terminal 80 25 || return
+  wait_text "probe exited 2" "unknown terminal type refused"
+  shows 'terminal_probe: unknown terminal type "no-such-terminal"' || fail "reason for the refusal"
+}
+
+run_interactive
+run_large
+run_ending key:q 0
+run_ending key:C-c 130
+run_ending signal:TERM 143
+run_ending signal:HUP 129
+run_ending key:s 139
+run_unknown_terminal
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures failure(s)"
+  exit 1
+fi
+echo "all passed"
