@@ -42,6 +42,7 @@ struct MouseEvent {
   int x = 0;
   int y = 0;
   MouseAction action = MouseAction::Press;
+  bool doubleClick = false;  // a Press that a driver recognised as the second of a double click
 };
 
 enum class EventKind : std::uint8_t {
