@@ -1,0 +1,194 @@
+// The boot menu run instruction by instruction against a fake BIOS: keys,
+// the write of sector 1 and the read of the boot sector with failures on
+// demand, every call counted.
+#include <gtest/gtest.h>
+
+#include "install/track_layout.h"
+#include "tests/boot/emulated_boot.h"
+
+namespace torvik::test {
+namespace {
+
+constexpr std::uint16_t kUp = 0x4800, kDown = 0x5000, kEnter = 0x1C0D;
+constexpr std::uint16_t kKeypad8 = 0x4838, kKeypad2 = 0x5032, kSpace = 0x3920;
+
+TestDisk DiskWithEntries(int n) {
+  TestDisk disk;
+  disk.totalSectors = 16 * 63 * 20;
+  for (int k = 0; k < n; ++k) {
+    disk.entries.push_back({" SYSTEM " + std::to_string(k + 1),
+                            static_cast<std::uint32_t>(63 + k * 1008), 1000, 0x06});
+  }
+  disk.lastBootEntry = 0;
+  return disk;
+}
+
+std::uint8_t SelectedEntry(BiosEmulator& emulator) {
+  return emulator.ReadMemory(kMenuEntry + kSelectedEntryOffset, 1)[0];
+}
+
+// Row of the marker as the screen shows it, -1 when there is none.
+int MarkerRow(const BiosEmulator& emulator) {
+  int found = -1;
+  for (int row = 0; row < 25; ++row) {
+    if (emulator.ScreenRow(row).substr(18, 2) == "\xF0>") {
+      if (found != -1) return -2;  // two markers: the old one was not erased
+      found = row;
+    }
+  }
+  return found;
+}
+
+struct KeyCase {
+  std::string label;
+  int entries;
+  std::vector<std::uint16_t> keys;
+  int expectedEntry;
+};
+
+TEST(MenuEmulation, KeysMoveTheMarker) {
+  const std::vector<KeyCase> cases = {
+      {"one entry, Up", 1, {kUp}, 0},
+      {"one entry, Down", 1, {kDown}, 0},
+      {"Down", 3, {kDown}, 1},
+      {"Down twice, Up", 3, {kDown, kDown, kUp}, 1},
+      {"Up on the first turns over", 13, {kUp}, 12},
+      {"Down on the last turns over", 13, {kUp, kDown}, 0},
+      {"twelve Downs reach the last", 13, std::vector<std::uint16_t>(12, kDown), 12},
+      {"keypad 2 and 8 by scan code", 3, {kKeypad2, kKeypad2, kKeypad8}, 1},
+      {"another key keeps the place", 3, {kDown, kSpace}, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    BiosEmulator emulator(BuildDiskImage(DiskWithEntries(c.entries)), {});
+    ASSERT_EQ(ToString(StartMenu(emulator)), ToString(StopReason::WaitingForKey));
+    EXPECT_EQ(MarkerRow(emulator), 4);
+    for (auto key : c.keys) {
+      emulator.PushKey(key);
+      ASSERT_EQ(ToString(emulator.Resume()), ToString(StopReason::WaitingForKey));
+    }
+    EXPECT_EQ(SelectedEntry(emulator), c.expectedEntry);
+    EXPECT_EQ(MarkerRow(emulator), 4 + c.expectedEntry);
+    EXPECT_EQ(emulator.ScreenRow(4 + c.entries).substr(16, 1), "\xC8") << "bottom frame";
+  }
+}
+
+struct BootCase {
+  std::string label;
+  int writeFailures;
+  int readFailures;
+  bool signature;
+  std::string expectedTrace;  // W = write, R = read, 0 = reset
+  std::string expectedMessage;  // empty: the partition starts
+};
+
+std::string Repeat(const std::string& s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+std::string DiskTrace(const BiosEmulator& emulator) {
+  std::string trace;
+  for (const auto& call : emulator.Calls()) {
+    if (call.interrupt != 0x13) continue;
+    const auto f = call.Function();
+    trace += f == 0x00 ? "0" : f == 0x02 ? "R" : f == 0x03 ? "W" : "?";
+  }
+  return trace;
+}
+
+TEST(MenuEmulation, EnterRecordsTheChoiceAndStartsIt) {
+  const std::string hd = "can not load operation system, cause of hd problems!";
+  const std::string bootstrap = "can not load bootstrap loader of operation system!";
+  const std::vector<BootCase> cases = {
+      {"clean", 0, 0, true, "WR", ""},
+      {"write fails four times", 4, 0, true, Repeat("W0", 4) + "WR", ""},
+      {"write fails five times", 5, 0, true, Repeat("W0", 5), hd},
+      {"read fails four times", 0, 4, true, "W" + Repeat("R0", 4) + "R", ""},
+      {"read fails five times", 0, 5, true, "W" + Repeat("R0", 5), bootstrap},
+      {"boot sector without 55 AA", 0, 0, false, "WR", bootstrap},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    TestDisk disk = DiskWithEntries(3);
+    disk.entries[1].signature = c.signature;
+    BiosEmulator emulator(BuildDiskImage(disk), {});
+    int writes = 0, reads = 0;
+    emulator.failTransfer = [&](const BiosCall& call, int) {
+      if (call.Function() == 0x03) return writes++ < c.writeFailures;
+      return reads++ < c.readFailures;
+    };
+    emulator.AddStopAddress(kBiosEntry);
+    ASSERT_EQ(ToString(StartMenu(emulator)), ToString(StopReason::WaitingForKey));
+    emulator.PushKey(kDown);
+    emulator.PushKey(kEnter);
+    const StopReason end = emulator.Resume();
+    EXPECT_EQ(DiskTrace(emulator), c.expectedTrace);
+
+    const auto entry = RecordFor(disk.entries[1], disk.geometry, 0x00);
+    auto chosen = entry;
+    chosen[0] = 0x80;
+    for (const auto& write : emulator.CallsOf(0x13, 0x03)) {
+      EXPECT_EQ(write.in.ax, 0x0301);
+      EXPECT_EQ(write.in.bx, 0x0600);
+      EXPECT_EQ(write.in.cx, 0x0001);
+      EXPECT_EQ(write.in.dx, 0x0080);
+      EXPECT_EQ(write.in.es, 0x0000);
+    }
+    for (const auto& read : emulator.CallsOf(0x13, 0x02)) {
+      EXPECT_EQ(read.in.ax, 0x0201);
+      EXPECT_EQ(read.in.bx, 0x7C00);
+      EXPECT_EQ(read.in.dx, 0x80 | chosen[1] << 8);
+      EXPECT_EQ(read.in.cx, chosen[2] | chosen[3] << 8);
+    }
+    // In memory the slot holds the entry whatever the disk did.
+    const auto slot = emulator.ReadMemory(kLastBootSlotAddress, 16);
+    EXPECT_TRUE(std::equal(slot.begin(), slot.end(), chosen.begin()));
+    const auto table = emulator.ReadMemory(kMbrCopy + kBootEntryTableOffset + 16, 16);
+    EXPECT_TRUE(std::equal(table.begin(), table.end(), entry.begin())) << "table entry unchanged";
+    const auto& image = emulator.Disk();
+    const bool written = c.writeFailures < 5;
+    EXPECT_EQ(std::equal(chosen.begin(), chosen.end(), image.begin() + kLastBootSlotOffset), written);
+
+    if (c.expectedMessage.empty()) {
+      ASSERT_EQ(ToString(end), ToString(StopReason::ReachedStopAddress));
+      const Registers r = emulator.ReadRegisters();
+      EXPECT_EQ(r.dx, 0x80 | chosen[1] << 8);
+      EXPECT_EQ(r.cx, chosen[2] | chosen[3] << 8);
+      EXPECT_EQ(r.si, kLastBootSlotAddress);
+      EXPECT_EQ(r.ds, 0); EXPECT_EQ(r.es, 0); EXPECT_EQ(r.ss, 0);
+      EXPECT_EQ(r.sp, 0x7C00);
+      EXPECT_EQ(emulator.ScreenRow(0), std::string(80, ' ')) << "the screen was cleared";
+      continue;
+    }
+    ASSERT_EQ(ToString(end), ToString(StopReason::WaitingForKey));
+    EXPECT_EQ(emulator.ScreenRow(11), std::string(15, ' ') + c.expectedMessage +
+                                          std::string(65 - c.expectedMessage.size(), ' '));
+    EXPECT_EQ(emulator.ScreenRow(12).substr(15, 37), "            press any key to continue");
+    // A key brings the menu back with the marker on the entry that failed,
+    // and Down still turns over after the last entry.
+    emulator.PushKey(kSpace);
+    ASSERT_EQ(ToString(emulator.Resume()), ToString(StopReason::WaitingForKey));
+    EXPECT_EQ(MarkerRow(emulator), 5);
+    EXPECT_EQ(emulator.ScreenRow(7).substr(16, 1), "\xC8") << "menu drawn again";
+    emulator.PushKey(kDown);
+    emulator.PushKey(kDown);
+    ASSERT_EQ(ToString(emulator.Resume()), ToString(StopReason::WaitingForKey));
+    EXPECT_EQ(MarkerRow(emulator), 4);
+  }
+}
+
+TEST(MenuEmulation, ChoosingTheRecordedEntryStillWrites) {
+  TestDisk disk = DiskWithEntries(2);
+  disk.lastBootEntry = 0;
+  BiosEmulator emulator(BuildDiskImage(disk), {});
+  emulator.AddStopAddress(kBiosEntry);
+  ASSERT_EQ(ToString(StartMenu(emulator)), ToString(StopReason::WaitingForKey));
+  emulator.PushKey(kEnter);
+  ASSERT_EQ(ToString(emulator.Resume()), ToString(StopReason::ReachedStopAddress));
+  EXPECT_EQ(DiskTrace(emulator), "WR");
+}
+
+}  // namespace
+}  // namespace torvik::test

@@ -1,0 +1,121 @@
+#include "tests/boot/test_disk.h"
+
+#include <algorithm>
+#include <cassert>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+#include "boot/boot_images.h"
+#include "boot/partition_probe.h"
+#include "install/bytes.h"
+#include "install/track_layout.h"
+
+namespace torvik::test {
+namespace {
+
+void PackChs(std::uint32_t lba, const DiskGeometry& g, std::uint8_t* out) {
+  const std::uint32_t perCylinder = static_cast<std::uint32_t>(g.heads * g.sectorsPerTrack);
+  const std::uint32_t cylinder = std::min<std::uint32_t>(lba / perCylinder, 1023);
+  const std::uint32_t head = (lba / static_cast<std::uint32_t>(g.sectorsPerTrack)) %
+                             static_cast<std::uint32_t>(g.heads);
+  const std::uint32_t sector = lba % static_cast<std::uint32_t>(g.sectorsPerTrack) + 1;
+  out[0] = static_cast<std::uint8_t>(head);
+  out[1] = static_cast<std::uint8_t>(sector | ((cylinder >> 2) & 0xC0));
+  out[2] = static_cast<std::uint8_t>(cylinder & 0xFF);
+}
+
+}  // namespace
+
+PartitionRecord RecordFor(const TestPartition& p, const DiskGeometry& g, std::uint8_t bootFlag) {
+  PartitionRecord r{};
+  r[kEntryBootFlag] = bootFlag;
+  PackChs(p.firstSector, g, &r[kEntryStartHead]);
+  r[kEntryType] = p.type;
+  PackChs(p.firstSector + p.sectorCount - 1, g, &r[kEntryEndHead]);
+  Store32(r, kEntryFirstSector, p.firstSector);
+  Store32(r, kEntrySectorCount, p.sectorCount);
+  return r;
+}
+
+std::array<std::uint8_t, 512> BuildMbr(const TestDisk& disk) {
+  MbrSector mbr = MbrLoader;
+  assert(!disk.entries.empty() && disk.entries.size() <= kBootEntryCount);
+  for (std::size_t k = 0; k < disk.entries.size(); ++k) {
+    const auto record = RecordFor(disk.entries[k], disk.geometry);
+    std::copy(record.begin(), record.end(), BootEntrySlot(mbr, static_cast<int>(k)).begin());
+  }
+  // As an installation leaves it: the boot entries are out of the partition
+  // table, and slot 2 is free or holds the last choice.
+  auto slot = PartitionSlot(mbr, kLastBootSlotNumber);
+  std::fill(slot.begin(), slot.end(), 0);
+  if (disk.lastBootEntry) {
+    const auto record = RecordFor(disk.entries.at(static_cast<std::size_t>(*disk.lastBootEntry)),
+                                  disk.geometry, kActiveFlag);
+    std::copy(record.begin(), record.end(), slot.begin());
+  }
+  return mbr;
+}
+
+std::string EntryLine(const std::string& name) {
+  std::string line(47, ' ');
+  line[0] = static_cast<char>(kFrameVertical);
+  line[46] = static_cast<char>(kFrameVertical);
+  std::copy_n(name.begin(), std::min<std::size_t>(name.size(), kLineNameSize),
+              line.begin() + kLineNameOffset);
+  return line;
+}
+
+std::array<std::uint8_t, 1536> BuildMenuProgram(const TestDisk& disk) {
+  ProgramSectors program = BootMenuProgram;
+  if (!disk.menuInstalled) {
+    program.fill(0);
+    return program;
+  }
+  // The carried image has the bottom frame as line 1; it moves down behind the entries.
+  std::array<std::uint8_t, kMenuLineSize> bottom{};
+  std::copy_n(MenuLine(program, 1).begin(), kMenuLineSize, bottom.begin());
+  const int n = static_cast<int>(disk.entries.size());
+  for (int k = 0; k < n; ++k) {
+    const std::string text = EntryLine(disk.entries[static_cast<std::size_t>(k)].name);
+    auto line = MenuLine(program, k + 1);
+    std::copy(text.begin(), text.end(), line.begin());
+    line[kLineTerminator] = 0;
+  }
+  std::copy(bottom.begin(), bottom.end(), MenuLine(program, n + 1).begin());
+  if (n + 2 < kMenuLineCount) MenuLine(program, n + 2)[0] = 0;
+  MenuLine(program, kMenuClosingLine)[0] = 0;
+  return program;
+}
+
+std::vector<std::uint8_t> BuildDiskImage(const TestDisk& disk) {
+  std::vector<std::uint8_t> image(static_cast<std::size_t>(disk.totalSectors) * kSectorSize, 0);
+  const auto mbr = BuildMbr(disk);
+  std::copy(mbr.begin(), mbr.end(), image.begin());
+  const auto program = BuildMenuProgram(disk);
+  std::copy(program.begin(), program.end(), image.begin() + kSectorSize);
+  for (const auto& p : disk.entries) {
+    auto probe = PartitionProbeSector;
+    std::copy_n(p.name.begin(), std::min(p.name.size(), PartitionProbeNameLength),
+                probe.begin() + PartitionProbeNameOffset);
+    if (!p.signature) probe[kSignatureOffset] = probe[kSignatureOffset + 1] = 0;
+    const std::size_t at = static_cast<std::size_t>(p.firstSector) * kSectorSize;
+    if (at + kSectorSize > image.size()) throw std::runtime_error("partition outside the image");
+    std::copy(probe.begin(), probe.end(), image.begin() + static_cast<std::ptrdiff_t>(at));
+  }
+  return image;
+}
+
+void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+std::vector<std::uint8_t> ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + path);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace torvik::test
