@@ -277,10 +277,12 @@ std::string DescribeLines(const TrackModel& model) {
 
 // Everything outside the boot entry table and menu lines 1..15.
 std::vector<std::uint8_t> Surroundings(const TrackModel& model) {
-  std::vector<std::uint8_t> rest(model.CurrentMbr.begin(), model.CurrentMbr.begin() + 0x0EE);
-  rest.insert(rest.end(), model.CurrentMbr.begin() + 0x1BE, model.CurrentMbr.end());
-  rest.insert(rest.end(), model.Program.begin(), model.Program.begin() + 0x2B1);
-  rest.insert(rest.end(), model.Program.begin() + 0x581, model.Program.end());
+  const auto& mbr = model.CurrentMbr;
+  const auto& program = model.Program;
+  std::vector<std::uint8_t> rest(mbr.begin(), mbr.begin() + kBootEntryTableOffset);
+  rest.insert(rest.end(), mbr.begin() + kPartitionTableOffset, mbr.end());
+  rest.insert(rest.end(), program.begin(), program.begin() + kMenuLine0Offset + kMenuLineSize);
+  rest.insert(rest.end(), program.begin() + kProgramTailOffset, program.end());
   return rest;
 }
 
