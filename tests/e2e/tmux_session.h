@@ -10,7 +10,8 @@
 
 namespace torvik::e2e {
 
-// Runs argv (no shell) and returns its exit status and standard output.
+// Runs argv (no shell) and returns its exit status and what it printed
+// (standard output and standard error together).
 struct ProcessResult {
   int status = -1;
   std::string output;

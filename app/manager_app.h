@@ -1,0 +1,75 @@
+#pragma once
+// The application: reads the first track at start-up, shows it in the main
+// window and answers the main window's commands.
+
+#include <cstdint>
+#include <memory>
+
+#include "disk/bios_disk.h"
+#include "install/track_model.h"
+#include "tui/application.h"
+#include "tui/command_set.h"
+#include "tui/list_box.h"
+
+namespace torvik {
+
+// Commands that need an installed boot manager; disabled at start-up
+// without one.
+extern const tui::CommandSet StartupDisabled;
+
+struct StartupOptions {
+  // The disk could only be opened for reading: every write will fail, and
+  // the user is told so once the main window is up.
+  bool readOnly = false;
+};
+
+class ManagerApp : public tui::Application {
+ public:
+  // Builds the screen, then reads sector 1 and sectors 2 to 4 into `track`,
+  // sets its Installed flag and reads the drive geometry into `geometry`.
+  ManagerApp(tui::Terminal& terminal, SectorDevice& disk, TrackModel& track,
+             DiskGeometry& geometry, StartupOptions options = {});
+
+  void HandleEvent(tui::Event& event) override;
+
+  // Builds the main window, fills the lists, sets the command states, tells
+  // of start-up problems, and runs the event loop until the quit command.
+  void Run() override;
+
+  // Runs the dialog modally, disposes of it, and gives the low 8 bits of the
+  // command that ended the run.
+  std::uint8_t ExecAndDispose(std::unique_ptr<tui::Dialog> dialog);
+
+  // Runs the dialog modally with its controls loaded from `data` (if given),
+  // and stores the controls' values back unless it was cancelled. A dialog
+  // that refuses to run gives the cancel command, silently.
+  std::uint16_t ExecDialogData(std::unique_ptr<tui::Dialog> dialog, tui::DialogData* data);
+
+  // A short 1000 Hz tone.
+  void Beep();
+
+  bool Installed() const { return track_.Installed; }
+  TrackModel& Track() { return track_; }
+  SectorDevice& Disk() { return disk_; }
+  const DiskGeometry& Geometry() const { return geometry_; }
+
+  tui::Dialog* MainWindow = nullptr;
+  tui::ListBox* PrimaryList = nullptr;
+  tui::ListBox* BootList = nullptr;
+
+ private:
+  void About();
+  void Remove();
+  void Save();
+  void Reload();
+  // Error boxes for the transfers of a read of the track that failed.
+  void ReportReadFailures(const TrackReadResult& result);
+
+  SectorDevice& disk_;
+  TrackModel& track_;
+  DiskGeometry& geometry_;
+  StartupOptions options_;
+  TrackReadResult startupRead_;
+};
+
+}  // namespace torvik

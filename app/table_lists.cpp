@@ -1,0 +1,30 @@
+#include "app/table_lists.h"
+
+#include "app/table_texts.h"
+
+namespace torvik {
+
+std::unique_ptr<tui::StringCollection> BootTableItems(const MbrSector& mbr) {
+  auto items = std::make_unique<tui::StringCollection>(4, 4);
+  for (auto& text : BootTableItemTexts(mbr)) items->Insert(std::move(text));
+  return items;
+}
+
+std::unique_ptr<tui::StringCollection> PrimaryTableItems(const MbrSector& mbr,
+                                                         const ProgramSectors& program) {
+  auto items = std::make_unique<tui::StringCollection>(14, 0);
+  for (auto& text : PrimaryTableItemTexts(mbr, program)) items->Insert(std::move(text));
+  return items;
+}
+
+void FreeAllStrings(tui::StringCollection& items) {
+  const std::size_t count = items.Count();
+  for (std::size_t i = 0; i < count; ++i) items.AtRemove(0);
+}
+
+void RefillList(tui::ListBox& list, std::unique_ptr<tui::StringCollection> items) {
+  if (auto old = list.DetachList()) FreeAllStrings(*old);
+  list.NewList(std::move(items));
+}
+
+}  // namespace torvik

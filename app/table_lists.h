@@ -1,0 +1,27 @@
+#pragma once
+// The item collections of the two table lists, and the refilling of a list
+// box from the working buffers.
+
+#include <memory>
+
+#include "install/track_layout.h"
+#include "tui/list_box.h"
+#include "tui/string_collection.h"
+
+namespace torvik {
+
+// The four partition slots: room for 4, growing by 4.
+std::unique_ptr<tui::StringCollection> BootTableItems(const MbrSector& mbr);
+
+// The boot manager's entries: room for 14, never growing (at most 13 go in).
+std::unique_ptr<tui::StringCollection> PrimaryTableItems(const MbrSector& mbr,
+                                                         const ProgramSectors& program);
+
+// Empties the collection, releasing its strings.
+void FreeAllStrings(tui::StringCollection& items);
+
+// Detaches the list's collection, frees it, and hands the list the new one
+// (or none), which focuses its first item.
+void RefillList(tui::ListBox& list, std::unique_ptr<tui::StringCollection> items);
+
+}  // namespace torvik
