@@ -5,6 +5,10 @@
 #include "disk/bios_disk.h"
 
 namespace torvik {
+
+static_assert(kBootDrive == FirstHardDisk);
+static_assert(kSectorSize == SectorSize);
+
 namespace {
 
 // The whole track lies on cylinder 0, head 0: the cylinder byte is 0 and

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "install/bytes.h"
+#include "install/track_model.h"
 
 namespace torvik {
 namespace {
@@ -168,20 +169,17 @@ TEST(PrimaryTableItemTexts, ListEndsAtTheBottomFrame) {
   }
 }
 
-// What removing the only entry leaves: the bottom frame moved up to line 1
-// and its old copy on line 2 with byte 0 cleared. Entry 1 is listed anyway,
-// and the frame characters of line 2 end the list.
+// Removing the only entry moves the bottom frame up to line 1 and leaves its
+// old copy on line 2 with byte 0 cleared. Entry 1 is listed anyway, and the
+// frame characters of line 2 end the list.
 TEST(PrimaryTableItemTexts, FrameLineAsFirstLineGivesOneItemOfFrameCharacters) {
-  MbrSector mbr{};
-  SetEntry(BootEntrySlot(mbr, 0), 0x06, 600);
-  ProgramSectors program = MenuWith({"gone"});
-  auto line1 = MenuLine(program, 1);
-  auto line2 = MenuLine(program, 2);
-  std::ranges::copy(line2, line1.begin());
-  line2[0] = 0;
-  const auto items = PrimaryTableItemTexts(mbr, program);
+  TrackModel model;
+  SetEntry(BootEntrySlot(model.CurrentMbr, 0), 0x06, 600);
+  model.Program = MenuWith({"gone"});
+  RemoveBootEntry(model, 1, 1);
+  const auto items = PrimaryTableItemTexts(model.CurrentMbr, model.Program);
   ASSERT_EQ(items.size(), 1u);
-  EXPECT_EQ(items[0], "       300 KB BIGDOS AS " + std::string(40, '\xCD'));
+  EXPECT_EQ(items[0], "         0 KB unused AS " + std::string(40, '\xCD'));
 }
 
 TEST(PrimaryTableItemTexts, NeverLooksPastThirteenEntries) {
