@@ -9,12 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "app/table_texts.h"
 #include "boot/boot_images.h"
 #include "boot/partition_probe.h"
 #include "disk/bios_disk.h"
 #include "disk/geometry.h"
+#include "disk/memory_device.h"
 #include "install/bytes.h"
 #include "install/track_layout.h"
+#include "install/track_model.h"
 
 namespace torvik {
 namespace {
@@ -171,6 +174,25 @@ TEST_F(DemoImage, BiosGeometryIsTwoCylindersShortSixteenHeadsSixtyThreeSectors) 
   EXPECT_EQ(reported.MaxCylinder, 39);
   EXPECT_EQ(reported.MaxHead, 15);
   EXPECT_EQ(reported.MaxSector, 63);
+}
+
+// What the tool shows for the demo disk when it starts on it.
+TEST_F(DemoImage, ToolReadsItAsAnUninstalledTrackWithFourSlots) {
+  MemoryDevice disk(kWholeDisk);
+  ASSERT_EQ(disk.Bytes().size(), image_->size());
+  std::ranges::copy(*image_, disk.Bytes().begin());
+  TrackModel model;
+  ASSERT_TRUE(ReadTrack(disk, model).Succeeded());
+  EXPECT_FALSE(IsInstalled(model.Program));
+
+  const std::string suffix(39, ' ');
+  const std::vector<std::string> expected = {
+      "      5008 KB BIGDOS" + suffix + "!1",
+      "      5040 KB EXTENDED" + suffix + "!2",
+      "     10080 KB HPFS/NTFS" + suffix + "!3",
+      "         0 KB unused" + suffix + "!4",
+  };
+  EXPECT_EQ(BootTableItemTexts(model.CurrentMbr), expected);
 }
 
 // Runs the master boot record's code from 0000:7C00 with INT 10h hooked and
