@@ -140,7 +140,6 @@ Command Application::ExecView(Dialog& dialog) {
   if (terminating_) return cmCancel;
   const CommandSet saved = commands_;
   View* const previousCurrent = desktop_->Current();
-  View* const previousMouseHolder = mouseHolder_;
   mouseHolder_ = nullptr;
 
   desktop_->InsertView(dialog);
@@ -159,7 +158,9 @@ Command Application::ExecView(Dialog& dialog) {
 
   desktop_->Remove(dialog);
   desktop_->SetCurrent(previousCurrent);
-  mouseHolder_ = previousMouseHolder == &dialog ? nullptr : previousMouseHolder;
+  // A press that opened the dialog has been answered; its release is not
+  // owed to anybody.
+  mouseHolder_ = nullptr;
   commands_ = saved;
   return result;
 }

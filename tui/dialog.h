@@ -27,8 +27,8 @@ class Dialog : public Window {
 
   // The data-carrying controls, in insertion order. Fields of the wrong
   // kind and fields beyond the controls are ignored.
-  void SetData(const DialogData& data);
-  DialogData GetData() const;
+  virtual void SetData(const DialogData& data);
+  virtual DialogData GetData() const;
 
   // The first default button, or nullptr.
   Button* DefaultButton() const;

@@ -1,0 +1,61 @@
+#include "tui/file_list.h"
+
+#include <memory>
+
+#include "tui/cp437.h"
+
+namespace tui {
+
+std::string ShownName(const std::string& utf8) {
+  if (std::optional<std::string> whole = Utf8ToCp437(utf8)) return *whole;
+  std::string shown;
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    const auto lead = static_cast<unsigned char>(utf8[i]);
+    std::size_t n = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : 4;
+    std::optional<std::string> one = Utf8ToCp437(std::string_view(utf8).substr(i, n));
+    shown += (one && one->size() == 1) ? *one : std::string("?");
+    i += n;
+  }
+  return shown;
+}
+
+FileList::FileList(Rect bounds, ScrollBar* scrollBar) : ListBox(bounds, 1, scrollBar) {}
+
+void FileList::SetEntries(std::vector<DirectoryEntry> entries) {
+  entries_ = std::move(entries);
+  auto texts = std::make_unique<StringCollection>(entries_.size() + 1, 16);
+  for (const DirectoryEntry& e : entries_) texts->Insert(ShownName(e.name) + (e.directory ? "/" : ""));
+  NewList(std::move(texts));
+}
+
+const DirectoryEntry* FileList::FocusedEntry() const {
+  if (Focused() < 0 || Focused() >= static_cast<int>(entries_.size())) return nullptr;
+  return &entries_[static_cast<std::size_t>(Focused())];
+}
+
+void FileList::HandleEvent(Event& event) {
+  if (event.kind == EventKind::Key && event.key.key == Key::Enter) {
+    // Enter walks into a directory; on a file it is left to the dialog,
+    // whose default button takes the name.
+    if (const DirectoryEntry* e = FocusedEntry(); e != nullptr && e->directory) {
+      event.Clear();
+      if (onChosen_) onChosen_(*e);
+    }
+    return;
+  }
+  const int before = Focused();
+  const bool wasEvent = event.kind != EventKind::Nothing;
+  const bool press = event.kind == EventKind::Mouse && event.mouse.action == MouseAction::Press;
+  ListBox::HandleEvent(event);
+  if (wasEvent && (Focused() != before || press) && onFocusMoved_)
+    if (const DirectoryEntry* e = FocusedEntry()) onFocusMoved_(*e);
+}
+
+void FileList::ItemChosen(int item) {
+  if (item < 0 || item >= static_cast<int>(entries_.size())) return;
+  const DirectoryEntry entry = entries_[static_cast<std::size_t>(item)];
+  if (onChosen_) onChosen_(entry);
+}
+
+}  // namespace tui
