@@ -29,15 +29,15 @@ struct TransferCall {
 // Which transfers a fault hits: every field given must match, an empty one
 // matches anything. `ordinal` counts transfers from 0 in the order issued.
 struct TransferMatch {
-  std::optional<TransferOp> op;
-  std::optional<std::uint8_t> head;
-  std::optional<std::uint8_t> cylinderByte;
-  std::optional<std::uint8_t> sectorByte;
-  std::optional<std::size_t> ordinal;
+  std::optional<TransferOp> op = std::nullopt;
+  std::optional<std::uint8_t> head = std::nullopt;
+  std::optional<std::uint8_t> cylinderByte = std::nullopt;
+  std::optional<std::uint8_t> sectorByte = std::nullopt;
+  std::optional<std::size_t> ordinal = std::nullopt;
 };
 
 struct FaultRule {
-  TransferMatch match;
+  TransferMatch match = {};
   // Attempts firstAttempt..lastAttempt (counted from 1 within the transfer)
   // fail; the default fails every attempt.
   int firstAttempt = 1;

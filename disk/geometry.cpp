@@ -21,14 +21,26 @@
 // 3. AH=08h reports cylinders - 2 (the last cylinder kept back, in 16 bits,
 //    so a one-cylinder disk wraps to 1023), heads - 1 and the sectors.
 //
-// Cases this rule is sure of (CH CL DH as AH=08h returns them):
-//   - 10 MiB, no table: 20/16/63, none       -> 12h 3Fh 0Fh (18/15/63)
-//   - 16 heads x 63 table on 100 MiB          -> 201 cyl, none -> C7h 3Fh 0Fh
-//   - 1 GiB, no table: 2080/16/63 -> LBA 1024/32/63 -> FEh FFh 1Fh
-//   - table with 255 heads on 100 MiB: 203/16/63 LARGE, unchanged (<= 1024)
-//     -> C9h 3Fh 0Fh
-//   - 8.5 GiB, table with 255 heads: 16383/16/63, 262128 > 131072 -> LBA,
-//     more than 63 x 255 x 1024 sectors -> 1024/255/63 -> FEh FFh FEh
+// Cases checked against the emulated PC (an image booted with a sector that
+// prints CH CL DH after AH=08h), all matched by this rule:
+//   no table, 10 MiB (20/16/63, none)                        12 3F 0F
+//   no table, 100 sectors (cylinders clamped to 2)           00 3F 0F
+//   no table, 1024 x 1008 sectors (none)                     FE FF 0F
+//   no table, 1025 x 1008 sectors (LBA, 16 heads, clipped)   FE FF 0F
+//   no table, 600 MiB (LBA, 609/32/63)                       5F BF 1F
+//   no table, 1 GiB (LBA, 1024/32/63; not LARGE)             FE FF 1F
+//   no table, 8.5 GiB (LBA, 1024/255/63)                     FE FF FE
+//   16 heads x 63, 100 MiB (none)                            C9 3F 0F
+//   4 heads x 17, 2000 sectors (none)                        1B 11 03
+//   4 heads x 17, 68 sectors (one cylinder, wraps)           FF D1 03
+//   255 heads, 100 MiB (LARGE, unchanged)                    C9 3F 0F
+//   64 heads x 32, 1 GiB (LARGE, 520/64/63)                  06 BF 3F
+//   255 heads, 2 GiB (LARGE, stops at 520/128/63)            06 BF 7F
+//   128 heads, 4 GiB (LBA, 522/255/63)                       08 BF FE
+//   255 heads, 8.5 GiB (LBA, 1024/255/63)                    FE FF FE
+//   no table, 20159 sectors + 100 bytes (counted as 20160)   12 3F 0F
+// A trailing partial sector counts as a whole one, as the emulator rounds
+// the image size up to whole sectors.
 #include "disk/geometry.h"
 
 #include <linux/fs.h>

@@ -21,6 +21,11 @@ std::string Failure(const std::string& path, const std::string& reason) {
   return "Cannot open " + path + ": " + reason;
 }
 
+std::string NotADisk(bool directory) {
+  return directory ? "is a directory, not a disk image or block device"
+                   : "not a regular file or block device";
+}
+
 bool RefusedForPermission(int error) {
   return error == EACCES || error == EPERM || error == EROFS;
 }
@@ -75,7 +80,7 @@ OpenResult ImageDevice::Open(const std::string& path,
     fd = openFunction(path.c_str(), O_RDONLY | O_CLOEXEC);
   }
   if (fd < 0) {
-    result.error = Failure(path, std::strerror(errno));
+    result.error = Failure(path, errno == EISDIR ? NotADisk(true) : std::strerror(errno));
     return result;
   }
   struct stat status {};
@@ -95,9 +100,7 @@ OpenResult ImageDevice::Open(const std::string& path,
   } else if (S_ISREG(status.st_mode)) {
     bytes = static_cast<std::uint64_t>(status.st_size);
   } else {
-    result.error = Failure(path, S_ISDIR(status.st_mode)
-                                     ? "is a directory, not a disk image or block device"
-                                     : "not a regular file or block device");
+    result.error = Failure(path, NotADisk(S_ISDIR(status.st_mode)));
     ::close(fd);
     return result;
   }

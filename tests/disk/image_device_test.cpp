@@ -1,0 +1,207 @@
+#include "disk/image_device.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "temp_image.h"
+
+namespace torvik {
+namespace {
+
+using testing::TempImage;
+
+constexpr DiskGeometry Small{.MaxCylinder = 19, .MaxHead = 3, .MaxSector = 17};
+constexpr std::uint64_t SmallSectors = 20 * 4 * 17;
+
+std::unique_ptr<ImageDevice> OpenOrFail(const std::string& path,
+                                        std::optional<DiskGeometry> geometry = Small) {
+  OpenResult opened = ImageDevice::Open(path, geometry);
+  EXPECT_TRUE(opened.device) << opened.error;
+  return std::move(opened.device);
+}
+
+TEST(ImageDevice, WritesLandAtTheBiosLinearAddress) {
+  struct Case {
+    std::uint8_t head, cylinderByte, sectorByte, count;
+  };
+  const Case cases[] = {{0, 0, 1, 1}, {0, 0, 2, 3}, {2, 5, 9, 4}, {3, 19, 17, 1}, {1, 0, 1, 17}};
+  TempImage image(SmallSectors);
+  auto device = OpenOrFail(image.Path());
+  ASSERT_TRUE(device);
+  std::uint8_t fill = 1;
+  for (const Case& c : cases) {
+    std::vector<std::uint8_t> data(c.count * 512u);
+    for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>(fill + i / 512);
+    ASSERT_EQ(device->Write(0x80, c.head, c.cylinderByte, c.sectorByte, c.count, data), 0x00);
+    const std::uint64_t linear = LinearSector(Small, c.cylinderByte, c.head, c.sectorByte);
+    EXPECT_EQ(image.ReadAt(linear * 512, data.size()), data)
+        << "C/H/S " << int{c.cylinderByte} << "/" << int{c.head} << "/" << int{c.sectorByte}
+        << " count " << int{c.count};
+    fill = static_cast<std::uint8_t>(fill + c.count);
+  }
+}
+
+TEST(ImageDevice, ReadsSectorsInOrderFromTheFile) {
+  TempImage image(SmallSectors);
+  std::vector<std::uint8_t> track(17 * 512);
+  for (std::size_t i = 0; i < track.size(); ++i) track[i] = static_cast<std::uint8_t>(i / 512 + 0x40);
+  // Cylinder 1, head 2 begins at linear (1 x 4 + 2) x 17.
+  image.WriteAt(6 * 17 * 512, track);
+  auto device = OpenOrFail(image.Path());
+  ASSERT_TRUE(device);
+  std::vector<std::uint8_t> buffer(3 * 512, 0xEE);
+  ASSERT_EQ(device->Read(0x80, 2, 1, 15, 3, buffer), 0x00);
+  EXPECT_EQ(buffer[0], 0x40 + 14);
+  EXPECT_EQ(buffer[512], 0x40 + 15);
+  EXPECT_EQ(buffer[1023], 0x40 + 15);
+  EXPECT_EQ(buffer[1024], 0x40 + 16);
+}
+
+TEST(ImageDevice, ReadLeavesTheBufferBeyondTheTransferAlone) {
+  TempImage image(SmallSectors);
+  auto device = OpenOrFail(image.Path());
+  ASSERT_TRUE(device);
+  std::vector<std::uint8_t> buffer(2 * 512, 0xEE);
+  ASSERT_EQ(device->Read(0x80, 0, 0, 1, 1, buffer), 0x00);
+  EXPECT_EQ(buffer[511], 0x00);
+  EXPECT_EQ(buffer[512], 0xEE);
+}
+
+// Plays a medium that refuses to be opened for writing, as a file mode or a
+// read-only mount does for anyone but root; root ignores the mode, so the
+// refusal is made at open(2) itself.
+ImageDevice::OpenFunction RefuseWriting(int error) {
+  return [error](const char* path, int flags) {
+    if ((flags & O_ACCMODE) != O_RDONLY) {
+      errno = error;
+      return -1;
+    }
+    return ::open(path, flags);
+  };
+}
+
+TEST(ImageDevice, FallsBackToReadOnlyWhenWritingIsRefused) {
+  for (int error : {EACCES, EPERM, EROFS}) {
+    TempImage image(SmallSectors);
+    const std::array<std::uint8_t, 4> marker{0xDE, 0xAD, 0xBE, 0xEF};
+    image.WriteAt(0, marker);
+    OpenResult opened = ImageDevice::Open(image.Path(), Small, RefuseWriting(error));
+    ASSERT_TRUE(opened.device) << std::strerror(error) << ": " << opened.error;
+    EXPECT_TRUE(opened.device->ReadOnly()) << std::strerror(error);
+    std::vector<std::uint8_t> buffer(512);
+    EXPECT_EQ(opened.device->Read(0x80, 0, 0, 1, 1, buffer), 0x00);
+    EXPECT_EQ(buffer[0], 0xDE);
+    std::vector<std::uint8_t> data(512, 0x77);
+    EXPECT_EQ(opened.device->Write(0x80, 0, 0, 1, 1, data), 0x03) << std::strerror(error);
+    EXPECT_EQ(image.ReadAt(0, 4), std::vector<std::uint8_t>(marker.begin(), marker.end()));
+  }
+}
+
+TEST(ImageDevice, AWritableImageIsNotReadOnly) {
+  TempImage image(SmallSectors);
+  auto device = OpenOrFail(image.Path());
+  ASSERT_TRUE(device);
+  EXPECT_FALSE(device->ReadOnly());
+  EXPECT_FALSE(device->IsBlockDevice());
+  EXPECT_EQ(device->TotalSectors(), SmallSectors);
+}
+
+TEST(ImageDevice, RefusesWhatItCannotOpenWithALineNamingPathAndReason) {
+  TempImage image(1);
+  struct Case {
+    std::string path;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {(image.Folder() / "missing.img").string(), std::strerror(ENOENT)},
+      {image.Folder().string(), "is a directory"},
+      {"/dev/null", "not a regular file or block device"},
+  };
+  for (const Case& c : cases) {
+    OpenResult opened = ImageDevice::Open(c.path, std::nullopt);
+    EXPECT_FALSE(opened.device) << c.path;
+    EXPECT_NE(opened.error.find(c.path), std::string::npos) << opened.error;
+    EXPECT_NE(opened.error.find(c.reason), std::string::npos) << opened.error;
+    EXPECT_EQ(opened.error.find('\n'), std::string::npos) << opened.error;
+  }
+}
+
+TEST(ImageDevice, OtherOpenFailuresAreNotMistakenForReadOnly) {
+  TempImage image(SmallSectors);
+  OpenResult opened = ImageDevice::Open(image.Path(), Small, [](const char*, int) {
+    errno = EMFILE;
+    return -1;
+  });
+  EXPECT_FALSE(opened.device);
+  EXPECT_NE(opened.error.find(std::strerror(EMFILE)), std::string::npos) << opened.error;
+}
+
+// Sector 1 with one partition of the given end head and end sector, so the
+// automatic geometry takes heads and sectors from it.
+void WriteTable(const TempImage& image, std::uint8_t endHead, std::uint8_t endSector) {
+  std::array<std::uint8_t, 512> sector1{};
+  sector1[0x1BE + 5] = endHead;
+  sector1[0x1BE + 6] = endSector;
+  sector1[0x1BE + 12] = 0x10;  // a non-zero sector count
+  sector1[510] = 0x55;
+  sector1[511] = 0xAA;
+  image.WriteAt(0, sector1);
+}
+
+TEST(ImageDevice, AutomaticGeometryReportsOneCylinderLessThanItReaches) {
+  TempImage image(SmallSectors);
+  WriteTable(image, 3, 17);
+  auto device = OpenOrFail(image.Path(), std::nullopt);
+  ASSERT_TRUE(device);
+  const DriveParameterRegisters reported = device->DriveParameters(0x80);
+  EXPECT_EQ(reported.ch, 18);
+  EXPECT_EQ(reported.cl, 17);
+  EXPECT_EQ(reported.dh, 3);
+  std::vector<std::uint8_t> buffer(512);
+  EXPECT_EQ(device->Read(0x80, 3, 19, 17, 1, buffer), 0x00);  // the kept-back cylinder
+  EXPECT_EQ(device->Read(0x80, 0, 20, 1, 1, buffer), 0x04);
+}
+
+TEST(ImageDevice, GivenGeometryIsReportedAndAddressedExactly) {
+  TempImage image(SmallSectors);
+  WriteTable(image, 254, 63);  // ignored when the user names the geometry
+  auto device = OpenOrFail(image.Path(), DiskGeometry{.MaxCylinder = 9, .MaxHead = 7, .MaxSector = 17});
+  ASSERT_TRUE(device);
+  const DiskGeometry reported = DecodeDriveParameters(device->DriveParameters(0x80));
+  EXPECT_EQ(reported.MaxCylinder, 9);
+  EXPECT_EQ(reported.MaxHead, 7);
+  EXPECT_EQ(reported.MaxSector, 17);
+  std::vector<std::uint8_t> buffer(512, 0x33);
+  EXPECT_EQ(device->Write(0x80, 7, 9, 17, 1, buffer), 0x00);
+  EXPECT_EQ(image.ReadAt(((9 * 8 + 7) * 17 + 16) * 512, 512), buffer);
+  EXPECT_EQ(device->Read(0x80, 0, 10, 1, 1, buffer), 0x04);
+}
+
+TEST(ImageDevice, ATrailingPartialSectorIsNotAddressable) {
+  TempImage image(SmallSectors);
+  image.Resize(SmallSectors * 512 - 100);
+  auto device = OpenOrFail(image.Path());
+  ASSERT_TRUE(device);
+  EXPECT_EQ(device->TotalSectors(), SmallSectors - 1);
+  std::vector<std::uint8_t> buffer(512);
+  EXPECT_EQ(device->Read(0x80, 3, 19, 16, 1, buffer), 0x00);
+  EXPECT_EQ(device->Read(0x80, 3, 19, 17, 1, buffer), 0x04);
+}
+
+TEST(ImageDevice, AnEmptyFileOpensAndFindsNoSector) {
+  TempImage image(0);
+  auto device = OpenOrFail(image.Path(), std::nullopt);
+  ASSERT_TRUE(device);
+  std::vector<std::uint8_t> buffer(512);
+  EXPECT_EQ(device->Read(0x80, 0, 0, 1, 1, buffer), 0x04);
+}
+
+}  // namespace
+}  // namespace torvik
