@@ -1,0 +1,134 @@
+// The boot programs booted by a real PC BIOS (SeaBIOS under QEMU): the menu
+// as drawn in video memory, keys through the monitor, the partition started
+// with what it is handed, sector 1 as left on the image, and disk errors
+// injected with QEMU's blkdebug driver.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "install/track_layout.h"
+#include "tests/boot/qemu_machine.h"
+#include "tests/boot/test_disk.h"
+
+namespace torvik::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A folder of its own per test for the image and the blkdebug rules.
+class ScratchDir {
+ public:
+  ScratchDir() {
+    char pattern[] = "/tmp/torvik-boot-XXXXXX";
+    path_ = mkdtemp(pattern);
+  }
+  ~ScratchDir() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  std::string File(const std::string& name) const { return (fs::path(path_) / name).string(); }
+
+ private:
+  std::string path_;
+};
+
+std::string Hex(unsigned value, int digits) {
+  static const char* kDigits = "0123456789ABCDEF";
+  std::string text(static_cast<std::size_t>(digits), '0');
+  for (int i = digits - 1; i >= 0; --i, value >>= 4) text[static_cast<std::size_t>(i)] = kDigits[value & 15];
+  return text;
+}
+
+// The rows the menu program must leave on the screen for this disk: every
+// menu string from column 16, the marker over bytes 2 and 3 of its entry.
+std::vector<std::string> ExpectedMenuRows(const TestDisk& disk, int selected) {
+  const auto program = BuildMenuProgram(disk);
+  std::vector<std::string> rows;
+  std::size_t at = kMenuTextOffset;
+  while (program[at] != 0) {
+    std::string line;
+    while (program[at] != 0) line += static_cast<char>(program[at++]);
+    ++at;
+    rows.push_back(std::string(16, ' ') + line + std::string(80 - 16 - line.size(), ' '));
+  }
+  rows[static_cast<std::size_t>(4 + selected)].replace(18, 2, "\xF0>");
+  return rows;
+}
+
+bool MenuShown(const TextScreen& s, const TestDisk& disk, int selected) {
+  const auto rows = ExpectedMenuRows(disk, selected);
+  for (std::size_t row = 0; row < rows.size(); ++row) {
+    if (s.cp437[row] != rows[row]) return false;
+  }
+  return true;
+}
+
+// What the probe of a partition shows once it is started by the menu or the
+// loader: its name, DX, CX, SI = 07CEh, and the slot bytes at DS:SI.
+bool ProbeShown(const TextScreen& s, const std::string& name, const PartitionRecord& slot) {
+  const std::string registers = "DX=" + Hex(slot[0] | slot[1] << 8, 4) +
+                                " CX=" + Hex(slot[2] | slot[3] << 8, 4) +
+                                " SI=07CE DS=0000 ES=0000 SS=0000 SP=7C00";
+  std::string bytes = "DS:SI=";
+  for (auto b : slot) bytes += Hex(b, 2) + " ";
+  return s.cp437[20].rfind("PROBE " + name, 0) == 0 && s.cp437[21].rfind(registers, 0) == 0 &&
+         s.cp437[22].rfind(bytes, 0) == 0;
+}
+
+bool RowAt(const TextScreen& s, int row, int column, const std::string& text) {
+  return s.cp437[static_cast<std::size_t>(row)].compare(static_cast<std::size_t>(column), text.size(), text) == 0;
+}
+
+PartitionRecord SlotOnImage(const std::string& path) {
+  const auto image = ReadFile(path);
+  PartitionRecord slot{};
+  std::copy_n(image.begin() + kLastBootSlotOffset, 16, slot.begin());
+  return slot;
+}
+
+TestDisk DiskWithEntries(int n) {
+  TestDisk disk;
+  disk.totalSectors = 16 * 63 * 16;
+  for (int k = 0; k < n; ++k) {
+    disk.entries.push_back({" SYSTEM " + std::to_string(k + 1),
+                            static_cast<std::uint32_t>(63 + k * 1008), 1000, 0x06});
+  }
+  return disk;
+}
+
+#define EXPECT_SCREEN(machine, predicate)                                     \
+  do {                                                                        \
+    bool matched_ = false;                                                    \
+    const TextScreen screen_ = (machine).WaitFor(predicate, matched_);        \
+    ASSERT_TRUE(matched_) << "screen was:\n" << screen_.Dump();               \
+  } while (0)
+
+TEST(QemuBoot, ThirteenEntriesTurnOverAndEnterBootsTheChoice) {
+  ScratchDir dir;
+  TestDisk disk = DiskWithEntries(13);
+  disk.lastBootEntry = 0;
+  const std::string image = dir.File("disk.img");
+  WriteFile(image, BuildDiskImage(disk));
+  QemuMachine pc("file=" + image + ",format=raw,if=ide");
+
+  EXPECT_SCREEN(pc, [&](const TextScreen& s) { return MenuShown(s, disk, 0); });
+  struct Step { std::string key; int selected; };
+  const Step steps[] = {
+      {"up", 12}, {"down", 0}, {"kp_2", 1}, {"kp_8", 0}, {"down", 1}, {"a", 1}, {"spc", 1},
+      {"down", 2},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE("after " + step.key);
+    pc.SendKey(step.key);
+    EXPECT_SCREEN(pc, [&](const TextScreen& s) { return MenuShown(s, disk, step.selected); });
+  }
+  pc.SendKey("ret");
+  auto chosen = RecordFor(disk.entries[2], disk.geometry, 0x80);
+  EXPECT_SCREEN(pc, [&](const TextScreen& s) { return ProbeShown(s, " SYSTEM 3", chosen); });
+  pc.Quit();
+  EXPECT_EQ(SlotOnImage(image), chosen);
+}
+
+}  // namespace
+}  // namespace torvik::test

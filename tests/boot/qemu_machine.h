@@ -1,0 +1,56 @@
+#pragma once
+// One PC booted by QEMU with SeaBIOS (TCG), without a display: the text
+// screen is read from video memory at B8000h through the monitor, keys go in
+// through the monitor's sendkey. Every wait polls within a time bound; the
+// QEMU process is killed on every path out.
+#include <sys/types.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace torvik::test {
+
+// 25 rows of 80 characters: the raw CP437 bytes and the same as UTF-8.
+struct TextScreen {
+  std::vector<std::string> cp437;
+  std::vector<std::string> utf8;
+  std::string Dump() const;  // all rows, numbered, for failure messages
+};
+
+class QemuMachine {
+ public:
+  // `drive` is the value of -drive, e.g. "file=disk.img,format=raw,if=ide".
+  explicit QemuMachine(const std::string& drive);
+  ~QemuMachine();
+  QemuMachine(const QemuMachine&) = delete;
+  QemuMachine& operator=(const QemuMachine&) = delete;
+
+  bool Running() const { return pid_ > 0; }
+  TextScreen Screen();
+  // Polls the screen until `ready` holds or `timeout` passes; returns the
+  // last screen read either way, `matched` telling which.
+  TextScreen WaitFor(const std::function<bool(const TextScreen&)>& ready, bool& matched,
+                     std::chrono::milliseconds timeout = std::chrono::seconds(20));
+  // Row and column of the BIOS cursor of page 0 (from the BIOS data area).
+  std::pair<int, int> Cursor();
+  void SendKey(const std::string& key);  // a sendkey name: "up", "kp_8", "ret"
+  // Asks QEMU to quit and waits for it, so that the image file is complete.
+  void Quit();
+  std::string Monitor(const std::string& command);
+
+ private:
+  void Kill();
+  std::string ReadUntilPrompt();
+
+  std::string dir_;
+  pid_t pid_ = -1;
+  int monitor_ = -1;
+};
+
+// Absolute path of an executable found on PATH, or empty.
+std::string FindOnPath(const std::string& name);
+
+}  // namespace torvik::test
