@@ -183,6 +183,7 @@ struct NcursesTerminal::State {
   SCREEN* screen = nullptr;
   bool utf8 = false;
   bool metaKey = false;
+  bool mouse = false;  // reports switched on
   ColorMode colorMode = ColorMode::Mono;
   std::array<wchar_t, 256> glyphs{};
   std::array<chtype, 256> fallback{};
@@ -201,6 +202,7 @@ struct NcursesTerminal::State {
   int cursorVisibility = -1;
 
   std::deque<Event> pending;
+  ncurses_detail::DoubleClickDetector doubleClick;
   std::array<struct sigaction, NSIG> previous{};
 };
 
@@ -243,7 +245,7 @@ void SetUpLooks(NcursesTerminal::State& s) {
         const auto style = ncurses_detail::MonoStyleOf(static_cast<std::uint8_t>(a));
         s.pairs[a] = 0;
         s.attrs[a] = (style.reverse ? A_REVERSE : A_NORMAL) | (style.bold ? A_BOLD : A_NORMAL) |
-                     (style.dim ? A_DIM : A_NORMAL);
+                     (style.dim ? A_DIM : A_NORMAL) | (style.underline ? A_UNDERLINE : A_NORMAL);
         break;
       }
     }
@@ -262,13 +264,28 @@ void SetUpGlyphs(NcursesTerminal::State& s) {
   }
 }
 
+constexpr const char* kMouseOn = "\033[?1000h\033[?1006h";  // button reports, SGR encoding
+constexpr const char* kMouseOff = "\033[?1006l\033[?1000l";
+
 void BuildResetBytes(bool mouse) {
   gResetLength = 0;
-  if (mouse) AppendBytes("\033[?1006l\033[?1000l");
+  if (mouse) AppendBytes(kMouseOff);
   AppendCapability("sgr0");
   AppendCapability("cnorm");
   AppendCapability("rmkx");
   AppendCapability("rmcup");
+}
+
+void WriteAll(const char* bytes) {
+  std::size_t left = std::strlen(bytes);
+  while (left > 0) {
+    const ssize_t n = write(gTtyFd, bytes, left);
+    if (n <= 0 && errno != EINTR) return;
+    if (n > 0) {
+      bytes += n;
+      left -= static_cast<std::size_t>(n);
+    }
+  }
 }
 
 void InstallHandler(int sig, void (*handler)(int), int flags, struct sigaction* previous) {
@@ -448,10 +465,17 @@ std::unique_ptr<NcursesTerminal> NcursesTerminal::Open(std::string& error) {
   SetUpLooks(*state);
   SetUpGlyphs(*state);
 
-  mouseinterval(0);  // press and release as they come, never merged into clicks
-  const mmask_t granted = mousemask(BUTTON1_PRESSED | BUTTON1_RELEASED, nullptr);
+  // Mouse reports are read here and not by ncurses, which loses presses
+  // when several reports come in one burst. SGR mode works at any column.
+  // The terminal's own mouse prefix is taken out of the key table, so that
+  // reports arrive as the characters that they are.
+  const char* mousePrefix = tigetstr("kmous");
+  const bool mouse = mousePrefix != nullptr && mousePrefix != reinterpret_cast<const char*>(-1) &&
+                     std::strncmp(mousePrefix, "\033[", 2) == 0;
+  state->mouse = mouse;
+  if (mouse) define_key(mousePrefix, 0);
 
-  BuildResetBytes(granted != 0);
+  BuildResetBytes(mouse);
   InstallSignalHandlers(*state);
   static bool atExitRegistered = false;
   if (!atExitRegistered) atExitRegistered = std::atexit(RestoreAtExit) == 0;
@@ -459,13 +483,15 @@ std::unique_ptr<NcursesTerminal> NcursesTerminal::Open(std::string& error) {
   gActive = 1;
 
   Repaint(*state);
+  // Written past ncurses, which has flushed its output with the repaint.
+  if (mouse) WriteAll(kMouseOn);
   return std::unique_ptr<NcursesTerminal>(new NcursesTerminal(std::move(state)));
 }
 
 NcursesTerminal::NcursesTerminal(std::unique_ptr<State> state) : state_(std::move(state)) {}
 
 NcursesTerminal::~NcursesTerminal() {
-  mousemask(0, nullptr);
+  if (state_->mouse) WriteAll(kMouseOff);
   attrset(A_NORMAL);
   curs_set(1);
   endwin();
@@ -487,11 +513,60 @@ void NcursesTerminal::Present(const ScreenBuffer& screen, CursorState cursor) {
 
 namespace {
 
-// Reads what ncurses holds without waiting; false when nothing is there.
-bool ReadInput(int& result, wint_t& code) {
-  timeout(0);
+// Reads what ncurses holds, waiting at most waitMs; false when nothing is
+// there.
+bool ReadInput(int& result, wint_t& code, int waitMs = 0) {
+  timeout(waitMs);
   result = get_wch(&code);
   return result != ERR;
+}
+
+void Consume(NcursesTerminal::State& s, int result, wint_t code);
+
+void PushMouse(NcursesTerminal::State& s, std::optional<MouseEvent> mouse) {
+  if (!mouse || !ScreenBuffer::Contains(mouse->x, mouse->y)) return;  // beyond the 80 x 25 screen
+  Event e = Event::FromMouse(mouse->x, mouse->y, mouse->action);
+  if (mouse->action == MouseAction::Press) {
+    const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now().time_since_epoch());
+    e.mouse.doubleClick = s.doubleClick.Press(mouse->x, mouse->y, now.count());
+  }
+  s.pending.push_back(e);
+}
+
+// After "ESC [" that ncurses did not know as a key: a mouse report, or a
+// key of a dialect that terminfo does not name. Either is read to its end,
+// so that its bytes never turn up as typed text. False when nothing follows
+// at once: then it was Alt-[ typed by hand.
+bool ConsumeControlSequence(NcursesTerminal::State& s) {
+  // The rest of a sequence is sent in one go; the wait only covers a
+  // report split across two reads.
+  constexpr int kRestMs = 25;
+  int result = ERR;
+  wint_t code = 0;
+  if (!ReadInput(result, code, 0)) return false;
+  if (result != OK) {
+    Consume(s, result, code);
+    return true;
+  }
+  if (code == U'M') {  // old encoding: three bytes, no terminator
+    std::uint8_t bytes[3] = {};
+    for (auto& b : bytes) {
+      if (!ReadInput(result, code, kRestMs) || result != OK || code > 0xFF) return true;
+      b = static_cast<std::uint8_t>(code);
+    }
+    PushMouse(s, ncurses_detail::DecodeX10Mouse(bytes[0], bytes[1], bytes[2]));
+    return true;
+  }
+  std::string body;  // what follows "ESC [", up to and with the final byte in '@'..'~'
+  while (true) {
+    body += static_cast<char>(code <= 0x7F ? code : '?');
+    if (code >= 0x40 && code <= 0x7E) break;
+    if (body.size() > 32) return true;  // no terminal sends such a thing: drop it
+    if (!ReadInput(result, code, kRestMs) || result != OK) return true;
+  }
+  if (body.front() == '<') PushMouse(s, ncurses_detail::DecodeSgrMouse(std::string_view(body).substr(1)));
+  return true;
 }
 
 // Turns one input of get_wch into events on the pending queue.
@@ -500,18 +575,7 @@ void Consume(NcursesTerminal::State& s, int result, wint_t code) {
     Repaint(s);
     return;
   }
-  if (result == KEY_CODE_YES && code == KEY_MOUSE) {
-    MEVENT mouse{};
-    if (getmouse(&mouse) != OK || s.small || !ScreenBuffer::Contains(mouse.x, mouse.y)) return;
-    if ((mouse.bstate & BUTTON1_PRESSED) != 0) {
-      s.pending.push_back(Event::FromMouse(mouse.x, mouse.y, MouseAction::Press));
-    }
-    if ((mouse.bstate & BUTTON1_RELEASED) != 0) {
-      s.pending.push_back(Event::FromMouse(mouse.x, mouse.y, MouseAction::Release));
-    }
-    return;
-  }
-  if (s.small) return;  // only a new size matters until the screen fits
+  if (result == KEY_CODE_YES) s.doubleClick.Reset();
   if (result == KEY_CODE_YES) {
     if (const auto key = FunctionKeyOf(static_cast<int>(code))) s.pending.push_back(Event::FromKey(*key));
     return;
@@ -524,6 +588,7 @@ void Consume(NcursesTerminal::State& s, int result, wint_t code) {
     int nextResult = ERR;
     wint_t next = 0;
     if (ReadInput(nextResult, next)) {
+      if (nextResult == OK && next == U'[' && ConsumeControlSequence(s)) return;
       if (nextResult == OK && next != 0x1B) {
         alt = true;
         typed = static_cast<char32_t>(next);
@@ -541,6 +606,7 @@ void Consume(NcursesTerminal::State& s, int result, wint_t code) {
   }
   const auto decoded = ncurses_detail::DecodeTypedChar(typed, alt);
   if (decoded.kind == ncurses_detail::TypedKind::Event) {
+    s.doubleClick.Reset();
     s.pending.push_back(decoded.event);
   } else if (decoded.kind == ncurses_detail::TypedKind::Refused) {
     beep();
@@ -612,6 +678,7 @@ MonoStyle MonoStyleOf(std::uint8_t attr) {
   } else if (lightGround && fg < kDarkGray && fg != kLightGray) {
     style.reverse = true;
     style.bold = bg != kLightGray;
+    style.underline = fg == kRed || fg == kMagenta;
   } else {
     style.bold = fg > kDarkGray;
   }
@@ -640,6 +707,48 @@ Typed DecodeTypedChar(char32_t c, bool alt) {
     return typed;
   }
   return key(Key::Char, *b);
+}
+
+std::optional<MouseEvent> DecodeSgrMouse(std::string_view report) {
+  if (report.empty()) return std::nullopt;
+  const char final = report.back();
+  if (final != 'M' && final != 'm') return std::nullopt;
+  int values[3] = {};
+  int count = 0;
+  bool digits = false;
+  for (char c : report.substr(0, report.size() - 1)) {
+    if (c >= '0' && c <= '9') {
+      if (count >= 3 || values[count] > 100000) return std::nullopt;
+      values[count] = values[count] * 10 + (c - '0');
+      digits = true;
+    } else if (c == ';' && digits && count < 2) {
+      ++count;
+      digits = false;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (count != 2 || !digits || values[1] < 1 || values[2] < 1) return std::nullopt;
+  const int button = values[0];
+  constexpr int kModifiers = 4 | 8 | 16;  // Shift, Alt, Ctrl
+  if ((button & ~kModifiers) != 0) return std::nullopt;  // another button, a drag or the wheel
+  return MouseEvent{values[1] - 1, values[2] - 1, final == 'M' ? MouseAction::Press : MouseAction::Release};
+}
+
+std::optional<MouseEvent> DecodeX10Mouse(std::uint8_t button, std::uint8_t column, std::uint8_t row) {
+  if (button < 32 || column < 33 || row < 33) return std::nullopt;
+  const int b = (button - 32) & ~(4 | 8 | 16);
+  if (b != 0 && b != 3) return std::nullopt;  // 3: some button let go, taken as the left one
+  return MouseEvent{column - 33, row - 33, b == 0 ? MouseAction::Press : MouseAction::Release};
+}
+
+bool DoubleClickDetector::Press(int x, int y, long long timeMs) {
+  const bool second = armed_ && x == x_ && y == y_ && timeMs - timeMs_ <= kIntervalMs;
+  armed_ = !second;
+  x_ = x;
+  y_ = y;
+  timeMs_ = timeMs;
+  return second;
 }
 
 std::vector<std::string> NoticeLines(std::string_view text, int width, int height) {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "tui/terminal/ncurses_terminal.h"
 
@@ -46,6 +47,8 @@ TEST(MonoStyle, ScreenPartsStayApart) {
       {"shadow", MakeAttr(kDarkGray, kBlack), {false, false, true}},
       {"hot key letter", MakeAttr(kYellow, kGreen), {false, true, false}},
       {"error box", MakeAttr(kWhite, kRed), {false, true, false}},
+      {"hot letter of a bar", MakeAttr(kRed, kLightGray), {true, false, false, true}},
+      {"desktop pattern", MakeAttr(kBlue, kLightGray), {true, false, false}},
   };
   for (const auto& c : cases) EXPECT_EQ(MonoStyleOf(c.attr), c.style) << c.what << " " << Hex(c.attr);
 }
@@ -56,6 +59,116 @@ TEST(MonoStyle, DialogAndItsHighlightsDiffer) {
                           MakeAttr(kWhite, kGreen), MakeAttr(kYellow, kCyan)}) {
     EXPECT_FALSE(MonoStyleOf(attr) == dialog) << Hex(attr);
   }
+}
+
+TEST(MouseReport, SgrEncoding) {
+  struct Case {
+    std::string report;
+    bool event;
+    int x;
+    int y;
+    MouseAction action;
+  };
+  const Case cases[] = {
+      {"0;11;6M", true, 10, 5, MouseAction::Press},
+      {"0;11;6m", true, 10, 5, MouseAction::Release},
+      {"0;1;1M", true, 0, 0, MouseAction::Press},
+      {"0;300;40M", true, 299, 39, MouseAction::Press},  // the driver drops it: off the screen
+      {"4;2;3M", true, 1, 2, MouseAction::Press},         // with Shift
+      {"16;2;3m", true, 1, 2, MouseAction::Release},      // with Ctrl
+      {"1;2;3M", false, 0, 0, {}},                        // middle button
+      {"2;2;3M", false, 0, 0, {}},                        // right button
+      {"32;2;3M", false, 0, 0, {}},                       // drag
+      {"64;2;3M", false, 0, 0, {}},                       // wheel
+      {"0;0;3M", false, 0, 0, {}},
+      {"0;2;0M", false, 0, 0, {}},
+      {"0;2M", false, 0, 0, {}},
+      {"0;2;3;4M", false, 0, 0, {}},
+      {";2;3M", false, 0, 0, {}},
+      {"0;2;3", false, 0, 0, {}},
+      {"0;2;3~", false, 0, 0, {}},
+      {"0;2x;3M", false, 0, 0, {}},
+      {"0;99999999999;3M", false, 0, 0, {}},
+      {"", false, 0, 0, {}},
+  };
+  for (const auto& c : cases) {
+    const auto mouse = DecodeSgrMouse(c.report);
+    ASSERT_EQ(mouse.has_value(), c.event) << c.report;
+    if (!mouse) continue;
+    EXPECT_EQ(mouse->x, c.x) << c.report;
+    EXPECT_EQ(mouse->y, c.y) << c.report;
+    EXPECT_EQ(mouse->action, c.action) << c.report;
+    EXPECT_FALSE(mouse->doubleClick) << c.report;
+  }
+}
+
+TEST(MouseReport, OldEncoding) {
+  struct Case {
+    std::uint8_t button, column, row;
+    bool event;
+    int x;
+    int y;
+    MouseAction action;
+  };
+  const Case cases[] = {
+      {32, 33, 33, true, 0, 0, MouseAction::Press},
+      {32, 43, 38, true, 10, 5, MouseAction::Press},
+      {35, 43, 38, true, 10, 5, MouseAction::Release},
+      {33, 43, 38, false, 0, 0, {}},  // middle button
+      {96, 43, 38, false, 0, 0, {}},  // wheel
+      {64, 43, 38, false, 0, 0, {}},  // drag
+      {32, 32, 38, false, 0, 0, {}},
+      {31, 43, 38, false, 0, 0, {}},
+  };
+  for (const auto& c : cases) {
+    const auto mouse = DecodeX10Mouse(c.button, c.column, c.row);
+    const std::string input = std::to_string(c.button) + "," + std::to_string(c.column) + "," + std::to_string(c.row);
+    ASSERT_EQ(mouse.has_value(), c.event) << input;
+    if (!mouse) continue;
+    EXPECT_EQ(mouse->x, c.x) << input;
+    EXPECT_EQ(mouse->y, c.y) << input;
+    EXPECT_EQ(mouse->action, c.action) << input;
+  }
+}
+
+TEST(DoubleClick, SecondPressOnTheSameCellSoonAfter) {
+  constexpr long long kLimit = DoubleClickDetector::kIntervalMs;
+  struct Press {
+    int x;
+    int y;
+    long long timeMs;
+    bool doubleClick;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Press> presses;
+  };
+  const Case cases[] = {
+      {"two quick presses", {{3, 4, 1000, false}, {3, 4, 1100, true}}},
+      {"at the limit", {{3, 4, 1000, false}, {3, 4, 1000 + kLimit, true}}},
+      {"too slow", {{3, 4, 1000, false}, {3, 4, 1001 + kLimit, false}}},
+      {"too slow, then quick", {{3, 4, 1000, false}, {3, 4, 2000, false}, {3, 4, 2100, true}}},
+      {"another column", {{3, 4, 1000, false}, {4, 4, 1100, false}}},
+      {"another row", {{3, 4, 1000, false}, {3, 5, 1100, false}}},
+      {"a third press starts anew", {{3, 4, 1000, false}, {3, 4, 1100, true}, {3, 4, 1200, false},
+                                     {3, 4, 1300, true}}},
+      {"moved, then twice on the new cell", {{3, 4, 1000, false}, {9, 9, 1100, false}, {9, 9, 1200, true}}},
+  };
+  for (const auto& c : cases) {
+    DoubleClickDetector detector;
+    for (std::size_t i = 0; i < c.presses.size(); ++i) {
+      const auto& p = c.presses[i];
+      EXPECT_EQ(detector.Press(p.x, p.y, p.timeMs), p.doubleClick) << c.what << ", press " << i;
+    }
+  }
+}
+
+TEST(DoubleClick, KeyInBetweenBreaksThePair) {
+  DoubleClickDetector detector;
+  EXPECT_FALSE(detector.Press(1, 1, 0));
+  detector.Reset();
+  EXPECT_FALSE(detector.Press(1, 1, 10));
+  EXPECT_TRUE(detector.Press(1, 1, 20));
 }
 
 TEST(TypedChar, KeysAndCharacters) {

@@ -39,7 +39,8 @@ std::string Describe(const Event& e) {
     const char* action = e.mouse.action == tui::MouseAction::Press     ? "Press"
                          : e.mouse.action == tui::MouseAction::Release ? "Release"
                                                                        : "Move";
-    return std::string("Mouse ") + action + " " + std::to_string(e.mouse.x) + "," + std::to_string(e.mouse.y);
+    return std::string("Mouse ") + action + " " + std::to_string(e.mouse.x) + "," + std::to_string(e.mouse.y) +
+           (e.mouse.doubleClick ? " double" : "");
   }
   std::string text = std::string("Key ") + KeyName(e.key.key);
   if (e.key.key == Key::Char) {

@@ -28,7 +28,12 @@ screen() { tm capture-pane -p -t main 2>/dev/null; }
 # is found all the same.
 screen_joined() { screen | tr '\n' ' ' | tr -s ' '; }
 
+# The first failure of a run is reported; what follows it would only
+# repeat it.
+broken=0
 fail() {
+  [ "$broken" -eq 1 ] && return 1
+  broken=1
   echo "FAIL: $*"
   echo "--- pane:"
   screen
@@ -53,7 +58,7 @@ shows_only() { [ "$(screen | tr -d ' \n')" = "$1" ]; }
 shows_joined() { screen_joined | grep -qF -- "$1"; }
 modes_are() { [ "$(tm display -p -t main "$1")" = "$2" ]; }
 
-wait_text() { poll 10 shows "$1" || fail "${2:-waiting for} \"$1\""; }
+wait_text() { [ "$broken" -eq 0 ] && poll 10 shows "$1" || fail "${2:-waiting for} \"$1\""; }
 
 # start <TERM> <width> <height>: a fresh server running the probe; the shell
 # stays behind it to show the exit code, so the pane outlives the probe; it
@@ -61,6 +66,7 @@ wait_text() { poll 10 shows "$1" || fail "${2:-waiting for} \"$1\""; }
 start() {
   tm kill-server >/dev/null 2>&1
   runs=$((runs + 1))
+  broken=0
   socket="$base-$runs"
   tm -f /dev/null new-session -d -x "$2" -y "$3" -s main -e "PROBE=$probe" -e "PROBE_TERM=$1" \
     'ulimit -c 0; trap : INT; TERM=$PROBE_TERM "$PROBE"; echo "probe exited $?"; exec cat' ||
@@ -117,10 +123,24 @@ run_interactive() {
   tm send-keys -t main -l $'\e[<0;11;6m'
   expect_event "Mouse Release 10,5"
 
+  # Both clicks in one write, so that they come well within the interval.
+  tm send-keys -t main -l $'\e[<0;21;8M\e[<0;21;8m\e[<0;21;8M\e[<0;21;8m'
+  expect_event "Mouse Press 20,7"
+  expect_event "Mouse Release 20,7"
+  expect_event "Mouse Press 20,7 double"
+  expect_event "Mouse Release 20,7"
+
   tm send-keys -t main c
   expect_event "Key Char 'c'"
   poll 10 modes_are '#{cursor_flag} #{cursor_x},#{cursor_y}' '1 5,23' ||
     fail "cursor shown at 5,23: $(tm display -p -t main '#{cursor_flag} #{cursor_x},#{cursor_y}')"
+  # Both clicks in one write, so that they come well within the interval.
+  tm send-keys -t main -l $'\e[<0;21;8M\e[<0;21;8m\e[<0;21;8M\e[<0;21;8m'
+  expect_event "Mouse Press 20,7"
+  expect_event "Mouse Release 20,7"
+  expect_event "Mouse Press 20,7 double"
+  expect_event "Mouse Release 20,7"
+
   tm send-keys -t main c
   expect_event "Key Char 'c'"
   poll 10 modes_are '#{cursor_flag}' '0' || fail "cursor hidden again"
