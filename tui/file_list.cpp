@@ -52,6 +52,11 @@ void FileList::HandleEvent(Event& event) {
     if (const DirectoryEntry* e = FocusedEntry()) onFocusMoved_(*e);
 }
 
+void FileList::CurrentChanged(bool isCurrent) {
+  if (!isCurrent || !onFocusMoved_) return;
+  if (const DirectoryEntry* e = FocusedEntry()) onFocusMoved_(*e);
+}
+
 void FileList::ItemChosen(int item) {
   if (item < 0 || item >= static_cast<int>(entries_.size())) return;
   const DirectoryEntry entry = entries_[static_cast<std::size_t>(item)];

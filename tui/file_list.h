@@ -24,6 +24,8 @@ class FileList : public ListBox {
   void OnChosen(std::function<void(const DirectoryEntry&)> f) { onChosen_ = std::move(f); }
 
   void HandleEvent(Event& event) override;
+  // Getting the focus counts as moving onto the focused entry.
+  void CurrentChanged(bool isCurrent) override;
 
  protected:
   void ItemChosen(int item) override;

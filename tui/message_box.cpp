@@ -16,7 +16,9 @@ namespace tui {
 
 namespace {
 
-constexpr int kBoxWidth = 40;
+// The box widens for long texts, so that they stay within the desktop.
+constexpr int kBoxWidths[] = {40, 60, 76};
+constexpr int kMaxTextRows = 6;
 constexpr int kButtonWidth = 10;
 constexpr int kButtonGap = 2;
 
@@ -58,17 +60,24 @@ Command MessageBox(std::string_view text, unsigned options) {
   for (const ButtonSpec& b : kButtons)
     if ((options & b.flag) != 0) chosen.push_back(&b);
 
-  const int textWidth = kBoxWidth - 6;
-  const std::vector<std::string> lines = WrapText(std::string(text), textWidth);
-  const int textRows = std::max(1, static_cast<int>(lines.size()));
+  int boxWidth = 0;
+  std::vector<std::string> lines;
+  for (int width : kBoxWidths) {
+    boxWidth = width;
+    lines = WrapText(std::string(text), boxWidth - 6);
+    if (static_cast<int>(lines.size()) <= kMaxTextRows) break;
+  }
+  const int textWidth = boxWidth - 6;
+  const int maxRows = app->Desktop().Bounds().Height() - 6;
+  const int textRows = std::clamp(static_cast<int>(lines.size()), 1, maxRows);
   const int height = textRows + 6;
-  Dialog box(Centered(kBoxWidth, height), TitleOf(options));
+  Dialog box(Centered(boxWidth, height), TitleOf(options));
   box.Insert(std::make_unique<StaticText>(Rect{3, 2, 3 + textWidth, 2 + textRows},
                                           std::string(text), TextAlign::Center));
 
   const int count = static_cast<int>(chosen.size());
   const int rowWidth = count * kButtonWidth + std::max(0, count - 1) * kButtonGap;
-  int x = (kBoxWidth - rowWidth) / 2;
+  int x = (boxWidth - rowWidth) / 2;
   const int y = height - 3;
   Button* first = nullptr;
   for (const ButtonSpec* b : chosen) {

@@ -119,3 +119,73 @@ TEST(ModalRun, AltXPostsQuitAndRunReturns) {
 
 }  // namespace
 }  // namespace tui
+
+namespace tui {
+namespace {
+
+// Refuses to end with cmOK until allowed.
+class GuardedDialog : public Dialog {
+ public:
+  GuardedDialog() : Dialog(Rect{10, 5, 50, 15}, "Guarded") {}
+  bool allowOk = false;
+  bool Valid(Command c) override { return c != cmOK || allowOk; }
+};
+
+TEST(ModalRun, WaysToEndADialog) {
+  struct Case {
+    const char* name;
+    std::vector<Event> input;
+    bool allowOk;
+    Command expected;
+  };
+  // The dialog's close icon is at desktop (12, 5), screen (13, 6).
+  const Event iconPress = Event::FromMouse(13, 6, MouseAction::Press);
+  const Case cases[] = {
+      {"Esc", {Event::FromKey(Key::Esc)}, true, cmCancel},
+      {"close icon", {iconPress}, true, cmCancel},
+      {"cmYes", {Event::FromCommand(cmYes)}, true, cmYes},
+      {"cmNo", {Event::FromCommand(cmNo)}, true, cmNo},
+      {"cmOK allowed", {Event::FromCommand(cmOK)}, true, cmOK},
+      {"cmOK refused, then Esc", {Event::FromCommand(cmOK), Event::FromKey(Key::Esc)}, false, cmCancel},
+      {"a tool command does not end it", {Event::FromCommand(250), Event::FromCommand(cmNo)}, true, cmNo},
+  };
+  for (const Case& tc : cases) {
+    SCOPED_TRACE(tc.name);
+    HeadlessTerminal term;
+    Application app(term);
+    GuardedDialog d;
+    d.allowOk = tc.allowOk;
+    for (const Event& e : tc.input) term.PushEvent(e);
+    EXPECT_EQ(app.ExecView(d), tc.expected);
+    EXPECT_FALSE(app.Terminating());
+  }
+}
+
+TEST(StatusLineTest, ClickOrKeyPostsTheCommandOnlyWhileEnabled) {
+  struct Case {
+    const char* name;
+    bool quitEnabled;
+    bool byMouse;
+    bool quits;
+  };
+  const Case cases[] = {
+      {"Alt-X", true, false, true},
+      {"click on the item", true, true, true},
+      {"Alt-X while disabled", false, false, false},
+      {"click while disabled", false, true, false},
+  };
+  for (const Case& tc : cases) {
+    SCOPED_TRACE(tc.name);
+    HeadlessTerminal term;
+    Application app(term);
+    if (!tc.quitEnabled) app.DisableCommand(cmQuit);
+    if (tc.byMouse) term.PushClick(3, 24);
+    else term.PushAlt('x');
+    app.Run();
+    // Without the quit the loop only ends because the input did.
+    EXPECT_EQ(app.Terminating(), !tc.quits);
+  }
+}
+
+}  // namespace
+}  // namespace tui
