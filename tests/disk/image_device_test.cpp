@@ -1,7 +1,10 @@
 #include "disk/image_device.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -102,6 +105,35 @@ TEST(ImageDevice, FallsBackToReadOnlyWhenWritingIsRefused) {
     EXPECT_EQ(opened.device->Write(0x80, 0, 0, 1, 1, data), 0x03) << std::strerror(error);
     EXPECT_EQ(image.ReadAt(0, 4), std::vector<std::uint8_t>(marker.begin(), marker.end()));
   }
+}
+
+// The real thing: a file of mode 0444 opened by a user the mode applies to.
+// Root is exempt from file modes, so a child process gives up root first.
+TEST(ImageDevice, AFileWithoutWritePermissionOpensReadOnly) {
+  TempImage image(SmallSectors);
+  ASSERT_EQ(::chmod(image.Path().c_str(), 0444), 0);
+  ASSERT_EQ(::chmod(image.Folder().c_str(), 0755), 0);
+  constexpr int cannotDropRoot = 77;
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (geteuid() == 0 &&
+        (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) {
+      _exit(cannotDropRoot);
+    }
+    if (::access(image.Path().c_str(), R_OK) != 0) _exit(cannotDropRoot);
+    OpenResult opened = ImageDevice::Open(image.Path(), Small);
+    if (!opened.device) _exit(1);
+    if (!opened.device->ReadOnly()) _exit(2);
+    std::vector<std::uint8_t> data(512, 0x77);
+    _exit(opened.device->Write(0x80, 0, 0, 1, 1, data) == 0x03 ? 0 : 3);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == cannotDropRoot) GTEST_SKIP() << "no unprivileged user to test with";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: open failed, 2: not read-only, 3: write not refused";
+  EXPECT_EQ(image.ReadAt(0, 512), std::vector<std::uint8_t>(512, 0));
 }
 
 TEST(ImageDevice, AWritableImageIsNotReadOnly) {
