@@ -103,13 +103,15 @@ void ManagerApp::Remove() {
                       tui::mfConfirmation | tui::mfYesNoCancel) != tui::cmYes) {
     return;
   }
+  // The focused entry is taken before the list lets go of its items, which
+  // moves its focus back to the first one.
+  const int k = static_cast<std::uint8_t>(PrimaryList->Focused() + 1);
   auto items = PrimaryList->DetachList();
   const int n = items ? static_cast<int>(items->Count()) : 0;
-  if (n == 0) {
+  if (n == 0 || k > n) {
     PrimaryList->NewList(std::move(items));
     return;
   }
-  const int k = static_cast<std::uint8_t>(PrimaryList->Focused() + 1);
   items->AtRemove(static_cast<std::size_t>(k - 1));
   const bool nowEmpty = items->Count() == 0;
   PrimaryList->NewList(std::move(items));

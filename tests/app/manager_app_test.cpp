@@ -1,0 +1,384 @@
+// The application headless: keys and clicks into the real ManagerApp, the
+// screen, the lists, the command states and the disk read back.
+
+#include "app/manager_app.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "app/commands.h"
+#include "disk/fault_device.h"
+#include "tests/app/track_fixture.h"
+#include "tui/commands.h"
+#include "tui/palette.h"
+#include "tui/terminal/headless_terminal.h"
+
+namespace torvik {
+namespace {
+
+using testing::FixtureEntry;
+using testing::kSmallDisk;
+using testing::WriteInstalledTrack;
+using testing::WritePlainTrack;
+
+// Screen cells of the main window's controls (the window starts in row 1).
+constexpr int kPrimaryLabelX = 3, kPrimaryLabelY = 2;
+constexpr int kExitButtonX = 70, kExitButtonY = 21;
+
+constexpr tui::Command kToolCommands[] = {cmAdd,    cmEdit,      cmRemove,  cmReload, cmSave,
+                                          cmDummy,  cmInstall,   cmDeinstall, cmOverview};
+
+std::vector<std::string> Items(const tui::ListBox* list) {
+  std::vector<std::string> items;
+  if (list == nullptr || list->List() == nullptr) return items;
+  for (std::size_t i = 0; i < list->List()->Count(); ++i) items.push_back(list->List()->At(i));
+  return items;
+}
+
+class ManagerAppTest : public ::testing::Test {
+ protected:
+  void Start(StartupOptions options = {}) {
+    app = std::make_unique<ManagerApp>(terminal, faults, track, geometry, options);
+  }
+  // Runs until the steps end; true when the tool ended through its quit
+  // command rather than by running out of input.
+  bool Run() {
+    app->Run();
+    return !app->Terminating();
+  }
+  bool Shows(std::string_view text) const { return terminal.Find(text).has_value(); }
+  std::vector<std::uint8_t> Image() { return {disk.Bytes().begin(), disk.Bytes().end()}; }
+  void FocusPrimaryEntry(int k) {
+    terminal.PushClick(kPrimaryLabelX, kPrimaryLabelY);
+    for (int i = 1; i < k; ++i) terminal.PushKey(tui::Key::Down);
+  }
+
+  MemoryDevice disk{kSmallDisk};
+  FaultInjectingDevice faults{disk};
+  tui::HeadlessTerminal terminal;
+  TrackModel track;
+  DiskGeometry geometry;
+  std::unique_ptr<ManagerApp> app;
+};
+
+const std::vector<FixtureEntry> kThreeEntries = {
+    {0x06, 2000, "MS-DOS 6.22"}, {0x07, 4000, "Windows NT"}, {0x83, 8000, "Linux"}};
+
+TEST_F(ManagerAppTest, InstalledDiskEnablesEverythingAndFillsBothLists) {
+  WriteInstalledTrack(disk, kThreeEntries);
+  Start();
+  terminal.Then([&] {
+    for (tui::Command c : kToolCommands) EXPECT_TRUE(app->CommandEnabled(c)) << c;
+    EXPECT_TRUE(Shows("Linux"));
+    EXPECT_TRUE(Shows("Alt-X Exit"));
+    EXPECT_TRUE(Shows("Torvik"));
+    terminal.PushAlt('x');
+  });
+  EXPECT_TRUE(Run());
+  EXPECT_TRUE(app->Installed());
+  EXPECT_EQ(Items(app->PrimaryList).size(), 3u);
+  EXPECT_EQ(Items(app->BootList).size(), 4u);
+  EXPECT_EQ(app->MainWindow->Current(), app->BootList);
+  EXPECT_EQ(geometry.MaxCylinder, kSmallDisk.MaxCylinder);
+  EXPECT_EQ(geometry.MaxSector, kSmallDisk.MaxSector);
+}
+
+TEST_F(ManagerAppTest, WithoutSignatureOnlyInstallOverviewAndExitAreEnabled) {
+  struct Case {
+    std::uint8_t byte0, byte1;
+  };
+  for (const Case c : {Case{0xB8, 0x00}, Case{0x00, 0x03}, Case{0x03, 0xB8}}) {
+    SCOPED_TRACE(::testing::Message() << std::hex << int(c.byte0) << " " << int(c.byte1));
+    MemoryDevice plain{kSmallDisk};
+    WritePlainTrack(plain, c.byte0, c.byte1);
+    tui::HeadlessTerminal screen;
+    TrackModel model;
+    DiskGeometry geo;
+    ManagerApp tool(screen, plain, model, geo);
+    screen.Then([&] {
+      for (tui::Command off : {cmAdd, cmEdit, cmRemove, cmReload, cmSave, cmDummy, cmDeinstall})
+        EXPECT_FALSE(tool.CommandEnabled(off)) << off;
+      for (tui::Command on : {cmInstall, cmOverview, tui::cmQuit})
+        EXPECT_TRUE(tool.CommandEnabled(on)) << on;
+      const auto edit = screen.Find("Edit");
+      ASSERT_TRUE(edit);
+      EXPECT_EQ(screen.Attr(edit->x, edit->y), tui::palette::kButtonDisabled);
+      screen.PushAlt('x');
+    });
+    tool.Run();
+    EXPECT_FALSE(tool.Installed());
+    EXPECT_TRUE(Items(tool.PrimaryList).empty());
+    const auto boot = Items(tool.BootList);
+    ASSERT_EQ(boot.size(), 4u);
+    EXPECT_NE(boot[0].find(" BIGDOS"), std::string::npos);
+    EXPECT_NE(boot[1].find(" EXTENDED"), std::string::npos);
+  }
+}
+
+TEST_F(ManagerAppTest, AboutOpensByF10AndByClickAndClosesByEnterEscAndButton) {
+  WriteInstalledTrack(disk, kThreeEntries);
+  Start();
+  terminal.PushKey(tui::Key::F10);
+  terminal.Then([&] {
+    EXPECT_TRUE(Shows("Management Tool for Orvale-Boot-Manager"));
+    EXPECT_TRUE(Shows("Release 1.00"));
+    EXPECT_TRUE(Shows("TORVIK"));
+    terminal.PushKey(tui::Key::Enter);
+  });
+  terminal.Then([&] {
+    EXPECT_FALSE(Shows("Release 1.00"));
+    terminal.PushClick(3, 0);
+  });
+  terminal.Then([&] {
+    EXPECT_TRUE(Shows("Release 1.00"));
+    terminal.PushKey(tui::Key::Esc);
+  });
+  terminal.Then([&] {
+    EXPECT_FALSE(Shows("Release 1.00"));
+    terminal.PushKey(tui::Key::F10);
+  });
+  terminal.Then([&] {
+    // The OK button: dialog at (16, 5) of the desktop, button at (18, 11).
+    terminal.PushClick(16 + 18 + 4, 1 + 5 + 11);
+  });
+  terminal.Then([&] {
+    EXPECT_FALSE(Shows("Release 1.00"));
+    terminal.PushAlt('x');
+  });
+  EXPECT_TRUE(Run());
+}
+
+TEST_F(ManagerAppTest, ExitButtonAndAltXEndTheTool) {
+  for (bool byButton : {true, false}) {
+    SCOPED_TRACE(byButton ? "Exit button" : "Alt-X");
+    MemoryDevice plain{kSmallDisk};
+    WriteInstalledTrack(plain, kThreeEntries);
+    tui::HeadlessTerminal screen;
+    TrackModel model;
+    DiskGeometry geo;
+    ManagerApp tool(screen, plain, model, geo);
+    if (byButton) {
+      screen.PushClick(kExitButtonX, kExitButtonY);
+    } else {
+      screen.PushAlt('x');
+    }
+    tool.Run();
+    EXPECT_FALSE(tool.Terminating());
+  }
+}
+
+struct RemoveCase {
+  int entries;
+  int k;
+  char answer;  // 'y', 'n' or 'c' (Esc)
+};
+
+TEST_F(ManagerAppTest, RemoveTakesTheFocusedEntryOnlyAfterYes) {
+  const std::vector<FixtureEntry> thirteen = [] {
+    std::vector<FixtureEntry> e;
+    for (int i = 1; i <= 13; ++i) e.push_back({0x06, std::uint32_t(100 * i), "System " + std::to_string(i)});
+    return e;
+  }();
+  const RemoveCase cases[] = {
+      {4, 4, 'y'}, {4, 2, 'y'}, {13, 13, 'y'}, {1, 1, 'y'}, {4, 2, 'n'}, {4, 2, 'c'},
+  };
+  for (const RemoveCase& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "entry " << c.k << " of " << c.entries << ", answer " << c.answer);
+    MemoryDevice plain{kSmallDisk};
+    WriteInstalledTrack(plain, std::vector<FixtureEntry>(thirteen.begin(), thirteen.begin() + c.entries));
+    tui::HeadlessTerminal screen;
+    TrackModel model;
+    DiskGeometry geo;
+    ManagerApp tool(screen, plain, model, geo);
+
+    TrackModel expected;
+    std::vector<std::string> itemsBefore;
+    tui::CommandSet commandsBefore;
+    screen.PushAlt('l');  // Reload first, so that Remove's enabling shows
+    screen.PushClick(kPrimaryLabelX, kPrimaryLabelY);
+    for (int i = 1; i < c.k; ++i) screen.PushKey(tui::Key::Down);
+    screen.Then([&] {
+      expected = model;
+      itemsBefore = Items(tool.PrimaryList);
+      commandsBefore = tool.EnabledCommands();
+      EXPECT_FALSE(tool.CommandEnabled(cmSave));
+      EXPECT_EQ(tool.PrimaryList->Focused(), c.k - 1);
+      screen.PushAlt('r');
+    });
+    screen.Then([&] {
+      EXPECT_TRUE(screen.Find("Are you sure to remove partition?"));
+      EXPECT_TRUE(screen.Find("Confirm"));
+      if (c.answer == 'c') {
+        screen.PushKey(tui::Key::Esc);
+      } else {
+        screen.PushChar(c.answer);
+      }
+    });
+    screen.Then([&] { screen.PushAlt('x'); });
+    tool.Run();
+
+    auto items = Items(tool.PrimaryList);
+    if (c.answer != 'y') {
+      EXPECT_EQ(items, itemsBefore);
+      EXPECT_EQ(model.CurrentMbr, expected.CurrentMbr);
+      EXPECT_EQ(model.Program, expected.Program);
+      EXPECT_TRUE(tool.EnabledCommands() == commandsBefore);
+      continue;
+    }
+    RemoveBootEntry(expected, c.k, c.entries);
+    EXPECT_EQ(model.CurrentMbr, expected.CurrentMbr);
+    EXPECT_EQ(model.Program, expected.Program);
+    itemsBefore.erase(itemsBefore.begin() + (c.k - 1));
+    EXPECT_EQ(items, itemsBefore);
+    EXPECT_EQ(tool.PrimaryList->Focused(), 0);
+    EXPECT_TRUE(tool.CommandEnabled(cmReload));
+    EXPECT_TRUE(tool.CommandEnabled(cmSave));
+    EXPECT_EQ(tool.CommandEnabled(cmRemove), c.entries > 1);
+    EXPECT_EQ(tool.CommandEnabled(cmEdit), c.entries > 1);
+  }
+}
+
+TEST_F(ManagerAppTest, SaveWritesExactlySectorsOneToFourAndReloadReadsThemBack) {
+  WriteInstalledTrack(disk, kThreeEntries);
+  const std::vector<std::uint8_t> before = Image();
+  Start();
+  FocusPrimaryEntry(2);
+  terminal.PushAlt('r');
+  terminal.PushChar('y');
+  terminal.PushAlt('s');
+  terminal.Then([&] {
+    EXPECT_FALSE(app->CommandEnabled(cmSave));
+    EXPECT_TRUE(app->CommandEnabled(cmDeinstall));
+    const std::vector<std::uint8_t> after = Image();
+    EXPECT_TRUE(std::equal(track.CurrentMbr.begin(), track.CurrentMbr.end(), after.begin()));
+    EXPECT_TRUE(std::equal(track.Program.begin(), track.Program.end(), after.begin() + 512));
+    EXPECT_TRUE(std::equal(before.begin() + 4 * 512, before.end(), after.begin() + 4 * 512))
+        << "nothing beyond sector 4 changes";
+    EXPECT_NE(before, after);
+    terminal.PushAlt('l');
+  });
+  terminal.Then([&] {
+    const auto items = Items(app->PrimaryList);
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_NE(items[1].find("Linux"), std::string::npos);
+    EXPECT_FALSE(app->CommandEnabled(cmReload));
+    EXPECT_FALSE(app->CommandEnabled(cmSave));
+    EXPECT_TRUE(app->CommandEnabled(cmEdit));
+    EXPECT_TRUE(app->CommandEnabled(cmRemove));
+    terminal.PushAlt('x');
+  });
+  EXPECT_TRUE(Run());
+}
+
+TEST_F(ManagerAppTest, RemovingTheOnlyEntryThenSaveAndReloadListsOneItemAgain) {
+  WriteInstalledTrack(disk, {{0x06, 2000, "DOS"}});
+  Start();
+  FocusPrimaryEntry(1);
+  terminal.PushAlt('r');
+  terminal.PushKey(tui::Key::Enter);  // Yes is the default button
+  terminal.Then([&] {
+    EXPECT_TRUE(Items(app->PrimaryList).empty());
+    EXPECT_FALSE(app->CommandEnabled(cmEdit));
+    EXPECT_FALSE(app->CommandEnabled(cmRemove));
+    terminal.PushAlt('s');
+    terminal.PushAlt('l');
+  });
+  terminal.Then([&] {
+    const auto items = Items(app->PrimaryList);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0], "         0 KB unused AS " + std::string(40, '\xCD'));
+    EXPECT_TRUE(app->CommandEnabled(cmEdit));
+    EXPECT_TRUE(app->CommandEnabled(cmRemove));
+    terminal.PushAlt('x');
+  });
+  EXPECT_TRUE(Run());
+}
+
+TEST_F(ManagerAppTest, StartupReadFailureIsShownAndSaveThenRefusesToWrite) {
+  WriteInstalledTrack(disk, kThreeEntries);
+  faults.AddFault({.match = {.op = TransferOp::Read, .sectorByte = 1}});
+  const std::vector<std::uint8_t> before = Image();
+  Start();
+  terminal.Then([&] {
+    EXPECT_TRUE(Shows("Reading sector 1 failed"));
+    EXPECT_TRUE(Shows("not found (04h)"));
+    EXPECT_TRUE(Shows("Boottable")) << "the main window is up behind the box";
+    EXPECT_TRUE(Shows("Error"));
+    terminal.PushKey(tui::Key::Enter);
+    terminal.PushAlt('s');
+  });
+  terminal.Then([&] {
+    EXPECT_TRUE(Shows("never read"));
+    terminal.PushKey(tui::Key::Enter);
+    terminal.PushAlt('x');
+  });
+  EXPECT_TRUE(Run());
+  EXPECT_EQ(Image(), before);
+  for (const TransferCall& call : faults.Calls()) EXPECT_EQ(call.op, TransferOp::Read);
+  EXPECT_EQ(faults.AttemptsPerTransfer().front(), TransferAttempts);
+}
+
+TEST_F(ManagerAppTest, FailedWriteIsReportedAndSaveStaysEnabled) {
+  WriteInstalledTrack(disk, kThreeEntries);
+  Start();
+  faults.AddFault({.match = {.op = TransferOp::Write, .sectorByte = 2}, .status = BiosStatus::WriteProtected});
+  terminal.PushAlt('s');
+  terminal.Then([&] {
+    EXPECT_TRUE(Shows("Writing sectors 2 to 4 failed"));
+    EXPECT_TRUE(Shows("protected (03h)"));
+    terminal.PushKey(tui::Key::Enter);
+  });
+  terminal.Then([&] {
+    EXPECT_TRUE(app->CommandEnabled(cmSave));
+    faults.ClearFaults();
+    terminal.PushAlt('s');
+  });
+  terminal.Then([&] {
+    EXPECT_FALSE(Shows("failed"));
+    EXPECT_FALSE(app->CommandEnabled(cmSave));
+    terminal.PushAlt('x');
+  });
+  EXPECT_TRUE(Run());
+}
+
+TEST_F(ManagerAppTest, FailedReloadIsReportedAndLeavesNothingToSave) {
+  WriteInstalledTrack(disk, kThreeEntries);
+  Start();
+  faults.AddFault({.match = {.op = TransferOp::Read, .sectorByte = 2}, .status = BiosStatus::ReadFailed});
+  terminal.PushAlt('l');
+  terminal.Then([&] {
+    EXPECT_TRUE(Shows("Reading sectors 2 to 4 failed"));
+    terminal.PushKey(tui::Key::Enter);
+    faults.ClearFaults();
+    // Reload disabled Save; Remove enables it again, and Save must refuse.
+    FocusPrimaryEntry(1);
+    terminal.PushAlt('r');
+    terminal.PushChar('y');
+    terminal.PushAlt('s');
+  });
+  terminal.Then([&] {
+    EXPECT_TRUE(Shows("never read"));
+    terminal.PushKey(tui::Key::Enter);
+    terminal.PushAlt('x');
+  });
+  EXPECT_TRUE(Run());
+  for (const TransferCall& call : faults.Calls()) EXPECT_EQ(call.op, TransferOp::Read);
+}
+
+TEST_F(ManagerAppTest, ReadOnlyDiskIsAnnouncedAfterTheMainWindow) {
+  WriteInstalledTrack(disk, kThreeEntries);
+  Start({.readOnly = true});
+  terminal.Then([&] {
+    EXPECT_TRUE(Shows("Information"));
+    EXPECT_TRUE(Shows("changes cannot be saved"));
+    EXPECT_TRUE(Shows("Primary partitiontable"));
+    terminal.PushKey(tui::Key::Enter);
+    terminal.PushAlt('x');
+  });
+  EXPECT_TRUE(Run());
+}
+
+}  // namespace
+}  // namespace torvik
