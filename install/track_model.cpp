@@ -19,13 +19,19 @@ constexpr std::uint8_t kTrackCylinderByte = 0;
 }  // namespace
 
 TrackReadResult ReadTrack(SectorDevice& device, TrackModel& model) {
+  // Each read lands in a scratch buffer first: a failed one must not leave
+  // half a sector of the device's leftovers over what the buffer held.
   TrackReadResult result;
+  MbrSector mbr{};
   result.MbrStatus = ReadSectors(device, kBootDrive, kTrackHead, kTrackCylinderByte,
-                                 kMbrSectorNumber, 1, model.CurrentMbr);
+                                 kMbrSectorNumber, 1, mbr);
+  ProgramSectors program{};
   result.ProgramStatus = ReadSectors(device, kBootDrive, kTrackHead, kTrackCylinderByte,
-                                     kProgramFirstSector, kProgramSectorCount, model.Program);
+                                     kProgramFirstSector, kProgramSectorCount, program);
   model.MbrRead = result.MbrStatus == 0;
   model.ProgramRead = result.ProgramStatus == 0;
+  if (model.MbrRead) model.CurrentMbr = mbr;
+  if (model.ProgramRead) model.Program = program;
   return result;
 }
 

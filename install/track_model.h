@@ -50,7 +50,8 @@ struct TrackSaveResult {
 
 // Reads sector 1 into CurrentMbr, then sectors 2 to 4 into Program (drive
 // 0x80, head 0, cylinder 0). Both reads are always issued; MbrRead and
-// ProgramRead record their success. Installed is left to the caller.
+// ProgramRead record their success. A buffer whose read failed keeps what it
+// held. Installed is left to the caller.
 TrackReadResult ReadTrack(SectorDevice& device, TrackModel& model);
 
 // Writes `mbr` to sector 1 and then, if that succeeded, `program` to

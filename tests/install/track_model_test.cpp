@@ -101,6 +101,19 @@ TEST_F(TrackFixture, FailedReadsAreReportedAndRecordedPerBuffer) {
   }
 }
 
+TEST_F(TrackFixture, AFailedReadKeepsWhatTheBufferHeld) {
+  model_.CurrentMbr.fill(0xEE);
+  model_.Program.fill(0xDD);
+  FaultRule rule = Failing(TransferOp::Read, 1);
+  rule.passThrough = true;  // the device fills the buffer and still reports failure
+  faulty_.AddFault(rule);
+  ReadTrack(faulty_, model_);
+  EXPECT_TRUE(std::ranges::all_of(model_.CurrentMbr, [](std::uint8_t b) { return b == 0xEE; }));
+  EXPECT_FALSE(model_.MbrRead);
+  EXPECT_EQ(std::vector<std::uint8_t>(model_.Program.begin(), model_.Program.end()),
+            SectorsOf(Image(), 2, 3));
+}
+
 TEST_F(TrackFixture, SaveWritesExactlySectorsOneToFour) {
   ASSERT_TRUE(ReadTrack(faulty_, model_).Succeeded());
   model_.CurrentMbr.fill(0xA1);
