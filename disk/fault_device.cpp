@@ -41,35 +41,32 @@ const FaultRule* FaultInjectingDevice::FaultFor(const TransferCall& call, std::s
   return nullptr;
 }
 
-std::uint8_t FaultInjectingDevice::Read(std::uint8_t drive, std::uint8_t head,
-                                        std::uint8_t cylinderByte, std::uint8_t sectorByte,
-                                        std::uint8_t count, std::span<std::uint8_t> buffer) {
-  TransferCall call{TransferOp::Read, drive, head, cylinderByte, sectorByte, count, 0};
+template <typename PassOn>
+std::uint8_t FaultInjectingDevice::Attempt(TransferCall call, PassOn passOn) {
   int attempt = 0;
   const std::size_t ordinal = BeginAttempt(call, attempt);
   const FaultRule* fault = FaultFor(call, ordinal, attempt);
-  if (fault == nullptr || fault->passThrough) {
-    call.status = inner_.Read(drive, head, cylinderByte, sectorByte, count, buffer);
-  }
+  if (fault == nullptr || fault->passThrough) call.status = passOn();
   if (fault != nullptr) call.status = fault->status;
   calls_.push_back(call);
   return call.status;
+}
+
+std::uint8_t FaultInjectingDevice::Read(std::uint8_t drive, std::uint8_t head,
+                                        std::uint8_t cylinderByte, std::uint8_t sectorByte,
+                                        std::uint8_t count, std::span<std::uint8_t> buffer) {
+  return Attempt({TransferOp::Read, drive, head, cylinderByte, sectorByte, count, 0}, [&] {
+    return inner_.Read(drive, head, cylinderByte, sectorByte, count, buffer);
+  });
 }
 
 std::uint8_t FaultInjectingDevice::Write(std::uint8_t drive, std::uint8_t head,
                                          std::uint8_t cylinderByte, std::uint8_t sectorByte,
                                          std::uint8_t count,
                                          std::span<const std::uint8_t> buffer) {
-  TransferCall call{TransferOp::Write, drive, head, cylinderByte, sectorByte, count, 0};
-  int attempt = 0;
-  const std::size_t ordinal = BeginAttempt(call, attempt);
-  const FaultRule* fault = FaultFor(call, ordinal, attempt);
-  if (fault == nullptr || fault->passThrough) {
-    call.status = inner_.Write(drive, head, cylinderByte, sectorByte, count, buffer);
-  }
-  if (fault != nullptr) call.status = fault->status;
-  calls_.push_back(call);
-  return call.status;
+  return Attempt({TransferOp::Write, drive, head, cylinderByte, sectorByte, count, 0}, [&] {
+    return inner_.Write(drive, head, cylinderByte, sectorByte, count, buffer);
+  });
 }
 
 DriveParameterRegisters FaultInjectingDevice::DriveParameters(std::uint8_t drive) {

@@ -80,6 +80,9 @@ class FaultInjectingDevice : public SectorDevice {
   // arguments after a failure and fewer than TransferAttempts attempts were
   // made; anything else begins a new transfer.
   std::size_t BeginAttempt(const TransferCall& call, int& attempt);
+  // One attempt: the matching fault's status, or the wrapped device's.
+  template <typename PassOn>
+  std::uint8_t Attempt(TransferCall call, PassOn passOn);
   const FaultRule* FaultFor(const TransferCall& call, std::size_t ordinal, int attempt) const;
 
   SectorDevice& inner_;

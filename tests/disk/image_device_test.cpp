@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 
 #include <array>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <vector>
 
@@ -134,6 +136,41 @@ TEST(ImageDevice, AFileWithoutWritePermissionOpensReadOnly) {
   if (WEXITSTATUS(status) == cannotDropRoot) GTEST_SKIP() << "no unprivileged user to test with";
   EXPECT_EQ(WEXITSTATUS(status), 0) << "1: open failed, 2: not read-only, 3: write not refused";
   EXPECT_EQ(image.ReadAt(0, 512), std::vector<std::uint8_t>(512, 0));
+}
+
+TEST(ImageDevice, AReadTheHostCannotCompleteFailsWith10h) {
+  TempImage image(SmallSectors);
+  auto device = OpenOrFail(image.Path());
+  ASSERT_TRUE(device);
+  // The file shrinks under the open device: the geometry still names the
+  // sector, the host read comes back empty.
+  image.Resize(17 * 512);
+  std::vector<std::uint8_t> buffer(512);
+  EXPECT_EQ(device->Read(0x80, 0, 0, 17, 1, buffer), 0x00);
+  EXPECT_EQ(device->Read(0x80, 1, 0, 1, 1, buffer), 0x10);
+}
+
+TEST(ImageDevice, AWriteTheHostRefusesFailsWithCCh) {
+  TempImage image(SmallSectors);
+  auto device = OpenOrFail(image.Path());
+  ASSERT_TRUE(device);
+  // A file size limit makes the kernel refuse writes past 16 sectors; it is
+  // set in a child so that this process keeps writing freely.
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{16 * 512, 16 * 512};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(9);
+    std::vector<std::uint8_t> data(2 * 512, 0x66);
+    if (device->Write(0x80, 0, 0, 1, 2, data) != 0x00) _exit(1);
+    _exit(device->Write(0x80, 1, 0, 1, 1, data) == 0xCC ? 0 : 2);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: a write below the limit failed, 2: not CCh";
+  EXPECT_EQ(image.ReadAt(17 * 512, 512), std::vector<std::uint8_t>(512, 0));
 }
 
 TEST(ImageDevice, AWritableImageIsNotReadOnly) {
