@@ -1,5 +1,7 @@
 #include "tui/application.h"
 
+#include <algorithm>
+
 #include "tui/commands.h"
 #include "tui/palette.h"
 
@@ -157,7 +159,9 @@ Command Application::ExecView(Dialog& dialog) {
   dialog.ModalEnded(result);
 
   desktop_->Remove(dialog);
-  desktop_->SetCurrent(previousCurrent);
+  const auto& windows = desktop_->Children();
+  if (std::find(windows.begin(), windows.end(), previousCurrent) != windows.end())
+    desktop_->SetCurrent(previousCurrent);
   // A press that opened the dialog has been answered; its release is not
   // owed to anybody.
   mouseHolder_ = nullptr;

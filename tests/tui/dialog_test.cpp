@@ -238,5 +238,28 @@ TEST(InputLineEditing, KeysEditWithinTheLimit) {
   }
 }
 
+TEST(InputLineEditing, TypedCp437CharactersArriveAndTheFieldScrolls) {
+  HeadlessTerminal term;
+  Application app(term);
+  Dialog d(Rect{0, 0, 40, 6}, "Typing");
+  // Six columns: an arrow cell at each end and four characters between.
+  auto* line = d.Insert(std::make_unique<InputLine>(Rect{2, 2, 8, 3}, 10));
+  std::string shown;
+  CursorState cursor;
+  term.PushText("abcdefg\u00e4").Then([&] {
+    shown = term.TextAt(2, 3, 6);  // desktop row 2 is screen row 3
+    cursor = term.Cursor();
+    term.PushKey(Key::Esc);
+  });
+  app.ExecView(d);
+  EXPECT_EQ(line->Text(), "abcdefg\x84");
+  // Scrolled so that the cursor cell after the text is in view; the arrow
+  // tells of the text beyond the left edge.
+  EXPECT_EQ(shown, "\u25c4fg\u00e4  ");
+  EXPECT_TRUE(cursor.visible);
+  EXPECT_EQ(cursor.x, 2 + 4);
+  EXPECT_EQ(cursor.y, 3);
+}
+
 }  // namespace
 }  // namespace tui
