@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
+#include "install/track_model.h"
+#include "tests/app/track_fixture.h"
 #include "tests/e2e/tmux_session.h"
 
 namespace torvik::e2e {
@@ -86,6 +90,47 @@ TEST(TorvikBinary, MouseClickOnTopLineOpensAboutAndEnterClosesIt) {
   session.SendKeys({"M-x"});
   EXPECT_EQ(session.WaitForExit(), std::optional<int>(0)) << session.Capture();
   std::filesystem::remove(image);
+}
+
+std::vector<std::uint8_t> ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(TorvikBinary, RemoveSaveExitChangesExactlyTheBootManagersSectors) {
+  // About 1 MiB: 2 cylinders of 16 heads and 63 sectors.
+  MemoryDevice disk{DiskGeometry{.MaxCylinder = 1, .MaxHead = 15, .MaxSector = 63}};
+  testing::WriteInstalledTrack(disk, {{0x06, 2000, "MS-DOS"}, {0x07, 4000, "Windows NT"},
+                                      {0x83, 8000, "Linux"}});
+  for (std::size_t i = 4 * 512; i < disk.Bytes().size(); ++i) disk.Bytes()[i] = static_cast<std::uint8_t>(i * 7);
+  const std::vector<std::uint8_t> before(disk.Bytes().begin(), disk.Bytes().end());
+  const auto path = (std::filesystem::temp_directory_path() /
+                     ("torvik-e2e-" + std::to_string(getpid()) + "-remove.img")).string();
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(before.data()),
+                                              static_cast<std::streamsize>(before.size()));
+
+  TmuxSession session({kBinary, path});
+  ASSERT_TRUE(session.WaitFor("Windows NT")) << session.Capture();
+  session.Click(3, 2);  // the "Primary partitiontable" label focuses its list
+  session.SendKeys({"Down", "M-r"});
+  ASSERT_TRUE(session.WaitFor("Are you sure to remove partition?")) << session.Capture();
+  session.SendKeys({"y"});
+  ASSERT_TRUE(session.WaitForGone("Windows NT")) << session.Capture();
+  session.SendKeys({"M-s", "M-x"});
+  ASSERT_EQ(session.WaitForExit(), std::optional<int>(0)) << session.Capture();
+
+  TrackModel expected;
+  std::copy_n(before.begin(), 512, expected.CurrentMbr.begin());
+  std::copy_n(before.begin() + 512, 1536, expected.Program.begin());
+  RemoveBootEntry(expected, 2, 3);
+  std::vector<std::uint8_t> wanted = before;
+  std::ranges::copy(expected.CurrentMbr, wanted.begin());
+  std::ranges::copy(expected.Program, wanted.begin() + 512);
+  const std::vector<std::uint8_t> after = ReadFile(path);
+  ASSERT_EQ(after.size(), wanted.size());
+  EXPECT_TRUE(after == wanted) << "only the removed entry and its menu line may change";
+  EXPECT_EQ(after[kBootEntryTableOffset + kPartitionEntrySize + kEntryType], 0x83);
+  std::filesystem::remove(path);
 }
 
 }  // namespace
