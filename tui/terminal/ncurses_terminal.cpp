@@ -83,17 +83,46 @@ void OnCrashSignal(int sig) {
   raise(sig);
 }
 
+bool IsFunction(const struct sigaction& a) {
+  return (a.sa_flags & SA_SIGINFO) == 0 && a.sa_handler != SIG_DFL && a.sa_handler != SIG_IGN &&
+         a.sa_handler != nullptr;
+}
+
 struct sigaction gCursesWinch{};
 
 // ncurses learns of a new size from its own SIGWINCH handler; this one
 // calls it and then wakes the input wait, so that a resize that comes just
 // before poll() is not left waiting for the next key.
 void OnWindowChange(int sig) {
-  if (gCursesWinch.sa_handler != SIG_DFL && gCursesWinch.sa_handler != SIG_IGN &&
-      gCursesWinch.sa_handler != nullptr) {
+  if (IsFunction(gCursesWinch)) {
     gCursesWinch.sa_handler(sig);
   }
   WakeInputWait();
+}
+
+// Mouse reports are switched on past ncurses, so ncurses cannot switch them
+// off when it hands the terminal to the shell for Ctrl-Z; this handler does,
+// around ncurses' own, which stops the process and returns on SIGCONT.
+struct sigaction gCursesSuspend{};
+volatile std::sig_atomic_t gMouseOn = 0;
+constexpr char kMouseOnBytes[] = "\033[?1000h\033[?1006h";  // button reports, SGR encoding
+constexpr char kMouseOffBytes[] = "\033[?1006l\033[?1000l";
+
+void WriteFromHandler(const char* bytes, std::size_t length) {
+  while (length > 0) {
+    const ssize_t n = write(gTtyFd, bytes, length);
+    if (n <= 0) return;
+    bytes += n;
+    length -= static_cast<std::size_t>(n);
+  }
+}
+
+void OnSuspend(int sig) {
+  const int savedErrno = errno;
+  if (gMouseOn != 0) WriteFromHandler(kMouseOffBytes, sizeof kMouseOffBytes - 1);
+  gCursesSuspend.sa_handler(sig);
+  if (gMouseOn != 0) WriteFromHandler(kMouseOnBytes, sizeof kMouseOnBytes - 1);
+  errno = savedErrno;
 }
 
 constexpr std::array kStopSignals = {SIGINT, SIGTERM, SIGHUP};
@@ -184,6 +213,7 @@ struct NcursesTerminal::State {
   bool utf8 = false;
   bool metaKey = false;
   bool mouse = false;  // reports switched on
+  bool suspendWrapped = false;
   ColorMode colorMode = ColorMode::Mono;
   std::array<wchar_t, 256> glyphs{};
   std::array<chtype, 256> fallback{};
@@ -264,28 +294,13 @@ void SetUpGlyphs(NcursesTerminal::State& s) {
   }
 }
 
-constexpr const char* kMouseOn = "\033[?1000h\033[?1006h";  // button reports, SGR encoding
-constexpr const char* kMouseOff = "\033[?1006l\033[?1000l";
-
 void BuildResetBytes(bool mouse) {
   gResetLength = 0;
-  if (mouse) AppendBytes(kMouseOff);
+  if (mouse) AppendBytes(kMouseOffBytes);
   AppendCapability("sgr0");
   AppendCapability("cnorm");
   AppendCapability("rmkx");
   AppendCapability("rmcup");
-}
-
-void WriteAll(const char* bytes) {
-  std::size_t left = std::strlen(bytes);
-  while (left > 0) {
-    const ssize_t n = write(gTtyFd, bytes, left);
-    if (n <= 0 && errno != EINTR) return;
-    if (n > 0) {
-      bytes += n;
-      left -= static_cast<std::size_t>(n);
-    }
-  }
 }
 
 void InstallHandler(int sig, void (*handler)(int), int flags, struct sigaction* previous) {
@@ -300,12 +315,18 @@ void InstallSignalHandlers(NcursesTerminal::State& s) {
   for (int sig : kStopSignals) InstallHandler(sig, OnStopSignal, 0, &s.previous[sig]);
   for (int sig : kCrashSignals) InstallHandler(sig, OnCrashSignal, SA_RESETHAND, &s.previous[sig]);
   InstallHandler(SIGWINCH, OnWindowChange, 0, &gCursesWinch);
+  // Only where ncurses took Ctrl-Z in hand: an ignored SIGTSTP stays ignored.
+  struct sigaction suspend{};
+  sigaction(SIGTSTP, nullptr, &suspend);
+  s.suspendWrapped = IsFunction(suspend);
+  if (s.suspendWrapped) InstallHandler(SIGTSTP, OnSuspend, 0, &gCursesSuspend);
 }
 
 void RemoveSignalHandlers(NcursesTerminal::State& s) {
   for (int sig : kStopSignals) sigaction(sig, &s.previous[sig], nullptr);
   for (int sig : kCrashSignals) sigaction(sig, &s.previous[sig], nullptr);
   sigaction(SIGWINCH, &gCursesWinch, nullptr);
+  if (s.suspendWrapped) sigaction(SIGTSTP, &gCursesSuspend, nullptr);
 }
 
 bool MakeWakePipe() {
@@ -484,14 +505,20 @@ std::unique_ptr<NcursesTerminal> NcursesTerminal::Open(std::string& error) {
 
   Repaint(*state);
   // Written past ncurses, which has flushed its output with the repaint.
-  if (mouse) WriteAll(kMouseOn);
+  if (mouse) {
+    WriteFromHandler(kMouseOnBytes, sizeof kMouseOnBytes - 1);
+    gMouseOn = 1;
+  }
   return std::unique_ptr<NcursesTerminal>(new NcursesTerminal(std::move(state)));
 }
 
 NcursesTerminal::NcursesTerminal(std::unique_ptr<State> state) : state_(std::move(state)) {}
 
 NcursesTerminal::~NcursesTerminal() {
-  if (state_->mouse) WriteAll(kMouseOff);
+  if (state_->mouse) {
+    gMouseOn = 0;
+    WriteFromHandler(kMouseOffBytes, sizeof kMouseOffBytes - 1);
+  }
   attrset(A_NORMAL);
   curs_set(1);
   endwin();

@@ -4,6 +4,8 @@
 //   q, Alt-X   end with exit code 0
 //   c          show / hide the cursor at column 5, row 23
 //   s          crash (SIGSEGV), to show that the terminal is restored
+//   b          stay busy for good, reading no more events, as a program
+//              stuck in a long operation would
 // A stop request ends it with 128 + the signal, as a shell expects.
 
 #include <unistd.h>
@@ -113,5 +115,16 @@ int main() {
     if ((!alt && ch == 'q') || (alt && ch == 'x')) return 0;
     if (!alt && ch == 'c') cursor.visible = !cursor.visible;
     if (!alt && ch == 's') std::raise(SIGSEGV);
+    if (!alt && ch == 'b') {
+      log.push_back("busy");
+      term.Present(Draw(log), cursor);
+      while (true) {
+        pause();  // returns after each signal that was caught
+        if (terminal->TerminatingSignal() != 0 && log.back() == "busy") {
+          log.push_back("stop requested, still busy");
+          term.Present(Draw(log), cursor);
+        }
+      }
+    }
   }
 }

@@ -64,13 +64,17 @@ wait_text() { [ "$broken" -eq 0 ] && poll 10 shows "$1" || fail "${2:-waiting fo
 # stays behind it to show the exit code, so the pane outlives the probe; it
 # survives the Ctrl-C meant for the probe, which shares its process group.
 start() {
+  start_with 'ulimit -c 0; trap : INT; TERM=$PROBE_TERM "$PROBE"; echo "probe exited $?"; exec cat' "$@"
+}
+
+# start_with <shell command> <TERM> <width> <height>
+start_with() {
   tm kill-server >/dev/null 2>&1
   runs=$((runs + 1))
   broken=0
   socket="$base-$runs"
-  tm -f /dev/null new-session -d -x "$2" -y "$3" -s main -e "PROBE=$probe" -e "PROBE_TERM=$1" \
-    'ulimit -c 0; trap : INT; TERM=$PROBE_TERM "$PROBE"; echo "probe exited $?"; exec cat' ||
-    { fail "tmux did not start"; return 1; }
+  tm -f /dev/null new-session -d -x "$3" -y "$4" -s main -e "PROBE=$probe" -e "PROBE_TERM=$2" \
+    "exec bash --norc --noprofile -c '$1'" || { fail "tmux did not start"; return 1; }
 }
 
 # Pane modes that a program may leave behind: alternate screen, mouse
@@ -201,6 +205,47 @@ run_ending() {
   check_restored "$how"
 }
 
+# A program that does not answer the first stop request is ended by the
+# second, and the terminal is restored all the same.
+run_insisting() {
+  start xterm-256color 80 25 || return
+  wait_text "Terminal probe" || return
+  local pid
+  pid=$(probe_pid)
+  tm send-keys -t main b
+  wait_text "busy"
+  kill -TERM "$pid"
+  wait_text "stop requested, still busy"
+  kill -TERM "$pid"
+  wait_text "probe exited 143" "second SIGTERM ends with 143"
+  check_restored "second SIGTERM"
+}
+
+# Ctrl-Z gives the terminal back while the program is stopped and takes it
+# again when it goes on.
+# A shell with job control stands before the probe, so that Ctrl-Z stops it
+# (a process group without one is never stopped); Enter brings it back.
+run_suspend() {
+  start_with 'set -m; TERM=$PROBE_TERM "$PROBE"; st=$?
+    while [ $st -eq 148 ]; do echo "probe stopped"; read -r _; fg; st=$?; done
+    echo "probe exited $st"; exec cat' xterm-256color 80 25 || return
+  wait_text "Terminal probe" || return
+  poll 10 modes_are '#{alternate_on} #{mouse_any_flag}' '1 1' || fail "modes before Ctrl-Z"
+  tm send-keys -t main C-z
+  wait_text "probe stopped" "Ctrl-Z stops"
+  check_restored "Ctrl-Z"
+  tm send-keys -t main Enter
+  poll 10 modes_are '#{alternate_on} #{mouse_any_flag} #{mouse_sgr_flag}' '1 1 1' ||
+    fail "modes after SIGCONT: $(tm display -p -t main '#{alternate_on} #{mouse_any_flag} #{mouse_sgr_flag}')"
+  wait_text "Terminal probe" "frame after SIGCONT"
+  tm send-keys -t main -l $'\e[<0;3;4M'
+  serial=0
+  expect_event "Mouse Press 2,3"
+  tm send-keys -t main q
+  wait_text "probe exited 0" "q after SIGCONT"
+  check_restored "q after SIGCONT"
+}
+
 run_unknown_terminal() {
   start no-such-terminal 80 25 || return
   wait_text "probe exited 2" "unknown terminal type refused"
@@ -214,6 +259,8 @@ run_ending key:C-c 130
 run_ending signal:TERM 143
 run_ending signal:HUP 129
 run_ending key:s 139
+run_insisting
+run_suspend
 run_unknown_terminal
 
 if [ "$failures" -ne 0 ]; then
