@@ -271,7 +271,7 @@ MenuText:
 pad_to MenuTitleOffset, top frame
         text_line "  Velka-Boot-Manager V1.0 by the Torvik team"
 pad_to MenuYearOffset, title line
-        text_line "  (c) 2026   choose with arrows, start: Enter"
+        text_line "  (c) 2026, choose with the arrows and Enter"
 pad_to MenuSeparatorOffset, year line
         frame_line 0xC7, 0xC4, 0xB6
 pad_to MenuFirstEntryOffset, separator

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 
 #include "install/track_layout.h"
 #include "tests/boot/qemu_machine.h"
@@ -102,6 +103,7 @@ TestDisk DiskWithEntries(int n) {
     bool matched_ = false;                                                    \
     const TextScreen screen_ = (machine).WaitFor(predicate, matched_);        \
     ASSERT_TRUE(matched_) << "screen was:\n" << screen_.Dump();               \
+    if (std::getenv("TORVIK_SHOW_SCREENS")) std::cout << screen_.Dump();      \
   } while (0)
 
 TEST(QemuBoot, ThirteenEntriesTurnOverAndEnterBootsTheChoice) {
@@ -128,6 +130,161 @@ TEST(QemuBoot, ThirteenEntriesTurnOverAndEnterBootsTheChoice) {
   EXPECT_SCREEN(pc, [&](const TextScreen& s) { return ProbeShown(s, " SYSTEM 3", chosen); });
   pc.Quit();
   EXPECT_EQ(SlotOnImage(image), chosen);
+}
+
+std::string BlkdebugDrive(const ScratchDir& dir, const std::string& image,
+                          const std::string& event, std::uint32_t sector) {
+  // Every request of this kind that covers the sector fails with EIO, every time.
+  const std::string rules = dir.File("rules.conf");
+  std::ofstream(rules) << "[inject-error]\nevent = \"" << event << "\"\nerrno = \"5\"\n"
+                       << "sector = \"" << sector << "\"\nonce = \"off\"\n";
+  return "file=blkdebug:" + rules + ":" + image + ",format=raw,if=ide";
+}
+
+struct MenuErrorCase {
+  std::string label;
+  bool chosenSignature;      // the chosen partition's boot sector ends 55 AA
+  int recordedBefore;        // entry in the last-boot slot before the boot
+  std::string failingEvent;  // blkdebug event, empty for none
+  bool failChosenSector;     // the rule names the chosen boot sector, else sector 1
+  std::string message;
+  bool slotWritten;
+};
+
+TEST(QemuBoot, MenuErrorsShowTheMessageAndReturnToTheSameEntry) {
+  const std::string bootstrap = "can not load bootstrap loader of operation system!";
+  const std::string hd = "can not load operation system, cause of hd problems!";
+  const MenuErrorCase cases[] = {
+      {"boot sector without 55 AA", false, 0, "", false, bootstrap, true},
+      // The slot already holds the entry: the write is still made, and fails.
+      {"write of sector 1 fails", true, 1, "write_aio", false, hd, false},
+      {"read of the boot sector fails", true, 0, "read_aio", true, bootstrap, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    ScratchDir dir;
+    TestDisk disk = DiskWithEntries(2);
+    disk.entries[1].signature = c.chosenSignature;
+    disk.lastBootEntry = c.recordedBefore;
+    const std::string image = dir.File("disk.img");
+    WriteFile(image, BuildDiskImage(disk));
+    const std::string drive =
+        c.failingEvent.empty()
+            ? "file=" + image + ",format=raw,if=ide"
+            : BlkdebugDrive(dir, image, c.failingEvent,
+                            c.failChosenSector ? disk.entries[1].firstSector : 0);
+    QemuMachine pc(drive);
+
+    EXPECT_SCREEN(pc, [&](const TextScreen& s) { return MenuShown(s, disk, 0); });
+    pc.SendKey("down");
+    EXPECT_SCREEN(pc, [&](const TextScreen& s) { return MenuShown(s, disk, 1); });
+    pc.SendKey("ret");
+    EXPECT_SCREEN(pc, [&](const TextScreen& s) {
+      return s.cp437[11] == std::string(15, ' ') + c.message + std::string(65 - c.message.size(), ' ') &&
+             RowAt(s, 12, 15, "            press any key to continue") &&
+             s.cp437[4] == std::string(80, ' ');
+    });
+    pc.SendKey("spc");
+    EXPECT_SCREEN(pc, [&](const TextScreen& s) { return MenuShown(s, disk, 1); });
+    pc.SendKey("down");
+    EXPECT_SCREEN(pc, [&](const TextScreen& s) { return MenuShown(s, disk, 0); });
+    pc.Quit();
+    const auto recorded = c.slotWritten ? 1 : c.recordedBefore;
+    EXPECT_EQ(SlotOnImage(image), RecordFor(disk.entries[static_cast<std::size_t>(recorded)],
+                                            disk.geometry, 0x80));
+  }
+}
+
+TEST(QemuBoot, OneEntryStaysUnderTheMarkerAndBoots) {
+  ScratchDir dir;
+  TestDisk disk = DiskWithEntries(1);
+  disk.entries[0].name = " BIGDOS";
+  const std::string image = dir.File("disk.img");
+  WriteFile(image, BuildDiskImage(disk));
+  QemuMachine pc("file=" + image + ",format=raw,if=ide");
+  EXPECT_SCREEN(pc, [&](const TextScreen& s) { return MenuShown(s, disk, 0); });
+  for (const char* key : {"up", "down", "kp_8", "kp_2"}) {
+    SCOPED_TRACE(key);
+    pc.SendKey(key);
+    EXPECT_SCREEN(pc, [&](const TextScreen& s) { return MenuShown(s, disk, 0); });
+  }
+  pc.SendKey("kp_enter");
+  const auto chosen = RecordFor(disk.entries[0], disk.geometry, 0x80);
+  EXPECT_SCREEN(pc, [&](const TextScreen& s) { return ProbeShown(s, " BIGDOS", chosen); });
+  pc.Quit();
+  EXPECT_EQ(SlotOnImage(image), chosen);
+}
+
+// Where the loader's message stands: the row of its first sentence, or -1.
+int LoaderMessageRow(const TextScreen& s) {
+  for (int row = 0; row + 1 < 25; ++row) {
+    const auto& first = s.cp437[static_cast<std::size_t>(row)];
+    const auto& second = s.cp437[static_cast<std::size_t>(row + 1)];
+    if (first.find("Boot-Manager kann nicht geladen werden!") != std::string::npos &&
+        second.rfind("Boote nach Tastendruck letzte Auswahl!" + std::string(42, ' '), 0) == 0) {
+      return row;
+    }
+  }
+  return -1;
+}
+
+struct FallbackCase {
+  std::string label;
+  bool menuInstalled;
+  std::uint32_t totalSectors;
+  std::uint32_t partitionSector;
+  bool failBootSectorRead;
+};
+
+TEST(QemuBoot, LoaderFallsBackToTheLastChoice) {
+  const FallbackCase cases[] = {
+      {"sector 2 cleared", false, 16 * 63 * 4, 63, false},
+      // The image ends inside the first track, so reading sectors 2 to 17
+      // fails for real under SeaBIOS, which would allow a read across a track.
+      {"disk shorter than 17 sectors", true, 16, 8, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    ScratchDir dir;
+    TestDisk disk;
+    disk.totalSectors = c.totalSectors;
+    disk.entries = {{" FIRST", c.partitionSector, c.totalSectors - c.partitionSector, 0x06}};
+    disk.lastBootEntry = 0;
+    disk.menuInstalled = c.menuInstalled;
+    const std::string image = dir.File("disk.img");
+    WriteFile(image, BuildDiskImage(disk));
+    QemuMachine pc("file=" + image + ",format=raw,if=ide");
+
+    int row = -1;
+    EXPECT_SCREEN(pc, [&](const TextScreen& s) { return (row = LoaderMessageRow(s)) >= 0; });
+    // The text ends at "Auswahl!" with the cursor right behind it.
+    EXPECT_EQ(pc.Cursor(), std::make_pair(row + 1, 38));
+    pc.SendKey("x");
+    const auto slot = RecordFor(disk.entries[0], disk.geometry, 0x80);
+    EXPECT_SCREEN(pc, [&](const TextScreen& s) { return ProbeShown(s, " FIRST", slot); });
+  }
+}
+
+TEST(QemuBoot, LoaderHandsAFailedFallbackToTheBios) {
+  ScratchDir dir;
+  TestDisk disk;
+  disk.totalSectors = 16 * 63 * 4;
+  disk.entries = {{" FIRST", 63, 1000, 0x06}};
+  disk.lastBootEntry = 0;
+  disk.menuInstalled = false;
+  const std::string image = dir.File("disk.img");
+  WriteFile(image, BuildDiskImage(disk));
+  QemuMachine pc(BlkdebugDrive(dir, image, "read_aio", 63));
+  int row = -1;
+  EXPECT_SCREEN(pc, [&](const TextScreen& s) { return (row = LoaderMessageRow(s)) >= 0; });
+  pc.SendKey("x");
+  // INT 18h: SeaBIOS reports the failed boot below the loader's message.
+  EXPECT_SCREEN(pc, [&](const TextScreen& s) {
+    for (const auto& line : s.cp437) {
+      if (line.find("No bootable device") != std::string::npos) return true;
+    }
+    return false;
+  });
 }
 
 }  // namespace
