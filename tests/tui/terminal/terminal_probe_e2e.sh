@@ -188,6 +188,25 @@ run_large() {
   check_restored "q"
 }
 
+# --- colours as the terminal can show them ------------------------------------
+
+# The frame is yellow on blue: bright yellow where there are 16 colours,
+# bold brown (yellow) where there are 8, bold where there are none.
+run_colours() {
+  local term=$1 expected=$2 absent=$3
+  start "$term" 80 25 || return
+  wait_text "Terminal probe" || return
+  local first
+  first=$(tm capture-pane -p -e -t main | sed -n 1p)
+  case $first in *"$expected"*) ;; *) fail "$term: frame attributes $(printf '%q' "${first:0:40}")" ;; esac
+  if [ -n "$absent" ]; then
+    case $first in *"$absent"*) fail "$term: colour where there is none" ;; esac
+  fi
+  tm send-keys -t main q
+  wait_text "probe exited 0" "$term: q ends"
+  check_restored "$term"
+}
+
 # --- every way to end restores the terminal -----------------------------------
 
 probe_pid() { screen | sed -n 's/.*pid \([0-9][0-9]*\).*/\1/p' | head -n 1; }
@@ -254,6 +273,9 @@ run_unknown_terminal() {
 
 run_interactive
 run_large
+run_colours xterm-256color $'\e[93m\e[44m╔' ''
+run_colours xterm $'\e[1m\e[33m\e[44m╔' ''
+run_colours vt100 $'\e[1m╔' $'\e[4'
 run_ending key:q 0
 run_ending key:C-c 130
 run_ending signal:TERM 143
