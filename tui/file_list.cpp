@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "tui/cp437.h"
+#include "tui/utf8.h"
 
 namespace tui {
 
@@ -12,7 +13,7 @@ std::string ShownName(const std::string& utf8) {
   std::size_t i = 0;
   while (i < utf8.size()) {
     const auto lead = static_cast<unsigned char>(utf8[i]);
-    std::size_t n = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : 4;
+    const std::size_t n = Utf8SequenceLength(lead);
     std::optional<std::string> one = Utf8ToCp437(std::string_view(utf8).substr(i, n));
     shown += (one && one->size() == 1) ? *one : std::string("?");
     i += n;

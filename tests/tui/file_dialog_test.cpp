@@ -65,6 +65,21 @@ TEST(Wildcard, MatchesStarAndQuestionMarkWithCase) {
     EXPECT_EQ(WildcardMatch(c.pattern, c.name), c.matches) << c.pattern << " / " << c.name;
 }
 
+TEST(ShownNameTest, FileSystemBytesBecomeCp437OrAQuestionMark) {
+  struct Case {
+    const char* utf8;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"plain.txt", "plain.txt"},
+      {"caf\u00e9", "caf\x82"},
+      {"\u65e5\u672c", "??"},
+      {"a\xff" "b", "a?b"},
+      {"a\x80" "b", "a?b"},  // a stray continuation byte takes nothing with it
+  };
+  for (const Case& c : cases) EXPECT_EQ(ShownName(c.utf8), c.shown) << c.utf8;
+}
+
 TEST_F(FileDialogTest, ListsMatchingFilesAndEveryDirectory) {
   FileDialog d("*.ORG", "Save Bootsector", "~N~ame", 100, root_);
   EXPECT_EQ(Names(d), (std::vector<std::string>{"../", "sub/", "BOOTSECT.ORG", "a.ORG"}));

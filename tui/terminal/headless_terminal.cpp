@@ -1,6 +1,7 @@
 #include "tui/terminal/headless_terminal.h"
 
 #include "tui/cp437.h"
+#include "tui/utf8.h"
 
 namespace tui {
 
@@ -49,7 +50,7 @@ HeadlessTerminal& HeadlessTerminal::PushText(std::string_view utf8) {
   std::size_t i = 0;
   while (i < utf8.size()) {
     const auto lead = static_cast<unsigned char>(utf8[i]);
-    std::size_t n = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : 4;
+    const std::size_t n = Utf8SequenceLength(lead);
     if (auto b = Utf8ToCp437(utf8.substr(i, n)); b && b->size() == 1)
       PushCp437(static_cast<std::uint8_t>((*b)[0]));
     i += n;
