@@ -602,8 +602,8 @@ void Consume(NcursesTerminal::State& s, int result, wint_t code) {
     Repaint(s);
     return;
   }
-  if (result == KEY_CODE_YES) s.doubleClick.Reset();
   if (result == KEY_CODE_YES) {
+    s.doubleClick.Reset();
     if (const auto key = FunctionKeyOf(static_cast<int>(code))) s.pending.push_back(Event::FromKey(*key));
     return;
   }
@@ -635,7 +635,7 @@ void Consume(NcursesTerminal::State& s, int result, wint_t code) {
   if (decoded.kind == ncurses_detail::TypedKind::Event) {
     s.doubleClick.Reset();
     s.pending.push_back(decoded.event);
-  } else if (decoded.kind == ncurses_detail::TypedKind::Refused) {
+  } else if (decoded.kind == ncurses_detail::TypedKind::Refused && !s.small) {
     beep();
   }
 }

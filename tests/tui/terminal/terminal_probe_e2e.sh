@@ -118,9 +118,12 @@ run_interactive() {
   expect_event "Key Char 0x84"
   tm send-keys -t main -l '≡'
   expect_event "Key Char 0xF0"
-  # CP437 has no euro sign: refused, so the next event is the letter after it.
+  # CP437 has no euro sign: refused with the bell, so the next event is the
+  # letter after it.
+  modes_are '#{window_bell_flag}' 0 || fail "bell before anything was refused"
   tm send-keys -t main -l '€z'
   expect_event "Key Char 'z'"
+  poll 10 modes_are '#{window_bell_flag}' 1 || fail "bell for a refused character"
 
   tm send-keys -t main -l $'\e[<0;11;6M'
   expect_event "Mouse Press 10,5"
