@@ -29,6 +29,7 @@ Application::Application(Terminal& terminal, ApplicationHooks hooks)
   current_ = this;
   commands_.Disable(CommandSet{cmClose, cmZoom, cmResize, cmNext, cmPrev});
   desktop_ = std::make_unique<DesktopView>(kDesktopArea);
+  // A hook may decline (give nullptr): the bottom row then stays blank.
   statusLine_ = hooks.statusLine ? hooks.statusLine(kStatusRow) : StandardStatusLine(kStatusRow);
   if (hooks.menuBar) menuBar_ = hooks.menuBar(kMenuBarRow);
   if (!menuBar_) menuBar_ = std::make_unique<EmptyBar>(kMenuBarRow);
@@ -89,7 +90,7 @@ void Application::HandleEvent(Event& event) {
       for (View* v : {static_cast<View*>(statusLine_.get()), menuBar_.get(),
                       static_cast<View*>(desktop_.get())}) {
         if (event.kind == EventKind::Nothing) break;
-        v->HandleEvent(event);
+        if (v != nullptr) v->HandleEvent(event);
       }
       break;
     case EventKind::Command:
@@ -127,7 +128,7 @@ void Application::HandleModalEvent(Event& event, Dialog& dialog) {
         target->HandleEvent(event);
       break;
     case EventKind::Key:
-      statusLine_->HandleEvent(event);
+      if (statusLine_) statusLine_->HandleEvent(event);
       if (event.kind != EventKind::Nothing) dialog.HandleEvent(event);
       break;
     case EventKind::Command:

@@ -8,6 +8,7 @@
 #include "tui/button.h"
 #include "tui/commands.h"
 #include "tui/dialog.h"
+#include "tui/hot_text.h"
 #include "tui/input_line.h"
 #include "tui/label.h"
 #include "tui/static_text.h"
@@ -94,8 +95,9 @@ Command MessageBox(std::string_view text, unsigned options) {
 Command InputBox(std::string_view title, std::string_view label, std::string& text, int limit) {
   Application* app = Application::Current();
   if (app == nullptr) return cmCancel;
-  const int labelWidth = static_cast<int>(label.size()) + 2;
   const int width = 60;
+  // The label may take at most half the row; the input line gets the rest.
+  const int labelWidth = std::min(ShownLength(label) + 2, width / 2);
   Dialog box(Centered(width, 8), std::string(title));
   InputLine* input = box.Insert(
       std::make_unique<InputLine>(Rect{3 + labelWidth, 2, width - 3, 3}, limit));
