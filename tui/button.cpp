@@ -6,7 +6,7 @@
 
 namespace tui {
 
-Button::Button(Rect bounds, std::string title, Command command, ButtonFlags flags)
+Button::Button(Rect bounds, std::string title, Command command, unsigned flags)
     : View(bounds), title_(std::move(title)), command_(command), flags_(flags) {
   SetSelectable(true);
 }

@@ -15,7 +15,8 @@ enum ButtonFlags : unsigned {
 
 class Button : public View {
  public:
-  Button(Rect bounds, std::string title, Command command, ButtonFlags flags = bfNormal);
+  // flags: bfNormal or bfDefault (values of ButtonFlags, combinable with |).
+  Button(Rect bounds, std::string title, Command command, unsigned flags = bfNormal);
 
   const std::string& Title() const { return title_; }
   Command GetCommand() const { return command_; }

@@ -32,7 +32,7 @@ struct Controls {
   Button* ok = nullptr;
 };
 
-Controls Build(Dialog& d, ButtonFlags okFlags = bfNormal) {
+Controls Build(Dialog& d, unsigned okFlags = bfNormal) {
   Controls c;
   c.input = d.Insert(std::make_unique<InputLine>(Rect{3, 2, 20, 3}, 10));
   d.Insert(std::make_unique<Label>(Rect{3, 1, 12, 2}, "~W~ord", c.input));
