@@ -255,10 +255,11 @@ TEST(QemuBoot, LoaderFallsBackToTheLastChoice) {
     WriteFile(image, BuildDiskImage(disk));
     QemuMachine pc("file=" + image + ",format=raw,if=ide");
 
-    int row = -1;
-    EXPECT_SCREEN(pc, [&](const TextScreen& s) { return (row = LoaderMessageRow(s)) >= 0; });
     // The text ends at "Auswahl!" with the cursor right behind it.
-    EXPECT_EQ(pc.Cursor(), std::make_pair(row + 1, 38));
+    EXPECT_SCREEN(pc, [&](const TextScreen& s) {
+      const int row = LoaderMessageRow(s);
+      return row >= 0 && pc.Cursor() == std::make_pair(row + 1, 38);
+    });
     pc.SendKey("x");
     const auto slot = RecordFor(disk.entries[0], disk.geometry, 0x80);
     EXPECT_SCREEN(pc, [&](const TextScreen& s) { return ProbeShown(s, " FIRST", slot); });
