@@ -1,10 +1,8 @@
 #include "tui/terminal/ncurses_terminal.h"
 
-#include <fcntl.h>
 #include <langinfo.h>
 #include <ncurses.h>
 #include <poll.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <array>
@@ -19,139 +17,12 @@
 #include <deque>
 
 #include "tui/cp437.h"
+#include "tui/terminal/ncurses_input.h"
+#include "tui/terminal/ncurses_looks.h"
+#include "tui/terminal/ncurses_restore.h"
 
 namespace tui {
 namespace {
-
-// ---------------------------------------------------------------------------
-// Process-wide state that the signal handlers read. Everything here is set
-// up before `gActive` becomes 1 and torn down after it went back to 0, so a
-// handler never sees it half built.
-
-volatile std::sig_atomic_t gActive = 0;
-volatile std::sig_atomic_t gStopSignal = 0;
-int gTtyFd = -1;
-int gWakeRead = -1;
-int gWakeWrite = -1;
-termios gShellModes{};
-bool gHaveShellModes = false;
-
-// The bytes that give the terminal back: mouse reports off, plain
-// attributes, cursor shown, keypad in normal mode, main screen. Built from
-// terminfo while the terminal opens, because a signal handler can do no
-// more than write(2) them.
-char gResetBytes[512];
-std::size_t gResetLength = 0;
-
-// A handler must never run twice at once, so the restoring write happens at
-// most once per open terminal.
-void RestoreFromSignal() {
-  if (gActive == 0) return;
-  gActive = 0;
-  std::size_t done = 0;
-  while (done < gResetLength) {
-    const ssize_t n = write(gTtyFd, gResetBytes + done, gResetLength - done);
-    if (n <= 0) break;  // the terminal may be gone (SIGHUP): nothing more to do
-    done += static_cast<std::size_t>(n);
-  }
-  if (gHaveShellModes) tcsetattr(gTtyFd, TCSANOW, &gShellModes);
-}
-
-void WakeInputWait() {
-  if (gWakeWrite < 0) return;
-  const int savedErrno = errno;
-  const char byte = 1;
-  [[maybe_unused]] const ssize_t n = write(gWakeWrite, &byte, 1);  // a full pipe is awake anyway
-  errno = savedErrno;
-}
-
-void OnStopSignal(int sig) {
-  if (gStopSignal != 0) {
-    // The first request has gone unanswered: the user insists.
-    RestoreFromSignal();
-    _exit(128 + sig);
-  }
-  gStopSignal = sig;
-  WakeInputWait();
-}
-
-void OnCrashSignal(int sig) {
-  RestoreFromSignal();
-  // SA_RESETHAND has put back the default action; the signal is blocked
-  // while this handler runs, so it takes effect (core dump included) as soon
-  // as the handler returns.
-  raise(sig);
-}
-
-bool IsFunction(const struct sigaction& a) {
-  return (a.sa_flags & SA_SIGINFO) == 0 && a.sa_handler != SIG_DFL && a.sa_handler != SIG_IGN &&
-         a.sa_handler != nullptr;
-}
-
-struct sigaction gCursesWinch{};
-
-// ncurses learns of a new size from its own SIGWINCH handler; this one
-// calls it and then wakes the input wait, so that a resize that comes just
-// before poll() is not left waiting for the next key.
-void OnWindowChange(int sig) {
-  if (IsFunction(gCursesWinch)) {
-    gCursesWinch.sa_handler(sig);
-  }
-  WakeInputWait();
-}
-
-// Mouse reports are switched on past ncurses, so ncurses cannot switch them
-// off when it hands the terminal to the shell for Ctrl-Z; this handler does,
-// around ncurses' own, which stops the process and returns on SIGCONT.
-struct sigaction gCursesSuspend{};
-volatile std::sig_atomic_t gMouseOn = 0;
-constexpr char kMouseOnBytes[] = "\033[?1000h\033[?1006h";  // button reports, SGR encoding
-constexpr char kMouseOffBytes[] = "\033[?1006l\033[?1000l";
-
-void WriteFromHandler(const char* bytes, std::size_t length) {
-  while (length > 0) {
-    const ssize_t n = write(gTtyFd, bytes, length);
-    if (n <= 0) return;
-    bytes += n;
-    length -= static_cast<std::size_t>(n);
-  }
-}
-
-void OnSuspend(int sig) {
-  const int savedErrno = errno;
-  if (gMouseOn != 0) WriteFromHandler(kMouseOffBytes, sizeof kMouseOffBytes - 1);
-  gCursesSuspend.sa_handler(sig);
-  if (gMouseOn != 0) WriteFromHandler(kMouseOnBytes, sizeof kMouseOnBytes - 1);
-  errno = savedErrno;
-}
-
-constexpr std::array kStopSignals = {SIGINT, SIGTERM, SIGHUP};
-constexpr std::array kCrashSignals = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGQUIT};
-
-void RestoreAtExit() { RestoreFromSignal(); }
-
-// Appends a terminfo string without its padding marks ("$<5>"), which only
-// ncurses' own output routine understands.
-void AppendCapability(const char* name) {
-  const char* value = tigetstr(name);
-  if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return;
-  for (const char* p = value; *p != '\0'; ++p) {
-    if (p[0] == '$' && p[1] == '<') {
-      const char* close = std::strchr(p, '>');
-      if (close != nullptr) {
-        p = close;
-        continue;
-      }
-    }
-    if (gResetLength < sizeof gResetBytes) gResetBytes[gResetLength++] = *p;
-  }
-}
-
-void AppendBytes(const char* bytes) {
-  for (const char* p = bytes; *p != '\0' && gResetLength < sizeof gResetBytes; ++p) {
-    gResetBytes[gResetLength++] = *p;
-  }
-}
 
 bool LocaleIsUtf8() {
   const char* codeset = nl_langinfo(CODESET);
@@ -213,7 +84,6 @@ struct NcursesTerminal::State {
   bool utf8 = false;
   bool metaKey = false;
   bool mouse = false;  // reports switched on
-  bool suspendWrapped = false;
   ColorMode colorMode = ColorMode::Mono;
   std::array<wchar_t, 256> glyphs{};
   std::array<chtype, 256> fallback{};
@@ -233,7 +103,6 @@ struct NcursesTerminal::State {
 
   std::deque<Event> pending;
   ncurses_detail::DoubleClickDetector doubleClick;
-  std::array<struct sigaction, NSIG> previous{};
 };
 
 namespace {
@@ -291,59 +160,6 @@ void SetUpGlyphs(NcursesTerminal::State& s) {
     // rest of the row; such a cell takes the line-drawing stand-in.
     s.glyphs[b] = s.utf8 && wcwidth(wc) == 1 ? wc : L'\0';
     s.fallback[b] = FallbackGlyph(byte);
-  }
-}
-
-void BuildResetBytes(bool mouse) {
-  gResetLength = 0;
-  if (mouse) AppendBytes(kMouseOffBytes);
-  AppendCapability("sgr0");
-  AppendCapability("cnorm");
-  AppendCapability("rmkx");
-  AppendCapability("rmcup");
-}
-
-void InstallHandler(int sig, void (*handler)(int), int flags, struct sigaction* previous) {
-  struct sigaction action{};
-  action.sa_handler = handler;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = flags;
-  sigaction(sig, &action, previous);
-}
-
-void InstallSignalHandlers(NcursesTerminal::State& s) {
-  for (int sig : kStopSignals) InstallHandler(sig, OnStopSignal, 0, &s.previous[sig]);
-  for (int sig : kCrashSignals) InstallHandler(sig, OnCrashSignal, SA_RESETHAND, &s.previous[sig]);
-  InstallHandler(SIGWINCH, OnWindowChange, 0, &gCursesWinch);
-  // Only where ncurses took Ctrl-Z in hand: an ignored SIGTSTP stays ignored.
-  struct sigaction suspend{};
-  sigaction(SIGTSTP, nullptr, &suspend);
-  s.suspendWrapped = IsFunction(suspend);
-  if (s.suspendWrapped) InstallHandler(SIGTSTP, OnSuspend, 0, &gCursesSuspend);
-}
-
-void RemoveSignalHandlers(NcursesTerminal::State& s) {
-  for (int sig : kStopSignals) sigaction(sig, &s.previous[sig], nullptr);
-  for (int sig : kCrashSignals) sigaction(sig, &s.previous[sig], nullptr);
-  sigaction(SIGWINCH, &gCursesWinch, nullptr);
-  if (s.suspendWrapped) sigaction(SIGTSTP, &gCursesSuspend, nullptr);
-}
-
-bool MakeWakePipe() {
-  int fds[2];
-  if (pipe(fds) != 0) return false;
-  for (int fd : fds) {
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
-    fcntl(fd, F_SETFD, FD_CLOEXEC);
-  }
-  gWakeRead = fds[0];
-  gWakeWrite = fds[1];
-  return true;
-}
-
-void DrainWakePipe() {
-  char buffer[64];
-  while (read(gWakeRead, buffer, sizeof buffer) > 0) {
   }
 }
 
@@ -440,7 +256,7 @@ std::optional<Key> FunctionKeyOf(int code) {
 // ---------------------------------------------------------------------------
 
 std::unique_ptr<NcursesTerminal> NcursesTerminal::Open(std::string& error) {
-  if (gActive != 0 || gWakeRead >= 0) {
+  if (ncurses_detail::RestoreArmed()) {
     error = "the terminal is already in use by this program";
     return nullptr;
   }
@@ -451,8 +267,7 @@ std::unique_ptr<NcursesTerminal> NcursesTerminal::Open(std::string& error) {
   auto state = std::make_unique<State>();
   state->utf8 = ChooseUtf8Locale();
 
-  gTtyFd = STDOUT_FILENO;
-  gHaveShellModes = tcgetattr(STDIN_FILENO, &gShellModes) == 0;
+  ncurses_detail::SaveShellModes(STDOUT_FILENO);
 
   const char* type = std::getenv("TERM");
   if (type == nullptr || *type == '\0') {
@@ -462,12 +277,6 @@ std::unique_ptr<NcursesTerminal> NcursesTerminal::Open(std::string& error) {
   state->screen = newterm(nullptr, stdout, stdin);
   if (state->screen == nullptr) {
     error = std::string("unknown terminal type \"") + type + "\"";
-    return nullptr;
-  }
-  if (!MakeWakePipe()) {
-    endwin();
-    delscreen(state->screen);
-    error = "cannot create a pipe";
     return nullptr;
   }
   set_escdelay(25);  // Esc alone must feel immediate; escape sequences arrive in one burst
@@ -496,38 +305,28 @@ std::unique_ptr<NcursesTerminal> NcursesTerminal::Open(std::string& error) {
   state->mouse = mouse;
   if (mouse) define_key(mousePrefix, 0);
 
-  BuildResetBytes(mouse);
-  InstallSignalHandlers(*state);
-  static bool atExitRegistered = false;
-  if (!atExitRegistered) atExitRegistered = std::atexit(RestoreAtExit) == 0;
-  gStopSignal = 0;
-  gActive = 1;
+  if (!ncurses_detail::ArmRestore(mouse)) {
+    endwin();
+    delscreen(state->screen);
+    error = "cannot create a pipe";
+    return nullptr;
+  }
 
   Repaint(*state);
   // Written past ncurses, which has flushed its output with the repaint.
-  if (mouse) {
-    WriteFromHandler(kMouseOnBytes, sizeof kMouseOnBytes - 1);
-    gMouseOn = 1;
-  }
+  if (mouse) ncurses_detail::SwitchMouseReports(true);
   return std::unique_ptr<NcursesTerminal>(new NcursesTerminal(std::move(state)));
 }
 
 NcursesTerminal::NcursesTerminal(std::unique_ptr<State> state) : state_(std::move(state)) {}
 
 NcursesTerminal::~NcursesTerminal() {
-  if (state_->mouse) {
-    gMouseOn = 0;
-    WriteFromHandler(kMouseOffBytes, sizeof kMouseOffBytes - 1);
-  }
+  if (state_->mouse) ncurses_detail::SwitchMouseReports(false);
   attrset(A_NORMAL);
   curs_set(1);
   endwin();
-  gActive = 0;
-  RemoveSignalHandlers(*state_);
+  ncurses_detail::DisarmRestore();
   delscreen(state_->screen);
-  close(gWakeRead);
-  close(gWakeWrite);
-  gWakeRead = gWakeWrite = -1;
 }
 
 void NcursesTerminal::Present(const ScreenBuffer& screen, CursorState cursor) {
@@ -647,7 +446,7 @@ std::optional<Event> NcursesTerminal::NextEvent(int timeoutMs) {
   using Clock = std::chrono::steady_clock;
   const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
   while (true) {
-    if (gStopSignal != 0) {
+    if (ncurses_detail::StopSignal() != 0) {
       Event e;
       e.kind = EventKind::Terminate;
       return e;
@@ -670,148 +469,18 @@ std::optional<Event> NcursesTerminal::NextEvent(int timeoutMs) {
       if (left <= 0) return std::nullopt;
       waitMs = static_cast<int>(left);
     }
-    pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {gWakeRead, POLLIN, 0}};
+    pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {ncurses_detail::WakeDescriptor(), POLLIN, 0}};
     const int ready = poll(fds, 2, waitMs);
-    if (ready > 0 && (fds[1].revents & POLLIN) != 0) DrainWakePipe();
+    if (ready > 0 && (fds[1].revents & POLLIN) != 0) ncurses_detail::DrainWake();
     if (ready > 0 && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 && (fds[0].revents & POLLIN) == 0) {
       // The terminal has gone away: nobody can answer any more.
-      gStopSignal = SIGHUP;
+      ncurses_detail::NoteHangUp();
     }
   }
 }
 
 void NcursesTerminal::Bell() { beep(); }
 
-int NcursesTerminal::TerminatingSignal() const { return gStopSignal; }
+int NcursesTerminal::TerminatingSignal() const { return ncurses_detail::StopSignal(); }
 
-// ---------------------------------------------------------------------------
-
-namespace ncurses_detail {
-
-int CursesColorOf(int pc) {
-  // PC order is blue, green, red in bits 0-2; curses has red, green, blue.
-  static constexpr std::array<int, 8> kBase = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN, COLOR_CYAN,
-                                               COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
-  return kBase[static_cast<std::size_t>(pc & 7)] + ((pc & 8) != 0 ? 8 : 0);
-}
-
-MonoStyle MonoStyleOf(std::uint8_t attr) {
-  const int fg = attr & 0x0F;
-  const int bg = (attr >> 4) & 0x07;
-  const bool lightGround = bg == kLightGray || bg == kCyan || bg == kGreen || bg == kBrown;
-  MonoStyle style;
-  if (fg == kDarkGray) {
-    style.dim = true;  // disabled: set apart from both the panel and its live items
-  } else if (lightGround && fg < kDarkGray && fg != kLightGray) {
-    style.reverse = true;
-    style.bold = bg != kLightGray;
-    style.underline = fg == kRed || fg == kMagenta;
-  } else {
-    style.bold = fg > kDarkGray;
-  }
-  return style;
-}
-
-Typed DecodeTypedChar(char32_t c, bool alt) {
-  Typed typed;
-  const auto key = [&](Key k, std::uint8_t ch = 0) {
-    typed.kind = TypedKind::Event;
-    typed.event = Event::FromKey(k, ch, alt);
-    return typed;
-  };
-  switch (c) {
-    case U'\r': case U'\n': return key(Key::Enter);
-    case U'\t': return key(Key::Tab);
-    case 0x08: case 0x7F: return key(Key::Backspace);
-    case 0x1B: return key(Key::Esc);
-    default: break;
-  }
-  if (c < 0x20 || (c >= 0x80 && c < 0xA0)) return typed;  // other control characters mean nothing here
-  if (alt && c >= U'A' && c <= U'Z') c += U'a' - U'A';     // Alt-X with Caps Lock is still Alt-X
-  const auto b = UnicodeToCp437(c);
-  if (!b) {
-    typed.kind = TypedKind::Refused;
-    return typed;
-  }
-  return key(Key::Char, *b);
-}
-
-std::optional<MouseEvent> DecodeSgrMouse(std::string_view report) {
-  if (report.empty()) return std::nullopt;
-  const char final = report.back();
-  if (final != 'M' && final != 'm') return std::nullopt;
-  int values[3] = {};
-  int count = 0;
-  bool digits = false;
-  for (char c : report.substr(0, report.size() - 1)) {
-    if (c >= '0' && c <= '9') {
-      if (count >= 3 || values[count] > 100000) return std::nullopt;
-      values[count] = values[count] * 10 + (c - '0');
-      digits = true;
-    } else if (c == ';' && digits && count < 2) {
-      ++count;
-      digits = false;
-    } else {
-      return std::nullopt;
-    }
-  }
-  if (count != 2 || !digits || values[1] < 1 || values[2] < 1) return std::nullopt;
-  const int button = values[0];
-  constexpr int kModifiers = 4 | 8 | 16;  // Shift, Alt, Ctrl
-  if ((button & ~kModifiers) != 0) return std::nullopt;  // another button, a drag or the wheel
-  return MouseEvent{values[1] - 1, values[2] - 1, final == 'M' ? MouseAction::Press : MouseAction::Release};
-}
-
-std::optional<MouseEvent> DecodeX10Mouse(std::uint8_t button, std::uint8_t column, std::uint8_t row) {
-  if (button < 32 || column < 33 || row < 33) return std::nullopt;
-  const int b = (button - 32) & ~(4 | 8 | 16);
-  if (b != 0 && b != 3) return std::nullopt;  // 3: some button let go, taken as the left one
-  return MouseEvent{column - 33, row - 33, b == 0 ? MouseAction::Press : MouseAction::Release};
-}
-
-bool DoubleClickDetector::Press(int x, int y, long long timeMs) {
-  const bool second = armed_ && x == x_ && y == y_ && timeMs - timeMs_ <= kIntervalMs;
-  armed_ = !second;
-  x_ = x;
-  y_ = y;
-  timeMs_ = timeMs;
-  return second;
-}
-
-std::vector<std::string> NoticeLines(std::string_view text, int width, int height) {
-  std::vector<std::string> lines;
-  if (width <= 0 || height <= 0) return lines;
-  const auto w = static_cast<std::size_t>(width);
-  std::string line;
-  std::size_t i = 0;
-  while (i < text.size() && static_cast<int>(lines.size()) < height) {
-    while (i < text.size() && text[i] == ' ') ++i;
-    std::size_t end = text.find(' ', i);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view word = text.substr(i, end - i);
-    if (word.empty()) break;
-    if (line.empty() && word.size() > w) {
-      lines.emplace_back(word.substr(0, w));
-      i += w;
-      continue;
-    }
-    if (!line.empty() && line.size() + 1 + word.size() > w) {
-      lines.push_back(line);
-      line.clear();
-      continue;
-    }
-    if (!line.empty()) line += ' ';
-    line += word;
-    i = end;
-  }
-  if (!line.empty() && static_cast<int>(lines.size()) < height) lines.push_back(line);
-  return lines;
-}
-
-std::string SmallTerminalNotice(int width, int height) {
-  return "Torvik needs a terminal of at least 80 x 25; this one is " + std::to_string(width) + " x " +
-         std::to_string(height) + ".";
-}
-
-}  // namespace ncurses_detail
 }  // namespace tui

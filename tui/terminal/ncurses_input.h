@@ -1,0 +1,54 @@
+#pragma once
+// What the terminal driver reads, turned into events without ncurses: typed
+// characters, xterm mouse reports and double clicks. Pure, so tested alone.
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "tui/event.h"
+
+namespace tui::ncurses_detail {
+
+// What a typed character means. Control characters that are keys (Enter,
+// Tab, Backspace, Esc) become those keys; other control characters are
+// ignored; printable characters that code page 437 cannot show are
+// refused, so that the user hears the bell. With Alt, a capital letter is
+// taken as its small one: Alt-X with Caps Lock is still Alt-X.
+enum class TypedKind { Event, Ignored, Refused };
+struct Typed {
+  TypedKind kind = TypedKind::Ignored;
+  Event event{};
+};
+Typed DecodeTypedChar(char32_t c, bool alt);
+
+// A mouse report of an xterm-style terminal, what follows "ESC [ <" in SGR
+// mode ("0;11;6M": button, column, row from 1, M press / m release).
+// Nothing unless it is a press or release of the left button; drags, wheel
+// and other buttons are no concern of the framework. Shift, Alt and Ctrl
+// held with the click do not change it.
+std::optional<MouseEvent> DecodeSgrMouse(std::string_view report);
+
+// The same in the old encoding, the three bytes after "ESC [ M", each the
+// value plus 32; it cannot tell which button was let go.
+std::optional<MouseEvent> DecodeX10Mouse(std::uint8_t button, std::uint8_t column, std::uint8_t row);
+
+// Tells the second press of a double click: a press on the same cell as
+// the press before it, soon enough after it. A third press starts anew, and
+// a key in between breaks the pair.
+class DoubleClickDetector {
+ public:
+  static constexpr long long kIntervalMs = 450;
+
+  // True when this press completes a double click.
+  bool Press(int x, int y, long long timeMs);
+  void Reset() { armed_ = false; }
+
+ private:
+  bool armed_ = false;
+  int x_ = 0;
+  int y_ = 0;
+  long long timeMs_ = 0;
+};
+
+}  // namespace tui::ncurses_detail

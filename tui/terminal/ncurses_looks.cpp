@@ -1,0 +1,67 @@
+#include "tui/terminal/ncurses_looks.h"
+
+#include <array>
+
+#include "tui/screen.h"
+
+namespace tui::ncurses_detail {
+
+int CursesColorOf(int pc) {
+  // PC order is blue, green, red in bits 0-2; curses has red, green, blue.
+  // Curses numbers: 0 black, 1 red, 2 green, 3 yellow, 4 blue, 5 magenta, 6 cyan, 7 white.
+  static constexpr std::array<int, 8> kBase = {0, 4, 2, 6, 1, 5, 3, 7};
+  return kBase[static_cast<std::size_t>(pc & 7)] + ((pc & 8) != 0 ? 8 : 0);
+}
+
+MonoStyle MonoStyleOf(std::uint8_t attr) {
+  const int fg = attr & 0x0F;
+  const int bg = (attr >> 4) & 0x07;
+  const bool lightGround = bg == kLightGray || bg == kCyan || bg == kGreen || bg == kBrown;
+  MonoStyle style;
+  if (fg == kDarkGray) {
+    style.dim = true;  // disabled: set apart from both the panel and its live items
+  } else if (lightGround && fg < kDarkGray && fg != kLightGray) {
+    style.reverse = true;
+    style.bold = bg != kLightGray;
+    style.underline = fg == kRed || fg == kMagenta;
+  } else {
+    style.bold = fg > kDarkGray;
+  }
+  return style;
+}
+std::vector<std::string> NoticeLines(std::string_view text, int width, int height) {
+  std::vector<std::string> lines;
+  if (width <= 0 || height <= 0) return lines;
+  const auto w = static_cast<std::size_t>(width);
+  std::string line;
+  std::size_t i = 0;
+  while (i < text.size() && static_cast<int>(lines.size()) < height) {
+    while (i < text.size() && text[i] == ' ') ++i;
+    std::size_t end = text.find(' ', i);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view word = text.substr(i, end - i);
+    if (word.empty()) break;
+    if (line.empty() && word.size() > w) {
+      lines.emplace_back(word.substr(0, w));
+      i += w;
+      continue;
+    }
+    if (!line.empty() && line.size() + 1 + word.size() > w) {
+      lines.push_back(line);
+      line.clear();
+      continue;
+    }
+    if (!line.empty()) line += ' ';
+    line += word;
+    i = end;
+  }
+  if (!line.empty() && static_cast<int>(lines.size()) < height) lines.push_back(line);
+  return lines;
+}
+
+std::string SmallTerminalNotice(int width, int height) {
+  return "Torvik needs a terminal of at least 80 x 25; this one is " + std::to_string(width) + " x " +
+         std::to_string(height) + ".";
+}
+
+}  // namespace tui::ncurses_detail
