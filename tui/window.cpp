@@ -15,6 +15,9 @@ struct FrameChars {
 };
 constexpr FrameChars kActiveFrame{0xC9, 0xCD, 0xBB, 0xBA, 0xC8, 0xBC};
 constexpr FrameChars kPassiveFrame{0xDA, 0xC4, 0xBF, 0xB3, 0xC0, 0xD9};
+// A window cannot be made smaller than its frame, icons and a little room.
+constexpr int kMinWidth = 16;
+constexpr int kMinHeight = 4;
 }  // namespace
 
 Window::Window(Rect bounds, std::string title) : Group(bounds), title_(std::move(title)) {
@@ -84,43 +87,73 @@ void Window::CloseClicked() {
 }
 
 void Window::HandleEvent(Event& event) {
-  if (event.kind == EventKind::Mouse) {
-    Point p = ToLocal(event.mouse.x, event.mouse.y);
-    if (dragging_) {
-      if (event.mouse.action == MouseAction::Release) dragging_ = false;
-      if (Owner() != nullptr) {
-        Point ownerOrigin = Owner()->ScreenOrigin();
-        const Rect& area = Owner()->Bounds();
-        int left = event.mouse.x - ownerOrigin.x - dragOffset_.x;
-        int top = event.mouse.y - ownerOrigin.y - dragOffset_.y;
-        left = std::clamp(left, 0, std::max(0, area.Width() - Bounds().Width()));
-        top = std::clamp(top, 0, std::max(0, area.Height() - Bounds().Height()));
-        SetBounds(Bounds().Moved(left - Bounds().left, top - Bounds().top));
-      }
-      event.Clear();
-      return;
-    }
-    if (p.y == 0 && event.mouse.action == MouseAction::Press) {
-      if (OnCloseIcon(p)) {
-        event.Clear();
-        CloseClicked();
-        return;
-      }
-      if (OnZoomIcon(p)) {
-        event.Clear();
-        if (Application* app = Application::Current(); app && app->CommandEnabled(cmZoom))
-          app->PutEvent(Event::FromCommand(cmZoom));
-        return;
-      }
-      if ((flags & wfMove) != 0) {
-        dragging_ = true;
-        dragOffset_ = p;
-        event.Clear();
-        return;
-      }
-    }
+  if (event.kind == EventKind::Mouse && HandleFrameMouse(event)) {
+    event.Clear();
+    return;
   }
   Group::HandleEvent(event);
+  if (event.kind == EventKind::Command && event.command == cmZoom && (flags & wfZoom) != 0) {
+    event.Clear();
+    Zoom();
+  }
+}
+
+void Window::Zoom() {
+  if (Owner() == nullptr) return;
+  const Rect whole{0, 0, Owner()->Bounds().Width(), Owner()->Bounds().Height()};
+  if (Bounds() != whole) {
+    unzoomed_ = Bounds();
+    SetBounds(whole);
+  } else if (!unzoomed_.Empty()) {
+    SetBounds(unzoomed_);
+  }
+}
+
+bool Window::HandleFrameMouse(const Event& event) {
+  const Point p = ToLocal(event.mouse.x, event.mouse.y);
+  if (drag_ != Drag::None) {
+    if (Owner() != nullptr) {
+      const Point ownerOrigin = Owner()->ScreenOrigin();
+      const Rect& area = Owner()->Bounds();
+      const int x = event.mouse.x - ownerOrigin.x;
+      const int y = event.mouse.y - ownerOrigin.y;
+      Rect b = Bounds();
+      if (drag_ == Drag::Move) {
+        // The window stays wholly inside its owner.
+        const int left = std::clamp(x - dragOffset_.x, 0, std::max(0, area.Width() - b.Width()));
+        const int top = std::clamp(y - dragOffset_.y, 0, std::max(0, area.Height() - b.Height()));
+        b = b.Moved(left - b.left, top - b.top);
+      } else {
+        b.right = std::clamp(x + 1, b.left + kMinWidth, std::max(b.left + kMinWidth, area.Width()));
+        b.bottom = std::clamp(y + 1, b.top + kMinHeight, std::max(b.top + kMinHeight, area.Height()));
+      }
+      SetBounds(b);
+    }
+    if (event.mouse.action == MouseAction::Release) drag_ = Drag::None;
+    return true;
+  }
+  if (event.mouse.action != MouseAction::Press) return false;
+  const int w = Bounds().Width();
+  const int h = Bounds().Height();
+  if (OnCloseIcon(p)) {
+    CloseClicked();
+    return true;
+  }
+  if (OnZoomIcon(p)) {
+    if (Application* app = Application::Current(); app && app->CommandEnabled(cmZoom))
+      app->PutEvent(Event::FromCommand(cmZoom));
+    return true;
+  }
+  if (p.y == 0 && (flags & wfMove) != 0) {
+    drag_ = Drag::Move;
+    dragOffset_ = p;
+    return true;
+  }
+  if (p.x == w - 1 && p.y == h - 1 && (flags & wfGrow) != 0) {
+    drag_ = Drag::Grow;
+    return true;
+  }
+  return false;
 }
 
 }  // namespace tui

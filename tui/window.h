@@ -30,7 +30,11 @@ class Window : public Group {
   bool IsActive() const;
 
   void Draw(DrawContext& context) override;
+  // The frame: close and zoom icons, dragging by the top row (wfMove) and by
+  // the bottom-right corner (wfGrow). A window with wfZoom answers cmZoom
+  // by filling its owner, and the next cmZoom puts it back.
   void HandleEvent(Event& event) override;
+  void Zoom();
 
  protected:
   struct FrameColors {
@@ -45,10 +49,15 @@ class Window : public Group {
  private:
   bool OnCloseIcon(Point local) const;
   bool OnZoomIcon(Point local) const;
+  // True when the frame took the mouse event.
+  bool HandleFrameMouse(const Event& event);
+
+  enum class Drag { None, Move, Grow };
 
   std::string title_;
-  bool dragging_ = false;
+  Drag drag_ = Drag::None;
   Point dragOffset_{};
+  Rect unzoomed_{};
 };
 
 }  // namespace tui
