@@ -16,8 +16,12 @@ cpu 186
 
 org MenuLoadAddress
 
+; ---------------------------------------------------------------------------
+; Start: draw the menu. Also where the error screen comes back to.
+; In: DS = SS = 0, SP = 7C00h, sector 1 at 0000:0600. Does not return.
 ; The first instruction's opcode and low immediate byte are the installed
 ; signature B8 03, which the loader and the tool test.
+; ---------------------------------------------------------------------------
 Start:
         ; INT 10h AH=00h: set video mode AL = 03h (80x25 text); clears the screen.
         mov ax, 0x0003
@@ -39,6 +43,9 @@ Start:
         ; the n + 5 strings: lineCount becomes n - 1, the index of the last entry.
         sub byte [lineCount], 6
 
+; ---------------------------------------------------------------------------
+; Choose: marker on, one key, marker off, act on the key's scan code.
+; ---------------------------------------------------------------------------
 Choose:
         call SetMarkerCursor
         mov si, Marker
@@ -279,3 +286,6 @@ pad_to MenuFirstEntryOffset, separator
 pad_to MenuEndOffset, bottom frame
         db 0                        ; the empty string that ends the menu
 pad_to MenuProgramSize, menu text
+%if ($ - $$) <> MenuProgramSize
+  %error the menu program must be exactly three sectors
+%endif

@@ -42,7 +42,10 @@ Start:
 %endif
 
 ; ---------------------------------------------------------------------------
-; Runs at 0000:061D from here on.
+; Relocated: runs at 0000:061D from here on; loads the menu program.
+; In:  DS = ES = SS = 0, SP = 7C00h, this sector at 0000:0600.
+; Out: jumps to CheckMenu after a successful read (DI pushed), or falls
+;      through to Fallback after five failed reads.
 ; ---------------------------------------------------------------------------
 Relocated:
         mov di, DiskAttempts        ; DI counts the attempts left
@@ -68,8 +71,10 @@ Relocated:
         ; five failures: fall through to the message
 
 ; ---------------------------------------------------------------------------
-; The menu is missing or unreadable: say so, wait for a key, boot the last
-; choice. The text continues wherever the BIOS left the cursor.
+; Fallback: the menu is missing or unreadable. Say so, wait for a key, boot
+; the last choice. The text continues wherever the BIOS left the cursor.
+; In:  DS = ES = SS = 0, SP = 7C00h, this sector at 0000:0600.
+; Out: does not return: the boot sector of the last-boot slot, or INT 18h.
 ; ---------------------------------------------------------------------------
 Fallback:
         mov si, Message
@@ -121,8 +126,10 @@ Fallback:
         jmp 0x0000:BiosLoadAddress
 
 ; ---------------------------------------------------------------------------
-; The read succeeded; DI is still on the stack. DX holds 0080h as loaded for
-; the read, which a successful INT 13h read does not change.
+; CheckMenu: the 16 sectors are in; start them if they are the menu program.
+; In:  DI of the read still on the stack; DX = 0080h as loaded for the read,
+;      which a successful INT 13h read leaves as it was.
+; Out: does not return: the menu at 0000:0800, or Fallback.
 ; ---------------------------------------------------------------------------
 CheckMenu:
         pop di

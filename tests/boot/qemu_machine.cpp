@@ -55,6 +55,9 @@ std::string FindOnPath(const std::string& name) {
 }
 
 QemuMachine::QemuMachine(const std::string& drive) {
+  if (FindOnPath("qemu-system-i386").empty()) {
+    throw std::runtime_error("qemu-system-i386 is not on PATH (scripts/deps.sh installs it)");
+  }
   char pattern[] = "/tmp/torvik-qemu-XXXXXX";
   if (mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp failed");
   dir_ = pattern;
