@@ -279,6 +279,14 @@ std::unique_ptr<NcursesTerminal> NcursesTerminal::Open(std::string& error) {
     error = std::string("unknown terminal type \"") + type + "\"";
     return nullptr;
   }
+  // Without cursor addressing ncurses would run blind: nothing would show.
+  const char* placeCursor = tigetstr("cup");
+  if (placeCursor == nullptr || placeCursor == reinterpret_cast<const char*>(-1)) {
+    endwin();
+    delscreen(state->screen);
+    error = std::string("the terminal type \"") + type + "\" cannot place the cursor";
+    return nullptr;
+  }
   set_escdelay(25);  // Esc alone must feel immediate; escape sequences arrive in one burst
   cbreak();          // Ctrl-C stays a signal
   noecho();

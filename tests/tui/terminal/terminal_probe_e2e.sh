@@ -268,10 +268,12 @@ run_suspend() {
   check_restored "q after SIGCONT"
 }
 
-run_unknown_terminal() {
-  start no-such-terminal 80 25 || return
-  wait_text "probe exited 2" "unknown terminal type refused"
-  shows 'terminal_probe: unknown terminal type "no-such-terminal"' || fail "reason for the refusal"
+# refused <TERM> <reason>: the probe does not start and says why.
+run_refused() {
+  start "$1" 80 25 || return
+  wait_text "probe exited 2" "TERM=$1 refused"
+  shows "terminal_probe: $2" || fail "reason for refusing TERM=$1"
+  check_restored "TERM=$1"
 }
 
 run_interactive
@@ -286,7 +288,8 @@ run_ending signal:HUP 129
 run_ending key:s 139
 run_insisting
 run_suspend
-run_unknown_terminal
+run_refused no-such-terminal 'unknown terminal type "no-such-terminal"'
+run_refused dumb 'the terminal type "dumb" cannot place the cursor'
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures failure(s)"
