@@ -73,6 +73,31 @@ TEST(MenuEmulation, KeysMoveTheMarker) {
   }
 }
 
+TEST(MenuEmulation, AnotherKeyRedrawsTheMarkerInPlace) {
+  BiosEmulator emulator(BuildDiskImage(DiskWithEntries(3)), {});
+  ASSERT_EQ(ToString(StartMenu(emulator)), ToString(StopReason::WaitingForKey));
+  emulator.PushKey(kDown);
+  ASSERT_EQ(ToString(emulator.Resume()), ToString(StopReason::WaitingForKey));
+  const std::size_t callsBefore = emulator.Calls().size();
+  const std::size_t textBefore = emulator.Teletype().size();
+  emulator.PushKey(kSpace);
+  ASSERT_EQ(ToString(emulator.Resume()), ToString(StopReason::WaitingForKey));
+
+  // Blank over the marker, then the marker again, both at row 5, column 18.
+  EXPECT_EQ(emulator.Teletype().substr(textBefore), "   \xF0>");
+  int cursorMoves = 0;
+  for (std::size_t i = callsBefore; i < emulator.Calls().size(); ++i) {
+    const auto& call = emulator.Calls()[i];
+    if (call.interrupt == 0x10 && call.Function() == 0x02) {
+      ++cursorMoves;
+      EXPECT_EQ(call.in.dx, (5 << 8) | 18);
+      EXPECT_EQ(call.in.bx >> 8, 0) << "page 0";
+    }
+    EXPECT_FALSE(call.interrupt == 0x10 && call.Function() == 0x00) << "no redraw of the menu";
+  }
+  EXPECT_EQ(cursorMoves, 2);
+}
+
 struct BootCase {
   std::string label;
   int writeFailures;
