@@ -46,19 +46,19 @@ Command MessageBox(std::string_view text, unsigned options) {
   Application* app = Application::Current();
   if (app == nullptr) return cmCancel;
 
-  struct ButtonSpec {
+  struct ButtonChoice {
     unsigned flag;
     const char* title;
     Command command;
   };
-  static constexpr ButtonSpec kButtons[] = {
+  static constexpr ButtonChoice kButtons[] = {
       {mfYesButton, "~Y~es", cmYes},
       {mfNoButton, "~N~o", cmNo},
       {mfOKButton, "O~K~", cmOK},
       {mfCancelButton, "Cancel", cmCancel},
   };
-  std::vector<const ButtonSpec*> chosen;
-  for (const ButtonSpec& b : kButtons)
+  std::vector<const ButtonChoice*> chosen;
+  for (const ButtonChoice& b : kButtons)
     if ((options & b.flag) != 0) chosen.push_back(&b);
 
   int boxWidth = 0;
@@ -81,7 +81,7 @@ Command MessageBox(std::string_view text, unsigned options) {
   int x = (boxWidth - rowWidth) / 2;
   const int y = height - 3;
   Button* first = nullptr;
-  for (const ButtonSpec* b : chosen) {
+  for (const ButtonChoice* b : chosen) {
     Button* button = box.Insert(std::make_unique<Button>(
         Rect{x, y, x + kButtonWidth, y + 2}, b->title, b->command,
         first == nullptr ? bfDefault : bfNormal));
