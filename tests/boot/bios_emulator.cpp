@@ -34,7 +34,7 @@ std::string ToString(StopReason reason) {
   return "?";
 }
 
-BiosEmulator::BiosEmulator(std::vector<std::uint8_t> disk, DiskGeometry geometry)
+BiosEmulator::BiosEmulator(std::vector<std::uint8_t> disk, TestGeometry geometry)
     : disk_(std::move(disk)), geometry_(geometry), screen_(kRows, std::string(kColumns, ' ')) {
   Check(uc_open(UC_ARCH_X86, UC_MODE_16, &uc_), "uc_open");
   Check(uc_mem_map(uc_, 0, kMemorySize, UC_PROT_ALL), "uc_mem_map");

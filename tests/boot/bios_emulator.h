@@ -44,7 +44,7 @@ class BiosEmulator {
  public:
   // The disk is addressed by BIOS cylinder/head/sector. A transfer fails
   // like a strict BIOS when it names a sector past the track or the image.
-  BiosEmulator(std::vector<std::uint8_t> disk, DiskGeometry geometry);
+  BiosEmulator(std::vector<std::uint8_t> disk, TestGeometry geometry);
   ~BiosEmulator();
   BiosEmulator(const BiosEmulator&) = delete;
   BiosEmulator& operator=(const BiosEmulator&) = delete;
@@ -85,7 +85,7 @@ class BiosEmulator {
 
   uc_struct* uc_ = nullptr;
   std::vector<std::uint8_t> disk_;
-  DiskGeometry geometry_;
+  TestGeometry geometry_;
   std::deque<std::uint16_t> keys_;
   std::vector<std::uint16_t> stopAddresses_;
   std::vector<BiosCall> calls_;

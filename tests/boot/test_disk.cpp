@@ -14,7 +14,7 @@
 namespace torvik::test {
 namespace {
 
-void PackChs(std::uint32_t lba, const DiskGeometry& g, std::uint8_t* out) {
+void PackChs(std::uint32_t lba, const TestGeometry& g, std::uint8_t* out) {
   const std::uint32_t perCylinder = static_cast<std::uint32_t>(g.heads * g.sectorsPerTrack);
   const std::uint32_t cylinder = std::min<std::uint32_t>(lba / perCylinder, 1023);
   const std::uint32_t head = (lba / static_cast<std::uint32_t>(g.sectorsPerTrack)) %
@@ -27,7 +27,7 @@ void PackChs(std::uint32_t lba, const DiskGeometry& g, std::uint8_t* out) {
 
 }  // namespace
 
-PartitionRecord RecordFor(const TestPartition& p, const DiskGeometry& g, std::uint8_t bootFlag) {
+PartitionRecord RecordFor(const TestPartition& p, const TestGeometry& g, std::uint8_t bootFlag) {
   PartitionRecord r{};
   r[kEntryBootFlag] = bootFlag;
   PackChs(p.firstSector, g, &r[kEntryStartHead]);

@@ -11,7 +11,7 @@
 
 namespace torvik::test {
 
-struct DiskGeometry {
+struct TestGeometry {
   int heads = 16;
   int sectorsPerTrack = 63;
 };
@@ -25,7 +25,7 @@ struct TestPartition {
 };
 
 struct TestDisk {
-  DiskGeometry geometry;
+  TestGeometry geometry;
   std::uint32_t totalSectors = 16 * 63 * 8;
   std::vector<TestPartition> entries;  // boot entries in menu order, 1 to 13
   // Boot entry copied into the last-boot slot before the first boot.
@@ -36,7 +36,7 @@ struct TestDisk {
 using PartitionRecord = std::array<std::uint8_t, 16>;
 
 // The 16-byte record of a partition with CHS fields from the geometry.
-PartitionRecord RecordFor(const TestPartition& partition, const DiskGeometry& geometry,
+PartitionRecord RecordFor(const TestPartition& partition, const TestGeometry& geometry,
                           std::uint8_t bootFlag = 0x00);
 
 // Sector 1 alone (loader, boot entries, partition table).
