@@ -33,6 +33,19 @@ std::optional<MouseEvent> DecodeSgrMouse(std::string_view report);
 // value plus 32; it cannot tell which button was let go.
 std::optional<MouseEvent> DecodeX10Mouse(std::uint8_t button, std::uint8_t column, std::uint8_t row);
 
+// The key of a control sequence that ncurses did not take as one, what
+// follows "ESC [" ("A", "1;5C", "21~"): the forms of xterm, the Linux
+// console and rxvt. Modifiers are dropped, so Ctrl-Right is Right.
+std::optional<Key> DecodeCsiKey(std::string_view body);
+
+// The key of "ESC O x" (cursor and keypad keys in application mode, F1-F4).
+std::optional<Key> DecodeSs3Key(char32_t final);
+
+// The key of a terminfo extended key name as ncurses reports it for keys
+// held with Shift, Alt or Ctrl ("kRIT5" is Ctrl-Right): the key itself,
+// without its modifiers.
+std::optional<Key> DecodeModifiedKeyName(std::string_view name);
+
 // Tells the second press of a double click: a press on the same cell as
 // the press before it, soon enough after it. A third press starts anew, and
 // a key in between breaks the pair.

@@ -247,8 +247,10 @@ std::optional<Key> FunctionKeyOf(int code) {
     case KEY_BACKSPACE: return Key::Backspace;
     case KEY_ENTER: return Key::Enter;
     case KEY_BTAB: return Key::ShiftTab;
-    default: return std::nullopt;
+    default: break;
   }
+  const char* name = keyname(code);
+  return name != nullptr ? ncurses_detail::DecodeModifiedKeyName(name) : std::nullopt;
 }
 
 }  // namespace
@@ -399,7 +401,30 @@ bool ConsumeControlSequence(NcursesTerminal::State& s) {
     if (body.size() > 32) return true;  // no terminal sends such a thing: drop it
     if (!ReadInput(result, code, kRestMs) || result != OK) return true;
   }
-  if (body.front() == '<') PushMouse(s, ncurses_detail::DecodeSgrMouse(std::string_view(body).substr(1)));
+  if (body.front() == '<') {
+    PushMouse(s, ncurses_detail::DecodeSgrMouse(std::string_view(body).substr(1)));
+  } else if (const auto key = ncurses_detail::DecodeCsiKey(body)) {
+    s.doubleClick.Reset();
+    s.pending.push_back(Event::FromKey(*key));
+  }
+  return true;
+}
+
+// After "ESC O": a cursor or keypad key in application mode, or Alt-O.
+// False when nothing follows at once.
+bool ConsumeSs3(NcursesTerminal::State& s) {
+  int result = ERR;
+  wint_t code = 0;
+  if (!ReadInput(result, code, 0)) return false;
+  if (result == OK) {
+    if (const auto key = ncurses_detail::DecodeSs3Key(static_cast<char32_t>(code))) {
+      s.doubleClick.Reset();
+      s.pending.push_back(Event::FromKey(*key));
+      return true;
+    }
+  }
+  s.pending.push_back(Event::FromKey(Key::Char, 'o', true));
+  Consume(s, result, code);
   return true;
 }
 
@@ -423,6 +448,7 @@ void Consume(NcursesTerminal::State& s, int result, wint_t code) {
     wint_t next = 0;
     if (ReadInput(nextResult, next)) {
       if (nextResult == OK && next == U'[' && ConsumeControlSequence(s)) return;
+      if (nextResult == OK && next == U'O' && ConsumeSs3(s)) return;
       if (nextResult == OK && next != 0x1B) {
         alt = true;
         typed = static_cast<char32_t>(next);

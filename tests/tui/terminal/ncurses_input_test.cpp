@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,54 @@ TEST(MouseReport, OldEncoding) {
     EXPECT_EQ(mouse->x, c.x) << input;
     EXPECT_EQ(mouse->y, c.y) << input;
     EXPECT_EQ(mouse->action, c.action) << input;
+  }
+}
+
+TEST(ControlSequence, KeysOfTheCommonDialects) {
+  struct Case {
+    std::string body;
+    std::optional<Key> key;
+  };
+  const Case cases[] = {
+      {"A", Key::Up},          {"B", Key::Down},       {"C", Key::Right},     {"D", Key::Left},
+      {"H", Key::Home},        {"F", Key::End},        {"Z", Key::ShiftTab},  {"1;5C", Key::Right},
+      {"1;3A", Key::Up},       {"1~", Key::Home},      {"7~", Key::Home},     {"4~", Key::End},
+      {"8~", Key::End},        {"2~", Key::Insert},    {"3~", Key::Delete},   {"3;5~", Key::Delete},
+      {"5~", Key::PageUp},     {"6~", Key::PageDown},  {"11~", Key::F1},      {"15~", Key::F5},
+      {"17~", Key::F6},        {"21~", Key::F10},      {"23~", Key::F11},     {"24~", Key::F12},
+      {"1;2P", Key::F1},       {"1;5S", Key::F4},
+      {"P", std::nullopt},     {"M", std::nullopt},    {"16~", std::nullopt}, {"22~", std::nullopt},
+      {"99~", std::nullopt},   {"~", std::nullopt},    {"2A", std::nullopt},  {"1;A", std::nullopt},
+      {"1;x5A", std::nullopt}, {"?25h", std::nullopt}, {"", std::nullopt},    {"99999999~", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DecodeCsiKey(c.body), c.key) << "ESC [ " << c.body;
+}
+
+TEST(ControlSequence, ModifiedKeyNames) {
+  struct Case {
+    std::string name;
+    std::optional<Key> key;
+  };
+  const Case cases[] = {
+      {"kRIT5", Key::Right},   {"kLFT3", Key::Left},  {"kUP2", Key::Up},       {"kDN7", Key::Down},
+      {"kHOM5", Key::Home},    {"kEND3", Key::End},   {"kDC5", Key::Delete},   {"kIC3", Key::Insert},
+      {"kPRV5", Key::PageUp},  {"kNXT5", Key::PageDown}, {"kRIT", std::nullopt}, {"kRIT9", std::nullopt},
+      {"kRIT55", std::nullopt}, {"kxIN", std::nullopt}, {"", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DecodeModifiedKeyName(c.name), c.key) << c.name;
+}
+
+TEST(ControlSequence, ApplicationModeKeys) {
+  struct Case {
+    char32_t final;
+    std::optional<Key> key;
+  };
+  const Case cases[] = {
+      {U'A', Key::Up}, {U'D', Key::Left}, {U'H', Key::Home}, {U'F', Key::End}, {U'P', Key::F1},
+      {U'S', Key::F4}, {U'M', Key::Enter}, {U'x', std::nullopt}, {U'a', std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(DecodeSs3Key(c.final), c.key) << "ESC O " << static_cast<char>(c.final);
   }
 }
 

@@ -62,7 +62,7 @@ void Put(ScreenBuffer& screen, int x, int y, const std::string& cp437, std::uint
   }
 }
 
-ScreenBuffer Draw(const std::deque<std::string>& log) {
+ScreenBuffer Draw(const std::deque<std::string>& log, const std::string& note) {
   ScreenBuffer screen;
   const auto frame = tui::MakeAttr(tui::kYellow, tui::kBlue);
   const auto text = tui::MakeAttr(tui::kWhite, tui::kBlue);
@@ -80,6 +80,7 @@ ScreenBuffer Draw(const std::deque<std::string>& log) {
   Put(screen, 32, 0, " Terminal probe ", frame);
   Put(screen, 2, 1, "pid " + std::to_string(getpid()), text);
   Put(screen, 2, 2, "Glyphs: \x84 \xF0 \xB0\xB1\xB2 \xC7\xC4\xB6", text);
+  Put(screen, 2, 3, note, text);
   int y = kLogTop;
   for (const auto& line : log) Put(screen, 2, y++, line, text);
   return screen;
@@ -94,12 +95,16 @@ int main() {
     std::fprintf(stderr, "terminal_probe: %s\n", error.c_str());
     return 2;
   }
+  // Only one driver may own the terminal.
+  std::string secondError;
+  const bool secondRefused = tui::NcursesTerminal::Open(secondError) == nullptr;
+  const std::string second = secondRefused ? "second open refused: " + secondError : "second open accepted";
   tui::Terminal& term = *terminal;
   std::deque<std::string> log;
   int serial = 0;
   tui::CursorState cursor{5, 23, false};
   while (true) {
-    term.Present(Draw(log), cursor);
+    term.Present(Draw(log, second), cursor);
     const auto event = term.NextEvent(-1);
     if (!event) continue;
     if (event->kind == EventKind::Terminate) {
@@ -117,12 +122,12 @@ int main() {
     if (!alt && ch == 's') std::raise(SIGSEGV);
     if (!alt && ch == 'b') {
       log.push_back("busy");
-      term.Present(Draw(log), cursor);
+      term.Present(Draw(log, second), cursor);
       while (true) {
         pause();  // returns after each signal that was caught
         if (terminal->TerminatingSignal() != 0 && log.back() == "busy") {
           log.push_back("stop requested, still busy");
-          term.Present(Draw(log), cursor);
+          term.Present(Draw(log, second), cursor);
         }
       }
     }

@@ -99,6 +99,7 @@ run_interactive() {
   start xterm-256color 80 25 || return
   wait_text "Terminal probe" || return
   wait_text "Glyphs: ä ≡ ░▒▓ ╟─╢"
+  wait_text "second open refused: the terminal is already in use by this program"
   shows "╔═══" && shows "═══╝" || fail "double frame"
   poll 10 modes_are '#{alternate_on} #{mouse_any_flag} #{mouse_sgr_flag} #{cursor_flag}' '1 1 1 0' ||
     fail "modes while running: $(tm display -p -t main '#{alternate_on} #{mouse_any_flag} #{mouse_sgr_flag} #{cursor_flag}')"
@@ -113,6 +114,23 @@ run_interactive() {
     tm send-keys -t main "${keys[$i]}"
     expect_event "${texts[$i]}"
   done
+
+  # Esc at once followed by a key is Esc and that key, not Alt.
+  tm send-keys -t main -l $'\e\e[A'
+  expect_event "Key Esc"
+  expect_event "Key Up"
+  # A sequence that no key table knows is swallowed whole, not typed.
+  tm send-keys -t main -l $'\e[99~z'
+  expect_event "Key Char 'z'"
+  tm send-keys -t main M-[
+  expect_event "Key Char '[' alt"
+  tm send-keys -t main M-O
+  expect_event "Key Char 'o' alt"
+  # Keys of another dialect than the terminal's are still keys.
+  tm send-keys -t main -l $'\e[1;5C\eOP\e[5~'
+  expect_event "Key Right"
+  expect_event "Key F1"
+  expect_event "Key PageUp"
 
   tm send-keys -t main -l 'ä'
   expect_event "Key Char 0x84"
