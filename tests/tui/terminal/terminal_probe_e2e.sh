@@ -6,6 +6,7 @@
 #   usage: terminal_probe_e2e.sh <path of terminal_probe>
 
 set -u
+unset TMUX  # a private server of our own, also when run from inside tmux
 probe=$1
 # One server per run of the probe: a server that has been told to stop may
 # still be exiting when the next one is asked for on the same socket.
