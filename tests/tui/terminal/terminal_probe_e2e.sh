@@ -20,7 +20,8 @@ stop_servers() {
   local n
   for n in $(seq 0 "$runs"); do tmux -L "$base-$n" kill-server >/dev/null 2>&1; done
 }
-trap stop_servers EXIT
+work=$(mktemp -d)
+trap 'stop_servers; rm -rf "$work"' EXIT
 trap 'exit 1' INT TERM HUP
 
 screen() { tm capture-pane -p -t main 2>/dev/null; }
@@ -104,6 +105,22 @@ run_interactive() {
   shows "╔═══" && shows "═══╝" || fail "double frame"
   poll 10 modes_are '#{alternate_on} #{mouse_any_flag} #{mouse_sgr_flag} #{cursor_flag}' '1 1 1 0' ||
     fail "modes while running: $(tm display -p -t main '#{alternate_on} #{mouse_any_flag} #{mouse_sgr_flag} #{cursor_flag}')"
+
+  # A change of one log line sends about that line, not the whole screen
+  # (a whole screen takes some 1600). Output is a stream: once the second
+  # line has arrived, all of the first one has.
+  local sent="$work/sent"
+  : > "$sent"
+  tm pipe-pane -o -t main "cat >> '$sent'"
+  tm send-keys -t main y
+  expect_event "Key Char 'y'"
+  tm send-keys -t main w
+  expect_event "Key Char 'w'"
+  poll 10 grep -qF "Key Char 'w'" "$sent" || fail "output of the second line"
+  tm pipe-pane -t main
+  local bytes
+  bytes=$(wc -c < "$sent")
+  [ "$bytes" -lt 600 ] || fail "bytes sent for two changed lines: $bytes"
 
   local keys=(a X F10 Up Down Left Right M-b M-B Escape Enter Tab BTab Home End PPage NPage IC DC BSpace F1 F12)
   local texts=("Key Char 'a'" "Key Char 'X'" "Key F10" "Key Up" "Key Down" "Key Left" "Key Right"
