@@ -11,6 +11,7 @@
 #include "app/commands.h"
 #include "disk/fault_device.h"
 #include "tests/app/track_fixture.h"
+#include "tui/button.h"
 #include "tui/commands.h"
 #include "tui/palette.h"
 #include "tui/terminal/headless_terminal.h"
@@ -115,6 +116,32 @@ TEST_F(ManagerAppTest, WithoutSignatureOnlyInstallOverviewAndExitAreEnabled) {
     EXPECT_NE(boot[0].find(" BIGDOS"), std::string::npos);
     EXPECT_NE(boot[1].find(" EXTENDED"), std::string::npos);
   }
+}
+
+TEST_F(ManagerAppTest, TabWalksButtonsAndListsInInsertionOrder) {
+  WriteInstalledTrack(disk, kThreeEntries);
+  Start();
+  auto focusedButtonTitle = [&]() -> std::string {
+    auto* button = dynamic_cast<tui::Button*>(app->MainWindow->Current());
+    return button ? button->Title() : "";
+  };
+  terminal.Then([&] {
+    EXPECT_EQ(app->MainWindow->Current(), app->BootList);
+    terminal.PushKey(tui::Key::Tab);
+  });
+  terminal.Then([&] {
+    EXPECT_EQ(focusedButtonTitle(), "~A~dd") << "Tab wraps from the last control to the first";
+    terminal.PushKey(tui::Key::ShiftTab).PushKey(tui::Key::ShiftTab);
+  });
+  terminal.Then([&] {
+    EXPECT_EQ(app->MainWindow->Current(), app->PrimaryList);
+    terminal.PushKey(tui::Key::ShiftTab);
+  });
+  terminal.Then([&] {
+    EXPECT_EQ(focusedButtonTitle(), "E~x~it");
+    terminal.PushAlt('x');
+  });
+  EXPECT_TRUE(Run());
 }
 
 TEST_F(ManagerAppTest, AboutOpensByF10AndByClickAndClosesByEnterEscAndButton) {
