@@ -157,8 +157,11 @@ void BiosEmulator::OnInterrupt(std::uint32_t number) {
   }
   calls_.push_back(call);
   uc_reg_write(uc_, UC_X86_REG_AX, &r.ax);
+  uc_reg_write(uc_, UC_X86_REG_BX, &r.bx);
   uc_reg_write(uc_, UC_X86_REG_CX, &r.cx);
   uc_reg_write(uc_, UC_X86_REG_DX, &r.dx);
+  uc_reg_write(uc_, UC_X86_REG_SI, &r.si);
+  uc_reg_write(uc_, UC_X86_REG_DI, &r.di);
 }
 
 void BiosEmulator::Video(Registers& r) {
@@ -224,6 +227,7 @@ void BiosEmulator::Disk(BiosCall& call, Registers& r) {
   if (outside || injected) {
     call.failed = true;
     r.ax = static_cast<std::uint16_t>(kStatusSectorNotFound << 8);
+    if (afterFailedTransfer) afterFailedTransfer(call, r);
     SetCarry(true);
     return;
   }

@@ -55,6 +55,9 @@ class BiosEmulator {
   // Decides, before the fake disk acts, whether an INT 13h read or write
   // fails; `index` counts the read/write calls from 0.
   std::function<bool(const BiosCall& call, int index)> failTransfer;
+  // Runs on the registers that a refused INT 13h read or write hands back,
+  // before the program sees them: a BIOS may leave more than AX changed.
+  std::function<void(const BiosCall& call, Registers& out)> afterFailedTransfer;
 
   void PushKey(std::uint16_t scanAndChar) { keys_.push_back(scanAndChar); }
   void AddStopAddress(std::uint16_t ip) { stopAddresses_.push_back(ip); }

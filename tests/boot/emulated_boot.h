@@ -16,6 +16,27 @@ inline constexpr std::uint16_t kLastBootSlotAddress = 0x07CE;
 inline const std::string kLoaderMessage =
     "Boot-Manager kann nicht geladen werden!\r\nBoote nach Tastendruck letzte Auswahl!";
 
+// Registers that a failed INT 13h call may hand back changed. Each program
+// is given only those it must load anew before every attempt: DL stays, as
+// the reset after a failure goes to the drive the transfer named.
+enum ScrambledRegister : unsigned {
+  kScrambleBx = 1u << 0,
+  kScrambleCx = 1u << 1,
+  kScrambleDh = 1u << 2,
+  kScrambleSi = 1u << 3,
+  kScrambleDi = 1u << 4,
+};
+
+// Values no boot program loads itself; DI = 1 ends at once a retry count
+// kept in DI.
+inline void Scramble(Registers& r, unsigned which) {
+  if (which & kScrambleBx) r.bx = 0xDEAD;
+  if (which & kScrambleCx) r.cx = 0xBEEF;
+  if (which & kScrambleDh) r.dx = static_cast<std::uint16_t>(0x5A00 | (r.dx & 0xFF));
+  if (which & kScrambleSi) r.si = 0x5151;
+  if (which & kScrambleDi) r.di = 0x0001;
+}
+
 // Sector 1 loaded at 7C00h, entered as a BIOS enters it (DL = 80h, the
 // other registers as SeaBIOS leaves them, which the loader must not rely on).
 inline StopReason StartLoader(BiosEmulator& emulator) {

@@ -32,11 +32,27 @@ std::string Repeat(const std::string& s, int n) {
   return out;
 }
 
+// A failed menu read may change everything the loader loads anew for the
+// next attempt; a failed boot sector read only AX, BX and the counter's DI,
+// as CX, DX and SI are taken from the slot once.
+constexpr unsigned kMenuReadScramble =
+    kScrambleBx | kScrambleCx | kScrambleDh | kScrambleSi | kScrambleDi;
+constexpr unsigned kBootReadScramble = kScrambleBx | kScrambleDi;
+
+void ScrambleOnFailure(BiosEmulator& emulator) {
+  emulator.afterFailedTransfer = [](const BiosCall& call, Registers& out) {
+    Scramble(out, (call.in.ax & 0xFF) == 16 ? kMenuReadScramble : kBootReadScramble);
+  };
+}
+
 TEST(LoaderEmulation, StartsTheMenuAfterFailedReads) {
+  for (bool scramble : {false, true})
   for (int failures = 0; failures <= 4; ++failures) {
-    SCOPED_TRACE("menu read fails " + std::to_string(failures) + " times");
+    SCOPED_TRACE("menu read fails " + std::to_string(failures) + " times" +
+                 (scramble ? ", registers changed by the failures" : ""));
     BiosEmulator emulator(BuildDiskImage(TwoEntryDisk()), {});
     emulator.failTransfer = [&](const BiosCall&, int index) { return index < failures; };
+    if (scramble) ScrambleOnFailure(emulator);
     emulator.AddStopAddress(kMenuEntry);
     ASSERT_EQ(ToString(StartLoader(emulator)), ToString(StopReason::ReachedStopAddress));
 
@@ -80,8 +96,9 @@ TEST(LoaderEmulation, FallsBackToTheLastChoice) {
       {"fallback read fails four times", false, 63, 0, 4, "R" + Repeat("R0", 4) + "R", true},
       {"fallback read fails five times", false, 63, 0, 5, "R" + Repeat("R0", 5), false},
   };
+  for (bool scramble : {false, true})
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.label);
+    SCOPED_TRACE(c.label + (scramble ? ", registers changed by the failures" : ""));
     TestDisk disk = TwoEntryDisk();
     disk.menuInstalled = c.menuInstalled;
     disk.geometry.sectorsPerTrack = c.sectorsPerTrack;
@@ -94,6 +111,7 @@ TEST(LoaderEmulation, FallsBackToTheLastChoice) {
       if ((call.in.ax & 0xFF) == 16) return menuReads++ < c.menuReadFailures;
       return bootReads++ < c.bootReadFailures;
     };
+    if (scramble) ScrambleOnFailure(emulator);
     emulator.AddStopAddress(kBiosEntry);
     emulator.AddStopAddress(kMenuEntry);
 
@@ -108,6 +126,7 @@ TEST(LoaderEmulation, FallsBackToTheLastChoice) {
     EXPECT_EQ(DiskTrace(emulator), c.expectedTrace);
 
     const auto slot = RecordFor(disk.entries[1], disk.geometry, 0x80);
+    for (const auto& reset : emulator.CallsOf(0x13, 0x00)) EXPECT_EQ(reset.in.dx & 0xFF, 0x80);
     for (const auto& read : emulator.CallsOf(0x13, 0x02)) {
       if ((read.in.ax & 0xFF) == 16) continue;
       EXPECT_EQ(read.in.ax, 0x0201);
@@ -134,6 +153,54 @@ TEST(LoaderEmulation, FallsBackToTheLastChoice) {
     const auto sector = emulator.ReadMemory(kBiosEntry, 512);
     const auto first = static_cast<std::size_t>(disk.entries[1].firstSector) * 512;
     EXPECT_TRUE(std::equal(sector.begin(), sector.end(), emulator.Disk().begin() + first));
+  }
+}
+
+struct SignatureCase {
+  std::uint8_t first, second;  // bytes 0 and 1 of sector 2
+  bool startsMenu;
+};
+
+TEST(LoaderEmulation, OnlyB803StartsTheMenu) {
+  const std::vector<SignatureCase> cases = {
+      {0xB8, 0x03, true},
+      {0x00, 0x00, false},
+      {0xB8, 0x00, false},  // the first byte alone is not enough
+      {0x00, 0x03, false},  // nor the second alone
+      {0x03, 0xB8, false},  // the bytes in memory order, not a swapped word
+  };
+  // What follows the two bytes does not count.
+  const std::vector<std::uint8_t> rest = {0x00, 0xFF, 0xF4};
+  for (const auto& c : cases)
+  for (std::uint8_t third : rest) {
+    SCOPED_TRACE(::testing::Message() << std::hex << "sector 2 begins " << int{c.first} << ' '
+                                      << int{c.second} << ' ' << int{third});
+    TestDisk disk = TwoEntryDisk();
+    std::vector<std::uint8_t> image = BuildDiskImage(disk);
+    image[512] = c.first;
+    image[513] = c.second;
+    image[514] = third;
+    BiosEmulator emulator(image, disk.geometry);
+    emulator.AddStopAddress(kBiosEntry);
+    emulator.AddStopAddress(kMenuEntry);
+    const StopReason first = StartLoader(emulator);
+    if (c.startsMenu) {
+      ASSERT_EQ(ToString(first), ToString(StopReason::ReachedStopAddress));
+      EXPECT_EQ(emulator.ReadRegisters().ip, kMenuEntry);
+      EXPECT_TRUE(emulator.Teletype().empty());
+      continue;
+    }
+    ASSERT_EQ(ToString(first), ToString(StopReason::WaitingForKey));
+    EXPECT_EQ(emulator.Teletype(), kLoaderMessage);
+    EXPECT_EQ(DiskTrace(emulator), "R") << "a read that worked is not repeated";
+    emulator.PushKey(0x011B);  // any key: Esc
+    ASSERT_EQ(ToString(emulator.Resume()), ToString(StopReason::ReachedStopAddress));
+    EXPECT_EQ(emulator.ReadRegisters().ip, kBiosEntry);
+    EXPECT_EQ(DiskTrace(emulator), "RR");
+    const auto sector = emulator.ReadMemory(kBiosEntry, 512);
+    const auto at = static_cast<std::size_t>(disk.entries[1].firstSector) * 512;
+    EXPECT_TRUE(std::equal(sector.begin(), sector.end(), emulator.Disk().begin() + at))
+        << "the last choice's boot sector runs";
   }
 }
 

@@ -3,6 +3,7 @@
 // demand, every call counted.
 #include <gtest/gtest.h>
 
+#include "boot/boot_images.h"
 #include "install/track_layout.h"
 #include "tests/boot/emulated_boot.h"
 
@@ -70,6 +71,46 @@ TEST(MenuEmulation, KeysMoveTheMarker) {
     EXPECT_EQ(SelectedEntry(emulator), c.expectedEntry);
     EXPECT_EQ(MarkerRow(emulator), 4 + c.expectedEntry);
     EXPECT_EQ(emulator.ScreenRow(4 + c.entries).substr(16, 1), "\xC8") << "bottom frame";
+  }
+}
+
+// The images as carried, no entry added: the separator is followed at once
+// by the bottom frame, so lineCount ends at 0 - 1 = FFh, which a signed
+// compare takes for -1.
+std::vector<std::uint8_t> CarriedImagesDisk() {
+  std::vector<std::uint8_t> image(16 * 63 * 512, 0);
+  std::copy(MbrLoader.begin(), MbrLoader.end(), image.begin());
+  std::copy(BootMenuProgram.begin(), BootMenuProgram.end(), image.begin() + 512);
+  return image;
+}
+
+struct EmptyMenuCase {
+  std::string label;
+  std::vector<std::uint16_t> keys;
+  std::uint8_t expectedEntry;
+  int expectedMarkerRow;
+};
+
+TEST(MenuEmulation, MenuWithoutEntriesKeepsByteArithmetic) {
+  const std::vector<EmptyMenuCase> cases = {
+      {"no key", {}, 0x00, 4},
+      {"Down turns over at once", {kDown}, 0x00, 4},
+      {"Up takes lineCount", {kUp}, 0xFF, 3},  // row 4 + FFh in 8 bits
+      {"Up, Down", {kUp, kDown}, 0x00, 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    BiosEmulator emulator(CarriedImagesDisk(), {});
+    ASSERT_EQ(ToString(StartMenu(emulator)), ToString(StopReason::WaitingForKey));
+    EXPECT_EQ(emulator.ReadMemory(kMenuEntry + kLineCountOffset, 1)[0], 0xFF);
+    EXPECT_EQ(emulator.ScreenRow(4).substr(16, 1), "\xC8") << "bottom frame under the separator";
+    for (auto key : c.keys) {
+      emulator.PushKey(key);
+      ASSERT_EQ(ToString(emulator.Resume()), ToString(StopReason::WaitingForKey));
+    }
+    EXPECT_EQ(SelectedEntry(emulator), c.expectedEntry);
+    EXPECT_EQ(MarkerRow(emulator), c.expectedMarkerRow);
+    EXPECT_EQ(emulator.CursorRow(), c.expectedMarkerRow);
   }
 }
 
