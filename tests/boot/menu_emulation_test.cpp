@@ -3,6 +3,9 @@
 // demand, every call counted.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <tuple>
+
 #include "boot/boot_images.h"
 #include "install/track_layout.h"
 #include "tests/boot/emulated_boot.h"
@@ -175,8 +178,9 @@ TEST(MenuEmulation, EnterRecordsTheChoiceAndStartsIt) {
       {"read fails five times", 0, 5, true, "W" + Repeat("R0", 5), bootstrap},
       {"boot sector without 55 AA", 0, 0, false, "WR", bootstrap},
   };
+  for (bool scramble : {false, true})
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.label);
+    SCOPED_TRACE(c.label + (scramble ? ", registers changed by the failures" : ""));
     TestDisk disk = DiskWithEntries(3);
     disk.entries[1].signature = c.signature;
     BiosEmulator emulator(BuildDiskImage(disk), {});
@@ -185,6 +189,14 @@ TEST(MenuEmulation, EnterRecordsTheChoiceAndStartsIt) {
       if (call.Function() == 0x03) return writes++ < c.writeFailures;
       return reads++ < c.readFailures;
     };
+    // Both transfers load AX and BX anew for every attempt; CX and DX stay
+    // as set before the first, and the reset needs DL as it was. DI is left
+    // alone: the menu keeps its attempt count there across INT 13h.
+    if (scramble) {
+      emulator.afterFailedTransfer = [](const BiosCall&, Registers& out) {
+        Scramble(out, kScrambleBx | kScrambleSi);
+      };
+    }
     emulator.AddStopAddress(kBiosEntry);
     ASSERT_EQ(ToString(StartMenu(emulator)), ToString(StopReason::WaitingForKey));
     emulator.PushKey(kDown);
@@ -202,6 +214,7 @@ TEST(MenuEmulation, EnterRecordsTheChoiceAndStartsIt) {
       EXPECT_EQ(write.in.dx, 0x0080);
       EXPECT_EQ(write.in.es, 0x0000);
     }
+    for (const auto& reset : emulator.CallsOf(0x13, 0x00)) EXPECT_EQ(reset.in.dx & 0xFF, 0x80);
     for (const auto& read : emulator.CallsOf(0x13, 0x02)) {
       EXPECT_EQ(read.in.ax, 0x0201);
       EXPECT_EQ(read.in.bx, 0x7C00);
@@ -243,6 +256,102 @@ TEST(MenuEmulation, EnterRecordsTheChoiceAndStartsIt) {
     ASSERT_EQ(ToString(emulator.Resume()), ToString(StopReason::WaitingForKey));
     EXPECT_EQ(MarkerRow(emulator), 4);
   }
+}
+
+struct RecordCase {
+  int entries;
+  std::vector<std::uint16_t> keys;  // Enter follows
+  int chosen;
+};
+
+TEST(MenuEmulation, EnterChangesOnlyTheLastBootSlot) {
+  const std::vector<RecordCase> cases = {
+      {3, {}, 0},
+      {3, {kDown, kDown}, 2},
+      {13, {kUp}, 12},  // the last boot entry slot, just below the partition table
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.entries << " entries, entry " << c.chosen);
+    TestDisk disk = DiskWithEntries(c.entries);
+    disk.lastBootEntry = 1;
+    std::vector<std::uint8_t> image = BuildDiskImage(disk);
+    // The other slots as another system may have left them: an active
+    // extended partition in slot 1, a second active flag in slot 4.
+    const auto slotAt = [](int i) {
+      return static_cast<std::ptrdiff_t>(kPartitionTableOffset) + 16 * (i - 1);
+    };
+    const TestPartition extended{"", 16 * 63 * 15, 16 * 63 * 4, kTypeExtended};
+    const TestPartition data{"", 16 * 63 * 19, 1000, 0x83};
+    const TestPartition other{"", 16 * 63 * 19 + 1000, 8, 0x0B};
+    for (const auto& [slot, p, flag] : {std::tuple{1, extended, kActiveFlag},
+                                        std::tuple{3, data, std::uint8_t{0x00}},
+                                        std::tuple{4, other, kActiveFlag}}) {
+      const auto record = RecordFor(p, disk.geometry, flag);
+      std::copy(record.begin(), record.end(), image.begin() + slotAt(slot));
+    }
+    std::vector<std::uint8_t> expected(image.begin(), image.begin() + 512);
+    auto chosen = RecordFor(disk.entries[static_cast<std::size_t>(c.chosen)], disk.geometry, 0x00);
+    chosen[kEntryBootFlag] = kActiveFlag;
+    std::copy(chosen.begin(), chosen.end(), expected.begin() + kLastBootSlotOffset);
+
+    BiosEmulator emulator(image, disk.geometry);
+    emulator.AddStopAddress(kBiosEntry);
+    ASSERT_EQ(ToString(StartMenu(emulator)), ToString(StopReason::WaitingForKey));
+    for (auto key : c.keys) emulator.PushKey(key);
+    emulator.PushKey(kEnter);
+    ASSERT_EQ(ToString(emulator.Resume()), ToString(StopReason::ReachedStopAddress));
+    EXPECT_EQ(DiskTrace(emulator), "WR");
+    const auto& disk1 = emulator.Disk();
+    EXPECT_EQ(std::vector<std::uint8_t>(disk1.begin(), disk1.begin() + 512), expected)
+        << "sector 1 on the disk";
+    EXPECT_EQ(emulator.ReadMemory(kMbrCopy, 512), expected) << "sector 1 at 0600h";
+    EXPECT_TRUE(std::equal(disk1.begin() + 512, disk1.end(), image.begin() + 512))
+        << "nothing but sector 1 written";
+  }
+}
+
+// Every text goes to page 0 by teletype with BX = 0, every cursor move to
+// page 0, and every drawing starts with the mode set that clears the screen.
+TEST(MenuEmulation, VideoCallsUsePageZero) {
+  BiosEmulator emulator(BuildDiskImage(DiskWithEntries(2)), {});
+  int writes = 0;
+  emulator.failTransfer = [&](const BiosCall& call, int) {
+    return call.Function() == 0x03 && writes++ < 5;
+  };
+  emulator.AddStopAddress(kBiosEntry);
+  ASSERT_EQ(ToString(StartMenu(emulator)), ToString(StopReason::WaitingForKey));
+  ASSERT_FALSE(emulator.Calls().empty());
+  EXPECT_EQ(emulator.Calls().front().interrupt, 0x10);
+  EXPECT_EQ(emulator.Calls().front().in.ax, 0x0003);
+  // Marker moves, then the error screen of a failed write, then the menu again and a boot.
+  for (auto key : {kDown, kSpace, kUp, kEnter, kSpace}) emulator.PushKey(key);
+  ASSERT_EQ(ToString(emulator.Resume()), ToString(StopReason::WaitingForKey));
+  emulator.PushKey(kEnter);
+  ASSERT_EQ(ToString(emulator.Resume()), ToString(StopReason::ReachedStopAddress));
+  EXPECT_EQ(DiskTrace(emulator), Repeat("W0", 5) + "WR");
+
+  int teletypes = 0, cursorMoves = 0, modeSets = 0, keys = 0;
+  const auto& calls = emulator.Calls();
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    const auto& call = calls[i];
+    if (call.interrupt == 0x16 && ++keys == 5) {
+      // The key that leaves the error screen starts the program over.
+      ASSERT_LT(i + 1, calls.size());
+      EXPECT_EQ(calls[i + 1].interrupt, 0x10);
+      EXPECT_EQ(calls[i + 1].in.ax, 0x0003);
+    }
+    if (call.interrupt != 0x10) continue;
+    switch (call.Function()) {
+      case 0x0E: ++teletypes; EXPECT_EQ(call.in.bx, 0x0000) << "teletype " << teletypes; break;
+      case 0x02: ++cursorMoves; EXPECT_EQ(call.in.bx >> 8, 0) << "cursor " << cursorMoves; break;
+      case 0x00: ++modeSets; EXPECT_EQ(call.in.ax, 0x0003) << "mode set " << modeSets; break;
+      default: ADD_FAILURE() << "INT 10h function " << int{call.Function()};
+    }
+  }
+  EXPECT_GT(teletypes, 0);
+  EXPECT_GT(cursorMoves, 0);
+  // Menu, error screen, menu again, the clear before the boot sector.
+  EXPECT_EQ(modeSets, 4);
 }
 
 TEST(MenuEmulation, ChoosingTheRecordedEntryStillWrites) {
