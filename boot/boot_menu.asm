@@ -174,11 +174,14 @@ ErrorScreen:
 
 ; ---------------------------------------------------------------------------
 ; DiskCallWithReset: one INT 13h call; on failure the disk system is reset.
-; In:  AX, BX, CX, DX, ES as INT 13h takes them.
+; In:  AX, BX, CX, DX, ES as INT 13h takes them; DI the caller's attempt count.
 ; Out: CF clear when the call succeeded; CF set after a failure and its reset.
-; Clobbers AX; keeps every other register the BIOS keeps.
+; Clobbers AX; keeps DI whatever the BIOS does to it (a BIOS that reports an
+; error need not keep it, and a lost count would end or stretch the retries);
+; keeps every other register the BIOS keeps.
 ; ---------------------------------------------------------------------------
 DiskCallWithReset:
+        push di
         int 0x13
         jnc .done
         ; INT 13h AH=00h: reset the disk system of drive DL.
@@ -186,6 +189,7 @@ DiskCallWithReset:
         int 0x13
         stc                         ; the reset's own result does not count
 .done:
+        pop di                      ; POP leaves the carry flag alone
         ret
 
 ; ---------------------------------------------------------------------------

@@ -190,11 +190,11 @@ TEST(MenuEmulation, EnterRecordsTheChoiceAndStartsIt) {
       return reads++ < c.readFailures;
     };
     // Both transfers load AX and BX anew for every attempt; CX and DX stay
-    // as set before the first, and the reset needs DL as it was. DI is left
-    // alone: the menu keeps its attempt count there across INT 13h.
+    // as set before the first, and the reset needs DL as it was. The attempt
+    // count survives a BIOS that changes DI.
     if (scramble) {
       emulator.afterFailedTransfer = [](const BiosCall&, Registers& out) {
-        Scramble(out, kScrambleBx | kScrambleSi);
+        Scramble(out, kScrambleBx | kScrambleSi | kScrambleDi);
       };
     }
     emulator.AddStopAddress(kBiosEntry);
