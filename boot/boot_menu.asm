@@ -64,8 +64,13 @@ Choose:
         cmp ah, ScanDown
         je .down
         cmp ah, ScanEnter
-        je RecordChoice
-        jmp Choose
+        jne Choose
+        ; A menu without entry lines (lineCount below 0) has nothing to start:
+        ; "entry" selectedEntry would be bytes from beyond the boot entry
+        ; table, and they would land in the partition table of sector 1.
+        cmp byte [lineCount], 0
+        jl Choose
+        jmp RecordChoice
 
 .up:
         dec byte [selectedEntry]

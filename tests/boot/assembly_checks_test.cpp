@@ -52,7 +52,7 @@ TEST(AssemblyChecks, OverflowFailsTheBuildAndSaysByHowMuch) {
        "loader code at LoaderMessageOffset overrun by 12 bytes"},
       {"mbr_loader.asm", "%if ($ - $$) <> LoaderMessageEnd", "db \"x\"",
        "the message must end at LoaderMessageEnd"},
-      {"boot_menu.asm", "pad_to MenuCodeEnd", "times 38 nop",
+      {"boot_menu.asm", "pad_to MenuCodeEnd", "times 31 nop",
        "menu code at MenuCodeEnd overrun by 3 bytes"},
       {"boot_menu.asm", "pad_to MenuYearOffset", "db 1, 2",
        "title line at MenuYearOffset overrun by 2 bytes"},

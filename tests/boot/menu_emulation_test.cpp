@@ -100,6 +100,9 @@ TEST(MenuEmulation, MenuWithoutEntriesKeepsByteArithmetic) {
       {"Down turns over at once", {kDown}, 0x00, 4},
       {"Up takes lineCount", {kUp}, 0xFF, 3},  // row 4 + FFh in 8 bits
       {"Up, Down", {kUp, kDown}, 0x00, 4},
+      // Nothing to start: no entry is recorded and nothing is read or written.
+      {"Enter", {kEnter}, 0x00, 4},
+      {"Up, Enter", {kUp, kEnter}, 0xFF, 3},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -107,6 +110,7 @@ TEST(MenuEmulation, MenuWithoutEntriesKeepsByteArithmetic) {
     ASSERT_EQ(ToString(StartMenu(emulator)), ToString(StopReason::WaitingForKey));
     EXPECT_EQ(emulator.ReadMemory(kMenuEntry + kLineCountOffset, 1)[0], 0xFF);
     EXPECT_EQ(emulator.ScreenRow(4).substr(16, 1), "\xC8") << "bottom frame under the separator";
+    const std::size_t callsBefore = emulator.Calls().size();
     for (auto key : c.keys) {
       emulator.PushKey(key);
       ASSERT_EQ(ToString(emulator.Resume()), ToString(StopReason::WaitingForKey));
@@ -114,6 +118,8 @@ TEST(MenuEmulation, MenuWithoutEntriesKeepsByteArithmetic) {
     EXPECT_EQ(SelectedEntry(emulator), c.expectedEntry);
     EXPECT_EQ(MarkerRow(emulator), c.expectedMarkerRow);
     EXPECT_EQ(emulator.CursorRow(), c.expectedMarkerRow);
+    for (std::size_t i = callsBefore; i < emulator.Calls().size(); ++i)
+      EXPECT_NE(emulator.Calls()[i].interrupt, 0x13) << "no disk access from an empty menu";
   }
 }
 
