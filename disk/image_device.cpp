@@ -30,8 +30,8 @@ bool RefusedForPermission(int error) {
   return error == EACCES || error == EPERM || error == EROFS;
 }
 
-// Reads all of `size` bytes at `offset`; a short read at the end of the file
-// leaves the rest of the buffer zero.
+// Reads all of `size` bytes at `offset`; false when the read fails or the
+// file ends first, in which case the buffer may hold part of the data.
 bool ReadFully(int fd, std::uint8_t* data, std::size_t size, off_t offset) {
   std::size_t done = 0;
   while (done < size) {
@@ -96,6 +96,12 @@ OpenResult ImageDevice::Open(const std::string& path,
       result.error = Failure(path, std::strerror(errno));
       ::close(fd);
       return result;
+    }
+    // Some kernels open a write-protected device for writing and refuse only
+    // the writes themselves; the device's own flag tells beforehand.
+    int deviceReadOnly = 0;
+    if (!readOnly && ioctl(fd, BLKROGET, &deviceReadOnly) == 0 && deviceReadOnly != 0) {
+      readOnly = true;
     }
   } else if (S_ISREG(status.st_mode)) {
     bytes = static_cast<std::uint64_t>(status.st_size);
