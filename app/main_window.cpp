@@ -9,14 +9,14 @@
 namespace torvik {
 namespace {
 
-struct ButtonSpec {
+struct ButtonLayout {
   tui::Rect bounds;
   const char* title;
   tui::Command command;
 };
 
 // Row 13 between Dummy and Install stays empty.
-constexpr ButtonSpec kButtons[] = {
+constexpr ButtonLayout kButtons[] = {
     {{65, 1, 78, 3}, "~A~dd", cmAdd},
     {{65, 3, 78, 5}, "~E~dit", cmEdit},
     {{65, 5, 78, 7}, "~R~emove", cmRemove},
@@ -42,8 +42,8 @@ MainWindowParts BuildMainWindow() {
   tui::Dialog& window = *parts.window;
   window.flags = 0;
 
-  for (const ButtonSpec& spec : kButtons) {
-    window.Insert(std::make_unique<tui::Button>(spec.bounds, spec.title, spec.command));
+  for (const ButtonLayout& button : kButtons) {
+    window.Insert(std::make_unique<tui::Button>(button.bounds, button.title, button.command));
   }
 
   auto* primaryBar = window.Insert(std::make_unique<tui::ScrollBar>(kHiddenScrollBar));

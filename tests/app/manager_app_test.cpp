@@ -260,11 +260,40 @@ TEST_F(ManagerAppTest, RemoveTakesTheFocusedEntryOnlyAfterYes) {
     itemsBefore.erase(itemsBefore.begin() + (c.k - 1));
     EXPECT_EQ(items, itemsBefore);
     EXPECT_EQ(tool.PrimaryList->Focused(), 0);
-    EXPECT_TRUE(tool.CommandEnabled(cmReload));
-    EXPECT_TRUE(tool.CommandEnabled(cmSave));
+    // Only the commands that Remove names change; every other keeps its state.
+    tui::CommandSet expectedCommands = commandsBefore;
+    if (c.entries == 1) {
+      expectedCommands.Disable(tui::CommandSet{cmEdit, cmRemove});
+    } else {
+      expectedCommands.Enable(cmRemove);
+    }
+    expectedCommands.Enable(tui::CommandSet{cmReload, cmSave});
+    EXPECT_TRUE(tool.EnabledCommands() == expectedCommands);
     EXPECT_EQ(tool.CommandEnabled(cmRemove), c.entries > 1);
     EXPECT_EQ(tool.CommandEnabled(cmEdit), c.entries > 1);
+    EXPECT_TRUE(tool.CommandEnabled(cmSave));
   }
+}
+
+TEST_F(ManagerAppTest, PlainHotLettersPressEnabledButtonsOnly) {
+  // Without the boot manager, Save and Remove are disabled: neither their
+  // letters nor Alt with them may write or change anything.
+  WritePlainTrack(disk, 0x00, 0x00);
+  const std::vector<std::uint8_t> before = Image();
+  Start();
+  terminal.PushChar('s').PushAlt('s').PushChar('r').PushAlt('r');
+  terminal.Then([&] {
+    EXPECT_FALSE(Shows("Are you sure to remove partition?"));
+    terminal.PushChar('o');  // Overview is enabled: its letter reaches it
+    terminal.PushKey(tui::Key::Enter);  // the focused list: no button is the default
+  });
+  terminal.Then([&] {
+    EXPECT_FALSE(Shows("Confirm"));
+    terminal.PushChar('x');  // Exit by its plain letter
+  });
+  EXPECT_TRUE(Run());
+  EXPECT_EQ(Image(), before);
+  for (const TransferCall& call : faults.Calls()) EXPECT_EQ(call.op, TransferOp::Read);
 }
 
 TEST_F(ManagerAppTest, SaveWritesExactlySectorsOneToFourAndReloadReadsThemBack) {

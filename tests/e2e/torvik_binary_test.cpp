@@ -16,12 +16,25 @@ namespace {
 const std::string kBinary = TORVIK_BINARY;
 const std::string kDemoImage = TORVIK_DEMO_IMAGE;
 
-std::string TempCopyOfDemo(const std::string& name) {
-  const auto path = std::filesystem::temp_directory_path() /
-                    ("torvik-e2e-" + std::to_string(getpid()) + "-" + name);
-  std::filesystem::copy_file(kDemoImage, path, std::filesystem::copy_options::overwrite_existing);
-  return path.string();
-}
+// An image file of the test's own (a copy of `source`, if given), removed
+// however the test ends.
+struct TempImage {
+  explicit TempImage(const std::string& name, const std::string& source = "")
+      : path((std::filesystem::temp_directory_path() /
+              ("torvik-e2e-" + std::to_string(getpid()) + "-" + name))
+                 .string()) {
+    if (!source.empty()) {
+      std::filesystem::copy_file(source, path, std::filesystem::copy_options::overwrite_existing);
+    }
+  }
+  ~TempImage() {
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+  }
+  TempImage(const TempImage&) = delete;
+  TempImage& operator=(const TempImage&) = delete;
+  std::string path;
+};
 
 TEST(TorvikBinary, HelpAndVersionExitZero) {
   const auto help = RunProcess({kBinary, "--help"});
@@ -59,8 +72,8 @@ TEST(TorvikBinary, UnopenableDiskExitsOneNamingPathAndReason) {
 }
 
 TEST(TorvikBinary, MainScreenAndAltXExit) {
-  const std::string image = TempCopyOfDemo("main.img");
-  TmuxSession session({kBinary, image});
+  const TempImage image("main.img", kDemoImage);
+  TmuxSession session({kBinary, image.path});
   ASSERT_TRUE(session.Started());
   ASSERT_TRUE(session.WaitFor("Alt-X Exit")) << session.Capture();
   const std::string screen = session.Capture();
@@ -71,12 +84,11 @@ TEST(TorvikBinary, MainScreenAndAltXExit) {
   }
   session.SendKeys({"M-x"});
   EXPECT_EQ(session.WaitForExit(), std::optional<int>(0)) << session.Capture();
-  std::filesystem::remove(image);
 }
 
 TEST(TorvikBinary, MouseClickOnTopLineOpensAboutAndEnterClosesIt) {
-  const std::string image = TempCopyOfDemo("about.img");
-  TmuxSession session({kBinary, image});
+  const TempImage image("about.img", kDemoImage);
+  TmuxSession session({kBinary, image.path});
   ASSERT_TRUE(session.WaitFor("Alt-X Exit")) << session.Capture();
   session.Click(3, 0);
   ASSERT_TRUE(session.WaitFor("Release 1.00")) << session.Capture();
@@ -89,7 +101,6 @@ TEST(TorvikBinary, MouseClickOnTopLineOpensAboutAndEnterClosesIt) {
   session.SendKeys({"Tab"});  // focus wraps to the Add button; Exit by its hot key
   session.SendKeys({"M-x"});
   EXPECT_EQ(session.WaitForExit(), std::optional<int>(0)) << session.Capture();
-  std::filesystem::remove(image);
 }
 
 std::vector<std::uint8_t> ReadFile(const std::string& path) {
@@ -104,8 +115,8 @@ TEST(TorvikBinary, RemoveSaveExitChangesExactlyTheBootManagersSectors) {
                                       {0x83, 8000, "Linux"}});
   for (std::size_t i = 4 * 512; i < disk.Bytes().size(); ++i) disk.Bytes()[i] = static_cast<std::uint8_t>(i * 7);
   const std::vector<std::uint8_t> before(disk.Bytes().begin(), disk.Bytes().end());
-  const auto path = (std::filesystem::temp_directory_path() /
-                     ("torvik-e2e-" + std::to_string(getpid()) + "-remove.img")).string();
+  const TempImage image("remove.img");
+  const std::string& path = image.path;
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(before.data()),
                                               static_cast<std::streamsize>(before.size()));
 
@@ -130,7 +141,6 @@ TEST(TorvikBinary, RemoveSaveExitChangesExactlyTheBootManagersSectors) {
   ASSERT_EQ(after.size(), wanted.size());
   EXPECT_TRUE(after == wanted) << "only the removed entry and its menu line may change";
   EXPECT_EQ(after[kBootEntryTableOffset + kPartitionEntrySize + kEntryType], 0x83);
-  std::filesystem::remove(path);
 }
 
 }  // namespace
