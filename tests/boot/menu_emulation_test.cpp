@@ -16,13 +16,9 @@ namespace {
 constexpr std::uint16_t kUp = 0x4800, kDown = 0x5000, kEnter = 0x1C0D;
 constexpr std::uint16_t kKeypad8 = 0x4838, kKeypad2 = 0x5032, kSpace = 0x3920;
 
-TestDisk DiskWithEntries(int n) {
-  TestDisk disk;
-  disk.totalSectors = 16 * 63 * 20;
-  for (int k = 0; k < n; ++k) {
-    disk.entries.push_back({" SYSTEM " + std::to_string(k + 1),
-                            static_cast<std::uint32_t>(63 + k * 1008), 1000, 0x06});
-  }
+// The menu tests start from a slot that already names the first entry.
+TestDisk DiskWithFirstEntryLast(int n) {
+  TestDisk disk = DiskWithEntries(n);
   disk.lastBootEntry = 0;
   return disk;
 }
@@ -64,7 +60,7 @@ TEST(MenuEmulation, KeysMoveTheMarker) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    BiosEmulator emulator(BuildDiskImage(DiskWithEntries(c.entries)), {});
+    BiosEmulator emulator(BuildDiskImage(DiskWithFirstEntryLast(c.entries)), {});
     ASSERT_EQ(ToString(StartMenu(emulator)), ToString(StopReason::WaitingForKey));
     EXPECT_EQ(MarkerRow(emulator), 4);
     for (auto key : c.keys) {
@@ -124,7 +120,7 @@ TEST(MenuEmulation, MenuWithoutEntriesKeepsByteArithmetic) {
 }
 
 TEST(MenuEmulation, AnotherKeyRedrawsTheMarkerInPlace) {
-  BiosEmulator emulator(BuildDiskImage(DiskWithEntries(3)), {});
+  BiosEmulator emulator(BuildDiskImage(DiskWithFirstEntryLast(3)), {});
   ASSERT_EQ(ToString(StartMenu(emulator)), ToString(StopReason::WaitingForKey));
   emulator.PushKey(kDown);
   ASSERT_EQ(ToString(emulator.Resume()), ToString(StopReason::WaitingForKey));
@@ -187,7 +183,7 @@ TEST(MenuEmulation, EnterRecordsTheChoiceAndStartsIt) {
   for (bool scramble : {false, true})
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label + (scramble ? ", registers changed by the failures" : ""));
-    TestDisk disk = DiskWithEntries(3);
+    TestDisk disk = DiskWithFirstEntryLast(3);
     disk.entries[1].signature = c.signature;
     BiosEmulator emulator(BuildDiskImage(disk), {});
     int writes = 0, reads = 0;
@@ -278,7 +274,7 @@ TEST(MenuEmulation, EnterChangesOnlyTheLastBootSlot) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.entries << " entries, entry " << c.chosen);
-    TestDisk disk = DiskWithEntries(c.entries);
+    TestDisk disk = DiskWithFirstEntryLast(c.entries);
     disk.lastBootEntry = 1;
     std::vector<std::uint8_t> image = BuildDiskImage(disk);
     // The other slots as another system may have left them: an active
@@ -319,7 +315,7 @@ TEST(MenuEmulation, EnterChangesOnlyTheLastBootSlot) {
 // Every text goes to page 0 by teletype with BX = 0, every cursor move to
 // page 0, and every drawing starts with the mode set that clears the screen.
 TEST(MenuEmulation, VideoCallsUsePageZero) {
-  BiosEmulator emulator(BuildDiskImage(DiskWithEntries(2)), {});
+  BiosEmulator emulator(BuildDiskImage(DiskWithFirstEntryLast(2)), {});
   int writes = 0;
   emulator.failTransfer = [&](const BiosCall& call, int) {
     return call.Function() == 0x03 && writes++ < 5;
@@ -361,7 +357,7 @@ TEST(MenuEmulation, VideoCallsUsePageZero) {
 }
 
 TEST(MenuEmulation, ChoosingTheRecordedEntryStillWrites) {
-  TestDisk disk = DiskWithEntries(2);
+  TestDisk disk = DiskWithFirstEntryLast(2);
   disk.lastBootEntry = 0;
   BiosEmulator emulator(BuildDiskImage(disk), {});
   emulator.AddStopAddress(kBiosEntry);

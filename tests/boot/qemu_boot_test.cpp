@@ -88,16 +88,6 @@ PartitionRecord SlotOnImage(const std::string& path) {
   return slot;
 }
 
-TestDisk DiskWithEntries(int n) {
-  TestDisk disk;
-  disk.totalSectors = 16 * 63 * 16;
-  for (int k = 0; k < n; ++k) {
-    disk.entries.push_back({" SYSTEM " + std::to_string(k + 1),
-                            static_cast<std::uint32_t>(63 + k * 1008), 1000, 0x06});
-  }
-  return disk;
-}
-
 #define EXPECT_SCREEN(machine, predicate)                                     \
   do {                                                                        \
     bool matched_ = false;                                                    \

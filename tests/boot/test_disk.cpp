@@ -118,4 +118,14 @@ std::vector<std::uint8_t> ReadFile(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+TestDisk DiskWithEntries(int n) {
+  TestDisk disk;
+  disk.totalSectors = 16 * 63 * 16;
+  for (int k = 0; k < n; ++k) {
+    disk.entries.push_back({" SYSTEM " + std::to_string(k + 1),
+                            static_cast<std::uint32_t>(63 + k * 1008), 1000, 0x06});
+  }
+  return disk;
+}
+
 }  // namespace torvik::test

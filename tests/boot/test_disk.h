@@ -46,6 +46,10 @@ std::array<std::uint8_t, 1536> BuildMenuProgram(const TestDisk& disk);
 // The whole image.
 std::vector<std::uint8_t> BuildDiskImage(const TestDisk& disk);
 
+// A disk of 16 cylinders whose n entries (" SYSTEM 1" ...) are BIGDOS
+// partitions one cylinder apart; the last-boot slot is left empty.
+TestDisk DiskWithEntries(int n);
+
 // The menu line of an entry as the menu program prints it (47 bytes, CP437).
 std::string EntryLine(const std::string& name);
 
