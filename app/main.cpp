@@ -44,13 +44,13 @@ int main(int argc, char** argv) {
 
   torvik::TrackModel track;
   torvik::DiskGeometry geometry;
-  int signal = 0;
+  int stopSignal = 0;
   {
     torvik::ManagerApp app(*terminal, *opened.device, track, geometry,
                            {.readOnly = opened.device->ReadOnly()});
     app.Run();
-    signal = terminal->TerminatingSignal();
+    stopSignal = terminal->TerminatingSignal();
   }
   terminal.reset();
-  return signal != 0 ? 128 + signal : 0;
+  return stopSignal != 0 ? 128 + stopSignal : 0;
 }

@@ -17,10 +17,7 @@ std::unique_ptr<tui::StringCollection> PrimaryTableItems(const MbrSector& mbr,
   return items;
 }
 
-void FreeAllStrings(tui::StringCollection& items) {
-  const std::size_t count = items.Count();
-  for (std::size_t i = 0; i < count; ++i) items.AtRemove(0);
-}
+void FreeAllStrings(tui::StringCollection& items) { items.FreeAll(); }
 
 void RefillList(tui::ListBox& list, std::unique_ptr<tui::StringCollection> items) {
   if (auto old = list.DetachList()) FreeAllStrings(*old);
