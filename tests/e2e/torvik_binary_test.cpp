@@ -140,7 +140,16 @@ TEST(TorvikBinary, RemoveSaveExitChangesExactlyTheBootManagersSectors) {
   const std::vector<std::uint8_t> after = ReadFile(path);
   ASSERT_EQ(after.size(), wanted.size());
   EXPECT_TRUE(after == wanted) << "only the removed entry and its menu line may change";
+  // The same, in literal bytes: Linux moved up to entry 2, entry 3 emptied,
+  // its menu line now the bottom frame, and the menu closed after it.
   EXPECT_EQ(after[kBootEntryTableOffset + kPartitionEntrySize + kEntryType], 0x83);
+  EXPECT_EQ(after[kBootEntryTableOffset + 2 * kPartitionEntrySize + kEntryType], 0x00);
+  const std::size_t line2 = 512 + kMenuLine0Offset + 2 * kMenuLineSize;
+  EXPECT_EQ(std::string(after.begin() + line2 + kLineNameOffset,
+                        after.begin() + line2 + kLineNameOffset + 5),
+            "Linux");
+  EXPECT_EQ(after[line2 + kMenuLineSize], kFrameBottomLeft);
+  EXPECT_EQ(after[line2 + 2 * kMenuLineSize], 0x00);
 }
 
 }  // namespace
