@@ -2,19 +2,23 @@
 
 #include "app/about_dialog.h"
 #include "app/beep.h"
+#include "app/command_states.h"
 #include "app/commands.h"
 #include "app/main_window.h"
 #include "app/table_lists.h"
 #include "app/top_line.h"
 #include "app/transfer_messages.h"
+#include "disk/ui/edit_command.h"
+#include "install/ui/deinstall.h"
+#include "install/ui/install_command.h"
 #include "install/track_layout.h"
 #include "tui/commands.h"
 #include "tui/message_box.h"
 
 namespace torvik {
 
-const tui::CommandSet StartupDisabled = {cmAdd,  cmEdit,  cmRemove,   cmReload,
-                                         cmSave, cmDummy, cmDeinstall};
+const tui::CommandSet StartupDisabled =
+    CommandStatesAt(CommandMoment::StartupNotInstalled, true).disable;
 
 ManagerApp::ManagerApp(tui::Terminal& terminal, SectorDevice& disk, TrackModel& track,
                        DiskGeometry& geometry, StartupOptions options)
@@ -36,7 +40,7 @@ void ManagerApp::Run() {
   RefillList(*BootList, BootTableItems(track_.CurrentMbr));
   MainWindow = Desktop().Insert(std::move(parts.window));
 
-  if (!track_.Installed) DisableCommands(StartupDisabled);
+  if (!track_.Installed) ApplyCommandStates(*this, CommandMoment::StartupNotInstalled, true);
 
   ReportReadFailures(startupRead_);
   if (options_.readOnly) {
@@ -63,8 +67,15 @@ void ManagerApp::HandleEvent(tui::Event& event) {
       Reload();
       break;
     case cmEdit:
+      RunEditCommand(*this);
+      break;
     case cmInstall:
+      RunInstallCommand(*this);
+      break;
     case cmDeinstall:
+      // The lists and buffers no longer describe the disk: the tool ends.
+      if (DeinstallBootManager(*this)) PutEvent(tui::Event::FromCommand(tui::cmQuit));
+      break;
     case cmAdd:
     case cmDummy:
     case cmOverview:
@@ -90,6 +101,11 @@ std::uint16_t ManagerApp::ExecDialogData(std::unique_ptr<tui::Dialog> dialog,
   result = ExecView(*dialog);
   if (result != tui::cmCancel && data != nullptr) *data = dialog->GetData();
   return result;
+}
+
+bool ManagerApp::PrimaryEmpty() const {
+  return PrimaryList == nullptr || PrimaryList->List() == nullptr ||
+         PrimaryList->List()->Count() == 0;
 }
 
 void ManagerApp::Beep() {
@@ -118,12 +134,7 @@ void ManagerApp::Remove() {
 
   RemoveBootEntry(track_, k, n);
 
-  if (nowEmpty) {
-    DisableCommands({cmEdit, cmRemove});
-  } else {
-    EnableCommand(cmRemove);
-  }
-  EnableCommands({cmReload, cmSave});
+  ApplyCommandStates(*this, CommandMoment::RemoveConfirmed, nowEmpty);
 }
 
 void ManagerApp::Save() {
@@ -151,21 +162,14 @@ void ManagerApp::Save() {
     return;
   }
   // Save stays enabled after a failed write, so that it can be tried again.
-  DisableCommand(cmSave);
-  EnableCommand(cmDeinstall);
+  ApplyCommandStates(*this, CommandMoment::Saved, PrimaryEmpty());
 }
 
 void ManagerApp::Reload() {
   const TrackReadResult result = ReadTrack(disk_, track_);
   RefillList(*BootList, BootTableItems(track_.CurrentMbr));
   RefillList(*PrimaryList, PrimaryTableItems(track_.CurrentMbr, track_.Program));
-  const bool empty = PrimaryList->List() == nullptr || PrimaryList->List()->Count() == 0;
-  if (empty) {
-    DisableCommands({cmEdit, cmRemove});
-  } else {
-    EnableCommands({cmEdit, cmRemove});
-  }
-  DisableCommands({cmReload, cmSave});
+  ApplyCommandStates(*this, CommandMoment::Reloaded, PrimaryEmpty());
   ReportReadFailures(result);
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "app/tool_host.h"
 #include "disk/bios_disk.h"
 #include "install/track_model.h"
 #include "tui/application.h"
@@ -23,7 +24,7 @@ struct StartupOptions {
   bool readOnly = false;
 };
 
-class ManagerApp : public tui::Application {
+class ManagerApp : public tui::Application, public ToolHost {
  public:
   // Builds the screen, then reads sector 1 and sectors 2 to 4 into `track`,
   // sets its Installed flag and reads the drive geometry into `geometry`.
@@ -38,20 +39,26 @@ class ManagerApp : public tui::Application {
 
   // Runs the dialog modally, disposes of it, and gives the low 8 bits of the
   // command that ended the run.
-  std::uint8_t ExecAndDispose(std::unique_ptr<tui::Dialog> dialog);
+  std::uint8_t ExecAndDispose(std::unique_ptr<tui::Dialog> dialog) override;
 
   // Runs the dialog modally with its controls loaded from `data` (if given),
   // and stores the controls' values back unless it was cancelled. A dialog
   // that refuses to run gives the cancel command, silently.
-  std::uint16_t ExecDialogData(std::unique_ptr<tui::Dialog> dialog, tui::DialogData* data);
+  std::uint16_t ExecDialogData(std::unique_ptr<tui::Dialog> dialog,
+                               tui::DialogData* data) override;
 
   // A short 1000 Hz tone.
-  void Beep();
+  void Beep() override;
 
   bool Installed() const { return track_.Installed; }
-  TrackModel& Track() { return track_; }
-  SectorDevice& Disk() { return disk_; }
-  const DiskGeometry& Geometry() const { return geometry_; }
+  tui::Application& App() override { return *this; }
+  TrackModel& Track() override { return track_; }
+  SectorDevice& Disk() override { return disk_; }
+  const DiskGeometry& Geometry() const override { return geometry_; }
+  tui::ListBox& Primary() override { return *PrimaryList; }
+  tui::ListBox& Boot() override { return *BootList; }
+  // Whether the "Primary partitiontable" list holds no items.
+  bool PrimaryEmpty() const;
 
   tui::Dialog* MainWindow = nullptr;
   tui::ListBox* PrimaryList = nullptr;

@@ -1,0 +1,7 @@
+#include "disk/ui/edit_command.h"
+
+namespace torvik {
+
+void RunEditCommand(ToolHost& /*host*/) {}
+
+}  // namespace torvik
