@@ -1,0 +1,33 @@
+#pragma once
+// The file that keeps a copy of the master boot record from before the
+// installation: exactly the 512 bytes of sector 1, raw, nothing around them.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "install/track_layout.h"
+
+namespace torvik {
+
+// The name the file dialogs offer, in the current directory.
+inline constexpr const char* kSavedBootSectorName = "BOOTSECT.ORG";
+// The history list that the install dialog's and deinstallation's file
+// dialogs share.
+inline constexpr std::uint16_t kBootSectorHistoryId = 100;
+
+// Writes `sector` to `path`, whole or not at all: an existing file is replaced
+// only once the new contents are on stable storage. Gives an empty string on
+// success, else the reason in words.
+std::string WriteSavedBootSector(const std::string& path, const MbrSector& sector);
+
+struct SavedBootSectorRead {
+  std::optional<MbrSector> sector;  // the first 512 bytes, when there are that many
+  std::string error;                // why not, in words
+};
+
+// Reads the first 512 bytes of `path`; bytes after them are not read. The
+// signature is the caller's test (IsValidSavedBootSector).
+SavedBootSectorRead ReadSavedBootSector(const std::string& path);
+
+}  // namespace torvik
