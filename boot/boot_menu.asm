@@ -182,7 +182,8 @@ ErrorScreen:
 
 ; ---------------------------------------------------------------------------
 ; DiskCallWithReset: one INT 13h call; on failure the disk system is reset.
-; In:  AX, BX, CX, DX, ES as INT 13h takes them; DI the caller's attempt count.
+; In:  AX, BX, CX, DX, ES (DS:SI for a disk address packet) as INT 13h takes
+;      them; DI the caller's attempt count.
 ; Out: CF clear when the call succeeded; CF set after a failure and its reset.
 ; Clobbers AX; keeps DI whatever the BIOS does to it (a BIOS that reports an
 ; error need not keep it, and a lost count would end or stretch the retries);
@@ -301,8 +302,9 @@ pad_to MenuTailCodeOffset, menu text
 
 ; ---------------------------------------------------------------------------
 ; Code behind the longest menu: the bottom frame of 13 entries ends at 550h
-; and its closing 0x00 is at 551h, the last byte an installation writes. The
-; code area before the texts has no room left for what follows.
+; and its closing 0x00 is at 551h, the last byte the tool ever writes; it
+; copies everything after it unchanged from this image. The code area before
+; the texts has too few bytes left for what follows.
 ; ---------------------------------------------------------------------------
 
 ; ---------------------------------------------------------------------------
@@ -326,7 +328,7 @@ PickReadMethod:
         mov ax, [si + 2]            ; AL = sector and cylinder bits 8-9, AH = cylinder bits 0-7
         xchg al, ah
         shr ah, 6                   ; AX = start cylinder
-        cmp ax, 1023
+        cmp ax, CylinderBeyondReach
         je .checkExtensions
         ; INT 13h AH=08h: drive parameters of drive DL; DH = last head, CL
         ; bits 0-5 = sectors per track, CF set on error. Some BIOSes point
