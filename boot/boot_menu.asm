@@ -123,10 +123,13 @@ RecordChoice:
         jmp ErrorScreen
 
 ; ---------------------------------------------------------------------------
-; Load the chosen partition's boot sector to 0000:7C00 and start it.
+; Load the chosen partition's boot sector to 0000:7C00 and start it. Whether
+; the entry's cylinder/head/sector can be read as it stands is decided behind
+; the menu text (PickReadMethod); a read by CHS comes back to .byChs.
 ; ---------------------------------------------------------------------------
 StartSystem:
-        mov si, LastBootSlot
+        jmp PickReadMethod
+.byChs:                             ; In: SI = LastBootSlot
         mov dx, [si]                ; DL = 80h, DH = start head
         mov cx, [si + 2]            ; CL = sector and cylinder bits 8-9, CH = cylinder bits 0-7
         mov di, DiskAttempts
@@ -179,7 +182,8 @@ ErrorScreen:
 
 ; ---------------------------------------------------------------------------
 ; DiskCallWithReset: one INT 13h call; on failure the disk system is reset.
-; In:  AX, BX, CX, DX, ES as INT 13h takes them; DI the caller's attempt count.
+; In:  AX, BX, CX, DX, ES (DS:SI for a disk address packet) as INT 13h takes
+;      them; DI the caller's attempt count.
 ; Out: CF clear when the call succeeded; CF set after a failure and its reset.
 ; Clobbers AX; keeps DI whatever the BIOS does to it (a BIOS that reports an
 ; error need not keep it, and a lost count would end or stretch the retries);
@@ -294,7 +298,130 @@ pad_to MenuFirstEntryOffset, separator
         frame_line 0xC8, 0xCD, 0xBC
 pad_to MenuEndOffset, bottom frame
         db 0                        ; the empty string that ends the menu
-pad_to MenuProgramSize, menu text
+pad_to MenuTailCodeOffset, menu text
+
+; ---------------------------------------------------------------------------
+; Code behind the longest menu: the bottom frame of 13 entries ends at 550h
+; and its closing 0x00 is at 551h, the last byte the tool ever writes; it
+; copies everything after it unchanged from this image. The code area before
+; the texts has too few bytes left for what follows.
+; ---------------------------------------------------------------------------
+
+; ---------------------------------------------------------------------------
+; PickReadMethod: how the chosen entry's boot sector is read. Its start
+; cylinder/head/sector is used as it stands unless it cannot be the
+; partition's real start:
+;   - its cylinder is 1023, the value partitioning tools write for a start
+;     that the 10-bit cylinder field cannot reach;
+;   - under the geometry the BIOS reports (INT 13h AH=08h) it names another
+;     linear sector than bytes 8 to 11 of the entry, as when the partition
+;     was laid out for a geometry other than this BIOS's.
+; Such an entry is read by its linear start through the BIOS disk extensions
+; when the BIOS has them; without them, or when the geometry cannot be read,
+; the entry is read by CHS as any other.
+; In: the chosen entry in the last-boot slot, ES = 0, SP = 7C00h (nothing on
+; the stack). Does not return: goes on at StartSystem.byChs with SI = the
+; slot, or at ReadByLinearStart.
+; ---------------------------------------------------------------------------
+PickReadMethod:
+        mov si, LastBootSlot
+        mov ax, [si + 2]            ; AL = sector and cylinder bits 8-9, AH = cylinder bits 0-7
+        xchg al, ah
+        shr ah, 6                   ; AX = start cylinder
+        cmp ax, CylinderBeyondReach
+        je .checkExtensions
+        ; INT 13h AH=08h: drive parameters of drive DL; DH = last head, CL
+        ; bits 0-5 = sectors per track, CF set on error. Some BIOSes point
+        ; ES:DI at a parameter table.
+        push ax
+        push es
+        mov ah, 0x08
+        mov dl, BootDrive
+        int 0x13
+        pop es
+        pop ax
+        jc .byChs
+        ; (cylinder x heads + head) x sectors per track + sector - 1 in
+        ; DX:AX, modulo 2^32 as the entry's 32-bit start
+        mov bl, dh
+        xor bh, bh
+        inc bx                      ; heads, up to 256
+        mul bx                      ; DX:AX = cylinder x heads
+        add al, [si + 1]
+        adc ah, 0
+        adc dx, 0                   ; + head
+        and cx, 0x3F                ; sectors per track
+        mov di, ax
+        mov ax, dx
+        mul cx                      ; high word x sectors: below 4 x 63, no carry out
+        xchg ax, di
+        mul cx
+        add dx, di                  ; DX:AX = (cylinder x heads + head) x sectors
+        mov bl, [si + 2]
+        and bx, 0x3F                ; start sector
+        add ax, bx
+        adc dx, 0
+        sub ax, 1
+        sbb dx, 0
+        cmp ax, [si + 8]
+        jne .checkExtensions
+        cmp dx, [si + 10]
+        je .byChs
+.checkExtensions:
+        ; INT 13h AH=41h, BX = 55AAh: with the extensions CF is clear, BX =
+        ; AA55h, and bit 0 of CX says that the extended read (AH=42h) is there.
+        mov ah, 0x41
+        mov bx, 0x55AA
+        mov dl, BootDrive
+        int 0x13
+        jc .byChs
+        cmp bx, 0xAA55
+        jne .byChs
+        test cl, 1
+        jnz ReadByLinearStart
+.byChs:
+        mov si, LastBootSlot
+        jmp StartSystem.byChs
+
+; ---------------------------------------------------------------------------
+; ReadByLinearStart: the boot sector read from the linear start in bytes 8
+; to 11 of the last-boot slot by INT 13h AH=42h, with the attempts, resets
+; and message of a read by CHS. DL, DH and CX are taken from the slot as for
+; a read by CHS, so the boot sector is handed the same registers.
+; In: SP = 7C00h (nothing on the stack). Does not return.
+; ---------------------------------------------------------------------------
+ReadByLinearStart:
+        mov di, DiskAttempts
+.attempt:
+        mov si, LastBootSlot
+        mov dx, [si]                ; DL = 80h, DH = start head
+        mov cx, [si + 2]
+        ; The disk address packet, built anew on the stack for every attempt
+        ; since a BIOS may leave its block count changed after a failure.
+        xor ax, ax
+        push ax
+        push ax                     ; start bits 32-63
+        push word [si + 10]
+        push word [si + 8]          ; start bits 0-31
+        push ax                     ; buffer segment
+        push BiosLoadAddress        ; buffer offset
+        push 1                      ; one sector
+        push 0x0010                 ; packet size 16, reserved byte 0
+        mov si, sp
+        ; INT 13h AH=42h: extended read of the packet at DS:SI from drive DL;
+        ; CF set on error, AH = status.
+        mov ah, 0x42
+        call DiskCallWithReset
+        mov sp, StackTop            ; drops the packet; MOV leaves the carry flag alone
+        jc .failed
+        jmp StartSystem.loaded
+.failed:
+        dec di
+        jnz .attempt
+        mov si, MsgBootstrap
+        jmp ErrorScreen
+
+pad_to MenuProgramSize, tail code
 %if ($ - $$) <> MenuProgramSize
   %error the menu program must be exactly three sectors
 %endif

@@ -143,12 +143,19 @@ inline constexpr std::size_t kMenuLine0Offset = 0x281;
 inline constexpr std::size_t kMenuLineSize = 48;
 // menu lines 0 to 15 counted from the separator
 inline constexpr int kMenuLineCount = 16;
-// the last line the tool may write, whose byte 0 closes a full menu
+// the last line the tool may write, whose byte 0 closes a full menu; only
+// that byte: the boot menu's code fills the rest (kTailCodeOffset)
 inline constexpr int kMenuClosingLine = 15;
-// the zero tail after the last menu line
+// the bytes after the last menu line, up to the end of the program
 inline constexpr std::size_t kProgramTailOffset = 0x581;
-// bytes of the zero tail
 inline constexpr std::size_t kProgramTailSize = 127;
+// byte 0 of line 15: the 0x00 that closes a menu of 13 entries, the last
+// byte of the program the tool writes
+inline constexpr std::size_t kLongestMenuEndOffset = 0x551;
+// the boot menu's code behind the longest menu (the read of a boot sector by
+// its linear start), up to the end of the program: bytes 1 to 47 of line 15
+// and the tail after it, which the tool copies unchanged and never writes
+inline constexpr std::size_t kTailCodeOffset = 0x552;
 
 // byte 0 of a menu line: its left frame character (0x00 ends the menu)
 inline constexpr std::size_t kLineFrameLeft = 0;
@@ -192,9 +199,12 @@ static_assert(kMenuLine0Offset + kMenuLineCount * kMenuLineSize ==
                   kProgramTailOffset,
               "16 menu lines of 48 bytes from 0x281 end at 0x581");
 static_assert(kProgramTailOffset + kProgramTailSize == kProgramSize,
-              "the zero tail ends the program");
-static_assert(kMenuLine0Offset + kMenuClosingLine * kMenuLineSize == 0x551,
+              "the tail ends the program");
+static_assert(kMenuLine0Offset + kMenuClosingLine * kMenuLineSize == kLongestMenuEndOffset,
               "a 13-entry menu closes at 0x551");
+static_assert(kLongestMenuEndOffset + 1 == kTailCodeOffset &&
+                  kTailCodeOffset < kProgramTailOffset,
+              "the tail code begins right behind the longest menu, inside line 15");
 static_assert(kBootEntryCount + 2 == kMenuClosingLine,
               "13 entries, a bottom frame, then the closing line");
 static_assert(kLineNameOffset + kLineNameSize == kLineBlankAfterName);

@@ -56,8 +56,10 @@ TEST(AssemblyChecks, OverflowFailsTheBuildAndSaysByHowMuch) {
        "menu code at MenuCodeEnd overrun by 3 bytes"},
       {"boot_menu.asm", "pad_to MenuYearOffset", "db 1, 2",
        "title line at MenuYearOffset overrun by 2 bytes"},
-      {"boot_menu.asm", "pad_to MenuProgramSize", "times 800 db 1",
-       "menu text at MenuProgramSize overrun by 2 bytes"},
+      {"boot_menu.asm", "pad_to MenuTailCodeOffset", "times 626 db 1",
+       "menu text at MenuTailCodeOffset overrun by 2 bytes"},
+      {"boot_menu.asm", "pad_to MenuProgramSize", "times 11 nop",
+       "tail code at MenuProgramSize overrun by 3 bytes"},
       {"partition_probe.asm", "pad_to ProbeNameOffset", "times 200 nop",
        "probe code at ProbeNameOffset overrun by"},
   };

@@ -13,6 +13,7 @@ constexpr std::size_t kSectorBytes = 512;
 // Far more than any path of the boot programs takes; a runaway loop stops here.
 constexpr std::size_t kInstructionLimit = 2'000'000;
 constexpr std::uint8_t kStatusSectorNotFound = 0x04;
+constexpr std::uint8_t kExtensionsVersion = 0x30;  // AH after AH=41h: version 3.0
 constexpr int kRows = 25;
 constexpr int kColumns = 80;
 
@@ -208,6 +209,17 @@ void BiosEmulator::Disk(BiosCall& call, Registers& r) {
     SetCarry(false);
     return;
   }
+  if (function == 0x41 && extensions.present && (r.bx == 0x55AA)) {
+    r.ax = static_cast<std::uint16_t>((kExtensionsVersion << 8) | (r.ax & 0xFF));
+    r.bx = extensions.bx;
+    r.cx = extensions.cx;
+    SetCarry(false);
+    return;
+  }
+  if (function == 0x42 && extensions.present) {
+    ExtendedRead(call, r);
+    return;
+  }
   if (function != 0x02 && function != 0x03) {
     r.ax = 0x0100;
     SetCarry(true);
@@ -225,10 +237,7 @@ void BiosEmulator::Disk(BiosCall& call, Registers& r) {
   const bool injected = failTransfer && failTransfer(call, transferIndex_);
   ++transferIndex_;
   if (outside || injected) {
-    call.failed = true;
-    r.ax = static_cast<std::uint16_t>(kStatusSectorNotFound << 8);
-    if (afterFailedTransfer) afterFailedTransfer(call, r);
-    SetCarry(true);
+    RefuseTransfer(call, r);
     return;
   }
   const std::uint32_t address = static_cast<std::uint32_t>(r.es) * 16u + r.bx;
@@ -240,6 +249,42 @@ void BiosEmulator::Disk(BiosCall& call, Registers& r) {
     std::copy(data.begin(), data.end(), disk_.begin() + static_cast<std::ptrdiff_t>(lba * kSectorBytes));
   }
   r.ax = static_cast<std::uint16_t>(count);
+  SetCarry(false);
+}
+
+void BiosEmulator::RefuseTransfer(BiosCall& call, Registers& r) {
+  call.failed = true;
+  r.ax = static_cast<std::uint16_t>(kStatusSectorNotFound << 8);
+  if (afterFailedTransfer) afterFailedTransfer(call, r);
+  SetCarry(true);
+}
+
+// The packet: size (16 or more), a reserved 0, the block count (word), the
+// buffer as offset and segment, the 64-bit linear start.
+void BiosEmulator::ExtendedRead(BiosCall& call, Registers& r) {
+  const std::uint32_t packetAddress = static_cast<std::uint32_t>(r.ds) * 16u + r.si;
+  call.packet = ReadMemory(packetAddress, 16);
+  const auto& p = call.packet;
+  const auto word = [&](std::size_t at) { return static_cast<std::uint16_t>(p[at] | p[at + 1] << 8); };
+  std::uint64_t lba = 0;
+  for (int i = 7; i >= 0; --i) lba = lba << 8 | p[8 + static_cast<std::size_t>(i)];
+  const std::size_t count = word(2);
+  const bool outside = (r.dx & 0xFF) != 0x80 || p[0] < 16 || count == 0 || count > 127 ||
+                       lba > disk_.size() / kSectorBytes ||
+                       (lba + count) * kSectorBytes > disk_.size();
+  const bool injected = failTransfer && failTransfer(call, transferIndex_);
+  ++transferIndex_;
+  if (outside || injected) {
+    // Nothing was transferred, and the packet says so.
+    const std::uint8_t none[2] = {0, 0};
+    WriteMemory(packetAddress + 2, none);
+    RefuseTransfer(call, r);
+    return;
+  }
+  const std::uint32_t buffer = static_cast<std::uint32_t>(word(6)) * 16u + word(4);
+  WriteMemory(buffer, std::span(disk_).subspan(static_cast<std::size_t>(lba) * kSectorBytes,
+                                               count * kSectorBytes));
+  r.ax &= 0x00FF;
   SetCarry(false);
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // Runs the real boot images instruction by instruction in 16-bit real mode
 // with the BIOS services they call (INT 10h, 13h, 16h, 18h) answered in
-// C++: a fake CHS disk with chosen failures, a key queue and an 80x25 text
-// screen. Every BIOS call is recorded, so retry counts can be checked exactly.
+// C++: a fake CHS disk with chosen failures and, on demand, the disk
+// extensions' linear read, a key queue and an 80x25 text screen. Every BIOS call is recorded, so retry counts can be checked exactly.
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -26,7 +26,19 @@ struct BiosCall {
   std::uint8_t interrupt = 0;
   Registers in;
   bool failed = false;  // an INT 13h call that the fake disk refused
+  // INT 13h AH=42h: the 16 bytes of the disk address packet at DS:SI.
+  std::vector<std::uint8_t> packet;
   std::uint8_t Function() const { return static_cast<std::uint8_t>(in.ax >> 8); }
+};
+
+// How the fake BIOS answers INT 13h AH=41h (BX = 55AAh). Without the
+// extensions it refuses 41h and 42h like any unknown function (CF set,
+// AH = 01h); with them it hands back these BX and CX with CF clear and
+// serves AH=42h reads.
+struct DiskExtensions {
+  bool present = false;
+  std::uint16_t bx = 0xAA55;
+  std::uint16_t cx = 0x0001;  // bit 0: the extended read and write are there
 };
 
 enum class StopReason {
@@ -52,8 +64,10 @@ class BiosEmulator {
   void WriteMemory(std::uint32_t address, std::span<const std::uint8_t> bytes);
   std::vector<std::uint8_t> ReadMemory(std::uint32_t address, std::size_t length);
 
+  DiskExtensions extensions;
+
   // Decides, before the fake disk acts, whether an INT 13h read or write
-  // fails; `index` counts the read/write calls from 0.
+  // (AH = 02h, 03h or 42h) fails; `index` counts those calls from 0.
   std::function<bool(const BiosCall& call, int index)> failTransfer;
   // Runs on the registers that a refused INT 13h read or write hands back,
   // before the program sees them: a BIOS may leave more than AX changed.
@@ -84,6 +98,8 @@ class BiosEmulator {
   void SetCarry(bool on);
   void Video(Registers& r);
   void Disk(BiosCall& call, Registers& r);
+  void ExtendedRead(BiosCall& call, Registers& r);
+  void RefuseTransfer(BiosCall& call, Registers& r);
   void Keyboard(Registers& r);
 
   uc_struct* uc_ = nullptr;

@@ -3,9 +3,11 @@
 // table keeps the others with an extended partition in slot 1 and slot 2 free.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "boot/boot_images.h"
 #include "boot/demo_install.h"
 #include "install/track_layout.h"
 
@@ -66,6 +68,9 @@ TEST(DemoInstall, ComposesEntriesMenuAndTable) {
     EXPECT_EQ(MenuLine(track.program, track.entries + 1)[0], kFrameBottomLeft);
     EXPECT_EQ(MenuLine(track.program, track.entries + 2)[0], 0);
     EXPECT_EQ(MenuLine(track.program, kMenuClosingLine)[0], 0);
+    EXPECT_TRUE(std::equal(track.program.begin() + kTailCodeOffset, track.program.end(),
+                           BootMenuProgram.begin() + kTailCodeOffset))
+        << "the code behind the longest menu as carried";
     EXPECT_EQ(track.mbr[kSignatureOffset], kBootSignature0);
     EXPECT_TRUE(IsInstalled(track.program));
   }

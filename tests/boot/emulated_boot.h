@@ -37,6 +37,27 @@ inline void Scramble(Registers& r, unsigned which) {
   if (which & kScrambleDi) r.di = 0x0001;
 }
 
+// The INT 13h calls in the order issued: W = write, R = read, 0 = reset,
+// X = extensions check (41h), E = extended read (42h), and with `queries`
+// Q = drive parameters (08h), which the menu asks only to decide how to read.
+inline std::string DiskTrace(const BiosEmulator& emulator, bool queries = false) {
+  std::string trace;
+  for (const auto& call : emulator.Calls()) {
+    if (call.interrupt != 0x13) continue;
+    const auto f = call.Function();
+    if (f == 0x08 && !queries) continue;
+    trace += f == 0x00 ? "0" : f == 0x02 ? "R" : f == 0x03 ? "W" : f == 0x41 ? "X"
+           : f == 0x42 ? "E" : f == 0x08 ? "Q" : "?";
+  }
+  return trace;
+}
+
+inline std::string Repeat(const std::string& s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
 // Sector 1 loaded at 7C00h, entered as a BIOS enters it (DL = 80h, the
 // other registers as SeaBIOS leaves them, which the loader must not rely on).
 inline StopReason StartLoader(BiosEmulator& emulator) {

@@ -84,9 +84,21 @@ TEST(ImageLayout, MenuTextIsFramedLinesOfFortySevenBytes) {
     EXPECT_EQ(static_cast<std::uint8_t>(text.back()), kFrameVertical);
   }
   EXPECT_EQ(TextAt(BootMenuProgram, kTitleLineOffset).substr(1, 25), "  Velka-Boot-Manager V1.0");
-  // The carried image is a menu without entries: bottom frame, then the end.
+  // The carried image is a menu without entries: bottom frame, then the end,
+  // and zeros up to the code behind the longest menu.
   EXPECT_EQ(BootMenuProgram[kMenuLine0Offset + 2 * kMenuLineSize], 0x00);
-  EXPECT_TRUE(ZeroBetween(BootMenuProgram, kMenuLine0Offset + 2 * kMenuLineSize, kProgramSize));
+  EXPECT_TRUE(ZeroBetween(BootMenuProgram, kMenuLine0Offset + 2 * kMenuLineSize, kTailCodeOffset));
+}
+
+TEST(ImageLayout, TailCodeBeginsRightBehindTheLongestMenu) {
+  // The byte that closes a menu of 13 entries is still free, and the code
+  // starts with the next one (its first instruction, mov si, has no zero
+  // opcode), so the NASM and C++ offsets of the tail agree to the byte.
+  EXPECT_EQ(BootMenuProgram[kLongestMenuEndOffset], 0x00);
+  EXPECT_NE(BootMenuProgram[kTailCodeOffset], 0x00);
+  // The tool writes up to that byte only, so a menu of 13 entries ends
+  // before the code: bottom frame at line 14, 0x00 at line 15.
+  EXPECT_EQ(kMenuLine0Offset + (kBootEntryCount + 2) * kMenuLineSize, kLongestMenuEndOffset);
 }
 
 TEST(ImageLayout, ProbeLeavesRoomForAParameterBlockAndATable) {

@@ -16,22 +16,6 @@ TestDisk TwoEntryDisk() {
   return disk;
 }
 
-// Reads and resets in the order issued, as "R" and "0" (e.g. "R0R0R").
-std::string DiskTrace(const BiosEmulator& emulator) {
-  std::string trace;
-  for (const auto& call : emulator.Calls()) {
-    if (call.interrupt != 0x13) continue;
-    trace += call.Function() == 0x00 ? "0" : call.Function() == 0x02 ? "R" : "?";
-  }
-  return trace;
-}
-
-std::string Repeat(const std::string& s, int n) {
-  std::string out;
-  for (int i = 0; i < n; ++i) out += s;
-  return out;
-}
-
 // A failed menu read may change everything the loader loads anew for the
 // next attempt; a failed boot sector read only AX, BX and the counter's DI,
 // as CX, DX and SI are taken from the slot once.

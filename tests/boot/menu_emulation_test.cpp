@@ -153,22 +153,6 @@ struct BootCase {
   std::string expectedMessage;  // empty: the partition starts
 };
 
-std::string Repeat(const std::string& s, int n) {
-  std::string out;
-  for (int i = 0; i < n; ++i) out += s;
-  return out;
-}
-
-std::string DiskTrace(const BiosEmulator& emulator) {
-  std::string trace;
-  for (const auto& call : emulator.Calls()) {
-    if (call.interrupt != 0x13) continue;
-    const auto f = call.Function();
-    trace += f == 0x00 ? "0" : f == 0x02 ? "R" : f == 0x03 ? "W" : "?";
-  }
-  return trace;
-}
-
 TEST(MenuEmulation, EnterRecordsTheChoiceAndStartsIt) {
   const std::string hd = "can not load operation system, cause of hd problems!";
   const std::string bootstrap = "can not load bootstrap loader of operation system!";

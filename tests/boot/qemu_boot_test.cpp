@@ -8,6 +8,9 @@
 #include <fstream>
 #include <iostream>
 
+#include "disk/bios_disk.h"
+#include "disk/geometry.h"
+#include "install/boot_reach.h"
 #include "install/track_layout.h"
 #include "tests/boot/qemu_machine.h"
 #include "tests/boot/test_disk.h"
@@ -203,6 +206,52 @@ TEST(QemuBoot, OneEntryStaysUnderTheMarkerAndBoots) {
   EXPECT_SCREEN(pc, [&](const TextScreen& s) { return ProbeShown(s, " BIGDOS", chosen); });
   pc.Quit();
   EXPECT_EQ(SlotOnImage(image), chosen);
+}
+
+struct ReachCase {
+  std::string label;
+  std::uint32_t totalSectors;
+  std::vector<TestPartition> partitions;  // boot entries in menu order
+  std::vector<bool> needExtensions;       // premise: how each entry is read
+};
+
+// Partitions laid out for 255 heads as Linux tools do, on sparse images.
+// SeaBIOS presents the 2 GiB disk with 128 heads, so the second entry's
+// fields name another sector there; on 20 GiB the far entry lies beyond
+// cylinder 1023 and its fields hold 1023/254/63. Each probe is named after
+// the sector it sits on, so the screen says which sector was loaded.
+TEST(QemuBoot, EveryPartitionBootsWhereTheChsFieldsCannotReach) {
+  const ReachCase cases[] = {
+      {"2 GiB", 2048u * 2048,
+       {{" SECTOR 2048", 2048, 997952, 0x83}, {" SECTOR 1000000", 1'000'000, 1'000'000, 0x83}},
+       {false, true}},
+      {"20 GiB", 20480u * 2048,
+       {{" SECTOR 2048", 2048, 1'000'000, 0x83}, {" SECTOR 30000000", 30'000'000, 1'000'000, 0x83}},
+       {false, true}},
+  };
+  for (const auto& c : cases) {
+    TestDisk disk;
+    disk.geometry = {255, 63};
+    disk.totalSectors = c.totalSectors;
+    disk.entries = c.partitions;
+    const auto mbr = BuildMbr(disk);
+    const DiskGeometry reported = DecodeDriveParameters(BiosParametersForImage(mbr, c.totalSectors));
+    for (std::size_t k = 0; k < disk.entries.size(); ++k) {
+      SCOPED_TRACE(c.label + ", entry " + std::to_string(k + 1));
+      const auto entry = RecordFor(disk.entries[k], disk.geometry);
+      ASSERT_EQ(NeedsDiskExtensions(entry, reported), c.needExtensions[k]) << "the case's premise";
+      ScratchDir dir;
+      const std::string image = dir.File("disk.img");
+      WriteSparseDiskImage(disk, image);
+      QemuMachine pc("file=" + image + ",format=raw,if=ide");
+      EXPECT_SCREEN(pc, [&](const TextScreen& s) { return MenuShown(s, disk, 0); });
+      for (std::size_t down = 0; down < k; ++down) pc.SendKey("down");
+      EXPECT_SCREEN(pc, [&](const TextScreen& s) { return MenuShown(s, disk, static_cast<int>(k)); });
+      pc.SendKey("ret");
+      const auto chosen = RecordFor(disk.entries[k], disk.geometry, 0x80);
+      EXPECT_SCREEN(pc, [&](const TextScreen& s) { return ProbeShown(s, disk.entries[k].name, chosen); });
+    }
+  }
 }
 
 // Where the loader's message stands: the row of its first sentence, or -1.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -14,12 +15,19 @@
 namespace torvik::test {
 namespace {
 
+// A sector beyond cylinder 1023 gets 1023, the last head and the last
+// sector, as partitioning tools write it.
 void PackChs(std::uint32_t lba, const TestGeometry& g, std::uint8_t* out) {
   const std::uint32_t perCylinder = static_cast<std::uint32_t>(g.heads * g.sectorsPerTrack);
-  const std::uint32_t cylinder = std::min<std::uint32_t>(lba / perCylinder, 1023);
-  const std::uint32_t head = (lba / static_cast<std::uint32_t>(g.sectorsPerTrack)) %
-                             static_cast<std::uint32_t>(g.heads);
-  const std::uint32_t sector = lba % static_cast<std::uint32_t>(g.sectorsPerTrack) + 1;
+  std::uint32_t cylinder = lba / perCylinder;
+  std::uint32_t head = (lba / static_cast<std::uint32_t>(g.sectorsPerTrack)) %
+                       static_cast<std::uint32_t>(g.heads);
+  std::uint32_t sector = lba % static_cast<std::uint32_t>(g.sectorsPerTrack) + 1;
+  if (cylinder > 1023) {
+    cylinder = 1023;
+    head = static_cast<std::uint32_t>(g.heads - 1);
+    sector = static_cast<std::uint32_t>(g.sectorsPerTrack);
+  }
   out[0] = static_cast<std::uint8_t>(head);
   out[1] = static_cast<std::uint8_t>(sector | ((cylinder >> 2) & 0xC0));
   out[2] = static_cast<std::uint8_t>(cylinder & 0xFF);
@@ -88,22 +96,55 @@ std::array<std::uint8_t, 1536> BuildMenuProgram(const TestDisk& disk) {
   return program;
 }
 
-std::vector<std::uint8_t> BuildDiskImage(const TestDisk& disk) {
-  std::vector<std::uint8_t> image(static_cast<std::size_t>(disk.totalSectors) * kSectorSize, 0);
+namespace {
+
+struct ImagePiece {
+  std::uint64_t offset;
+  std::vector<std::uint8_t> bytes;
+};
+
+// Every byte of the image that is not zero: sector 1, the menu program and
+// the probe at each partition's start.
+std::vector<ImagePiece> ImagePieces(const TestDisk& disk) {
   const auto mbr = BuildMbr(disk);
-  std::copy(mbr.begin(), mbr.end(), image.begin());
   const auto program = BuildMenuProgram(disk);
-  std::copy(program.begin(), program.end(), image.begin() + kSectorSize);
+  std::vector<ImagePiece> pieces = {{0, {mbr.begin(), mbr.end()}},
+                                    {kSectorSize, {program.begin(), program.end()}}};
+  const std::uint64_t size = std::uint64_t{disk.totalSectors} * kSectorSize;
   for (const auto& p : disk.entries) {
     auto probe = PartitionProbeSector;
     std::copy_n(p.name.begin(), std::min(p.name.size(), PartitionProbeNameLength),
                 probe.begin() + PartitionProbeNameOffset);
     if (!p.signature) probe[kSignatureOffset] = probe[kSignatureOffset + 1] = 0;
-    const std::size_t at = static_cast<std::size_t>(p.firstSector) * kSectorSize;
-    if (at + kSectorSize > image.size()) throw std::runtime_error("partition outside the image");
-    std::copy(probe.begin(), probe.end(), image.begin() + static_cast<std::ptrdiff_t>(at));
+    const std::uint64_t at = std::uint64_t{p.firstSector} * kSectorSize;
+    if (at + kSectorSize > size) throw std::runtime_error("partition outside the image");
+    pieces.push_back({at, {probe.begin(), probe.end()}});
+  }
+  return pieces;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> BuildDiskImage(const TestDisk& disk) {
+  std::vector<std::uint8_t> image(static_cast<std::size_t>(disk.totalSectors) * kSectorSize, 0);
+  for (const auto& piece : ImagePieces(disk)) {
+    std::copy(piece.bytes.begin(), piece.bytes.end(),
+              image.begin() + static_cast<std::ptrdiff_t>(piece.offset));
   }
   return image;
+}
+
+void WriteSparseDiskImage(const TestDisk& disk, const std::string& path) {
+  {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    for (const auto& piece : ImagePieces(disk)) {
+      out.seekp(static_cast<std::streamoff>(piece.offset));
+      out.write(reinterpret_cast<const char*>(piece.bytes.data()),
+                static_cast<std::streamsize>(piece.bytes.size()));
+    }
+    if (!out) throw std::runtime_error("cannot write " + path);
+  }
+  std::filesystem::resize_file(path, std::uint64_t{disk.totalSectors} * kSectorSize);
 }
 
 void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {

@@ -45,6 +45,9 @@ std::array<std::uint8_t, 512> BuildMbr(const TestDisk& disk);
 std::array<std::uint8_t, 1536> BuildMenuProgram(const TestDisk& disk);
 // The whole image.
 std::vector<std::uint8_t> BuildDiskImage(const TestDisk& disk);
+// The same image as a sparse file: only the sectors that hold something take
+// space, so disks of many GiB cost a few KiB.
+void WriteSparseDiskImage(const TestDisk& disk, const std::string& path);
 
 // A disk of 16 cylinders whose n entries (" SYSTEM 1" ...) are BIGDOS
 // partitions one cylinder apart; the last-boot slot is left empty.

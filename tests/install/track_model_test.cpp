@@ -288,14 +288,15 @@ std::string DescribeLines(const TrackModel& model) {
   return text;
 }
 
-// Everything outside the boot entry table and menu lines 1..15.
+// Everything outside the boot entry table, menu lines 1..14 and byte 0 of
+// line 15: what follows that byte is the boot menu's code.
 std::vector<std::uint8_t> Surroundings(const TrackModel& model) {
   const auto& mbr = model.CurrentMbr;
   const auto& program = model.Program;
   std::vector<std::uint8_t> rest(mbr.begin(), mbr.begin() + kBootEntryTableOffset);
   rest.insert(rest.end(), mbr.begin() + kPartitionTableOffset, mbr.end());
   rest.insert(rest.end(), program.begin(), program.begin() + kMenuLine0Offset + kMenuLineSize);
-  rest.insert(rest.end(), program.begin() + kProgramTailOffset, program.end());
+  rest.insert(rest.end(), program.begin() + kTailCodeOffset, program.end());
   return rest;
 }
 

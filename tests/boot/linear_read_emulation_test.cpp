@@ -1,0 +1,267 @@
+// The boot menu's read of a boot sector whose entry the cylinder/head/sector
+// fields cannot reach, against a fake BIOS with and without the disk
+// extensions: which calls are made, the disk address packet, the attempts and
+// resets, the hand-over, and agreement with the tool's own rule.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "boot/partition_probe.h"
+#include "install/boot_reach.h"
+#include "install/bytes.h"
+#include "install/track_layout.h"
+#include "tests/boot/emulated_boot.h"
+
+namespace torvik::test {
+namespace {
+
+constexpr std::uint16_t kDown = 0x5000, kEnter = 0x1C0D, kSpace = 0x3920;
+const std::string kBootstrapMessage = "can not load bootstrap loader of operation system!";
+
+// Both entries of these disks sit where their CHS fields, written for
+// `geometry`, say; the BIOS below may address the disk another way.
+//   laidOutElsewhere: entry 2 at cylinder 1, head 1 of a 16-head layout,
+//     which a BIOS with 32 heads reads as sector 2079 instead of 1071;
+//   beyondCylinder1023: entry 2 on cylinder 1024 of a tiny geometry, so
+//     its fields hold the maximal form 1023/1/4.
+struct DiskCase {
+  std::string label;
+  TestDisk disk;
+  TestGeometry bios;
+};
+
+DiskCase LaidOutElsewhere() {
+  TestDisk disk;
+  disk.geometry = {16, 63};
+  disk.totalSectors = 16 * 63 * 4;
+  disk.entries = {{" LOW", 63, 1000, 0x06}, {" ELSEWHERE", 1071, 1000, 0x83}};
+  disk.lastBootEntry = 0;
+  return {"laid out for 16 heads, BIOS with 32", disk, {32, 63}};
+}
+
+DiskCase BeyondCylinder1023() {
+  TestDisk disk;
+  disk.geometry = {2, 4};
+  disk.totalSectors = 8 * 1100;
+  disk.entries = {{" LOW", 8, 100, 0x06}, {" HIGH", 8 * 1024, 100, 0x83}};
+  disk.lastBootEntry = 0;
+  return {"beyond cylinder 1023", disk, disk.geometry};
+}
+
+// The second entry's record as the menu copies it into the last-boot slot.
+PartitionRecord ChosenSlot(const TestDisk& disk) {
+  return RecordFor(disk.entries[1], disk.geometry, kActiveFlag);
+}
+
+std::string LoadedProbeName(BiosEmulator& emulator) {
+  const auto bytes = emulator.ReadMemory(kBiosEntry + PartitionProbeNameOffset, PartitionProbeNameLength);
+  return {bytes.begin(), std::find(bytes.begin(), bytes.end(), 0)};
+}
+
+// Starts the menu, picks entry 2 and presses Enter.
+StopReason BootSecondEntry(BiosEmulator& emulator) {
+  emulator.AddStopAddress(kBiosEntry);
+  if (StartMenu(emulator) != StopReason::WaitingForKey) return StopReason::EmulatorError;
+  emulator.PushKey(kDown);
+  emulator.PushKey(kEnter);
+  return emulator.Resume();
+}
+
+void ExpectHandOver(BiosEmulator& emulator, const PartitionRecord& slot) {
+  const Registers r = emulator.ReadRegisters();
+  EXPECT_EQ(r.dx, 0x80 | slot[1] << 8);
+  EXPECT_EQ(r.cx, slot[2] | slot[3] << 8);
+  EXPECT_EQ(r.si, kLastBootSlotAddress);
+  EXPECT_EQ(r.ds, 0); EXPECT_EQ(r.es, 0); EXPECT_EQ(r.ss, 0);
+  EXPECT_EQ(r.sp, 0x7C00);
+  const auto recorded = emulator.ReadMemory(kLastBootSlotAddress, 16);
+  EXPECT_TRUE(std::equal(recorded.begin(), recorded.end(), slot.begin())) << "DS:SI names the entry";
+}
+
+struct ExtensionsCase {
+  std::string label;
+  DiskCase disk;
+  DiskExtensions extensions;
+  std::string trace;     // with the drive parameter query as Q
+  bool boots;            // the right probe starts; else the bootstrap message
+};
+
+TEST(LinearReadEmulation, ExtensionsAreUsedOnlyWhereTheChsCannotReach) {
+  const DiskExtensions none{};
+  const DiskExtensions present{.present = true};
+  const DiskExtensions wrongSignature{.present = true, .bx = 0x55AA};
+  const DiskExtensions noExtendedRead{.present = true, .cx = 0x0004};
+  const std::vector<ExtensionsCase> cases = {
+      {"CHS and linear start agree", {"agreeing", LaidOutElsewhere().disk, {16, 63}}, present,
+       "WQR", true},
+      {"laid out elsewhere, extensions there", LaidOutElsewhere(), present, "WQXE", true},
+      {"beyond 1023, extensions there: no geometry needed", BeyondCylinder1023(), present, "WXE",
+       true},
+      // Without the extensions the read is today's: the fields as they stand,
+      // which name an empty sector here.
+      {"laid out elsewhere, 41h refused", LaidOutElsewhere(), none, "WQXR", false},
+      {"laid out elsewhere, 41h without AA55h", LaidOutElsewhere(), wrongSignature, "WQXR", false},
+      {"laid out elsewhere, 41h without the extended read", LaidOutElsewhere(), noExtendedRead,
+       "WQXR", false},
+      {"beyond 1023, 41h refused", BeyondCylinder1023(), none, "WXR", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label + " (" + c.disk.label + ")");
+    const TestDisk& disk = c.disk.disk;
+    BiosEmulator emulator(BuildDiskImage(disk), c.disk.bios);
+    emulator.extensions = c.extensions;
+    const StopReason end = BootSecondEntry(emulator);
+    EXPECT_EQ(DiskTrace(emulator, true), c.trace);
+
+    const auto slot = ChosenSlot(disk);
+    for (const auto& query : emulator.CallsOf(0x13, 0x08)) EXPECT_EQ(query.in.dx & 0xFF, 0x80);
+    for (const auto& check : emulator.CallsOf(0x13, 0x41)) {
+      EXPECT_EQ(check.in.bx, 0x55AA);
+      EXPECT_EQ(check.in.dx & 0xFF, 0x80);
+    }
+    for (const auto& read : emulator.CallsOf(0x13, 0x02)) {
+      EXPECT_EQ(read.in.ax, 0x0201);
+      EXPECT_EQ(read.in.bx, 0x7C00);
+      EXPECT_EQ(read.in.es, 0x0000);
+      EXPECT_EQ(read.in.dx, 0x80 | slot[1] << 8);
+      EXPECT_EQ(read.in.cx, slot[2] | slot[3] << 8);
+    }
+    if (c.boots) {
+      ASSERT_EQ(ToString(end), ToString(StopReason::ReachedStopAddress));
+      EXPECT_EQ(LoadedProbeName(emulator), disk.entries[1].name);
+      ExpectHandOver(emulator, slot);
+    } else {
+      ASSERT_EQ(ToString(end), ToString(StopReason::WaitingForKey));
+      EXPECT_EQ(emulator.ScreenRow(11).substr(15, kBootstrapMessage.size()), kBootstrapMessage);
+    }
+  }
+}
+
+std::array<std::uint8_t, 16> ExpectedPacket(std::uint32_t firstSector) {
+  std::array<std::uint8_t, 16> packet = {0x10, 0x00, 0x01, 0x00, 0x00, 0x7C, 0x00, 0x00};
+  Store32(packet, 8, firstSector);
+  return packet;
+}
+
+struct RetryCase {
+  int failures;
+  std::string trace;
+  bool boots;
+};
+
+TEST(LinearReadEmulation, ExtendedReadHasFiveAttemptsWithResets) {
+  const std::vector<RetryCase> cases = {
+      {4, "WQX" + Repeat("E0", 4) + "E", true},
+      {5, "WQX" + Repeat("E0", 5), false},
+  };
+  for (bool scramble : {false, true})
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.failures) + " failures" +
+                 (scramble ? ", registers changed by the failures" : ""));
+    const DiskCase d = LaidOutElsewhere();
+    BiosEmulator emulator(BuildDiskImage(d.disk), d.bios);
+    emulator.extensions.present = true;
+    int reads = 0;
+    emulator.failTransfer = [&](const BiosCall& call, int) {
+      return call.Function() == 0x42 && reads++ < c.failures;
+    };
+    // The packet and DX, CX and SI are set anew for every attempt, so a BIOS
+    // may change all of them (and the packet's count) when it fails; DL
+    // stays, as the reset goes to the drive of the failed read.
+    if (scramble) {
+      emulator.afterFailedTransfer = [](const BiosCall&, Registers& out) {
+        Scramble(out, kScrambleBx | kScrambleCx | kScrambleDh | kScrambleSi | kScrambleDi);
+      };
+    }
+    const StopReason end = BootSecondEntry(emulator);
+    EXPECT_EQ(DiskTrace(emulator, true), c.trace);
+
+    const auto slot = ChosenSlot(d.disk);
+    const auto packet = ExpectedPacket(d.disk.entries[1].firstSector);
+    for (const auto& read : emulator.CallsOf(0x13, 0x42)) {
+      EXPECT_EQ(read.in.dx & 0xFF, 0x80);
+      EXPECT_EQ(read.in.ds, 0x0000);
+      EXPECT_TRUE(std::equal(packet.begin(), packet.end(), read.packet.begin()))
+          << "the disk address packet of every attempt";
+    }
+    for (const auto& reset : emulator.CallsOf(0x13, 0x00)) EXPECT_EQ(reset.in.dx & 0xFF, 0x80);
+    if (c.boots) {
+      ASSERT_EQ(ToString(end), ToString(StopReason::ReachedStopAddress));
+      EXPECT_EQ(LoadedProbeName(emulator), d.disk.entries[1].name);
+      ExpectHandOver(emulator, slot);
+      continue;
+    }
+    ASSERT_EQ(ToString(end), ToString(StopReason::WaitingForKey));
+    EXPECT_EQ(emulator.ScreenRow(11), std::string(15, ' ') + kBootstrapMessage +
+                                          std::string(65 - kBootstrapMessage.size(), ' '));
+    EXPECT_EQ(emulator.ScreenRow(12).substr(15, 37), "            press any key to continue");
+    // A key brings the menu back with the marker on the failed entry.
+    emulator.PushKey(kSpace);
+    ASSERT_EQ(ToString(emulator.Resume()), ToString(StopReason::WaitingForKey));
+    EXPECT_EQ(emulator.ScreenRow(5).substr(18, 2), "\xF0>");
+    EXPECT_EQ(emulator.ReadMemory(kMenuEntry + kSelectedEntryOffset, 1)[0], 1);
+  }
+}
+
+// Raw start fields of an entry and the geometry the BIOS reports, for
+// entries a partitioning tool would not write as well as ones it would.
+struct AgreementCase {
+  std::string label;
+  std::uint8_t head, sectorByte, cylinderByte;
+  std::uint32_t firstSector;
+  TestGeometry bios;
+};
+
+TEST(LinearReadEmulation, MenuAndToolAgreeOnWhichEntriesNeedTheExtensions) {
+  const AgreementCase cases[] = {
+      {"agreeing, 16 heads", 1, 0x01, 0x01, 1071, {16, 63}},
+      {"agreeing under 16 heads, BIOS with 32", 1, 0x01, 0x01, 1071, {32, 63}},
+      {"linear start one further", 1, 0x01, 0x01, 1072, {16, 63}},
+      {"cylinder bits 8-9 set, agreeing", 0, 0xC1, 0x02, (0x302u * 16) * 63, {16, 63}},
+      {"cylinder bits 8-9 lost, as a wrong split reads them", 0, 0xC1, 0x02, 2u * 16 * 63, {16, 63}},
+      {"cylinder 1022, agreeing", 0, 0xC1, 0xFE, 1022u * 4 * 8, {4, 8}},
+      {"cylinder 1023, agreeing all the same", 0, 0xC1, 0xFF, 1023u * 4 * 8, {4, 8}},
+      {"256 heads, agreeing", 255, 0x3F, 0x01, (256u + 255) * 63 + 62, {256, 63}},
+      {"256 heads, linear start as if 255", 255, 0x3F, 0x01, (255u + 255) * 63 + 62, {256, 63}},
+      {"the largest product below 1023, agreeing", 255, 0xFF, 0xFE,
+       (1022u * 256 + 255) * 63 + 62, {256, 63}},
+      {"the same, linear start off in the high word", 255, 0xFF, 0xFE,
+       (1022u * 256 + 255) * 63 + 62 + 0x10000, {256, 63}},
+      {"start sector 0, wrapping to the sector before", 0, 0x00, 0x01, 16 * 63 - 1, {16, 63}},
+      {"start sector 0 against linear 0", 0, 0x00, 0x00, 0, {16, 63}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    TestDisk disk = DiskWithEntries(1);
+    disk.lastBootEntry = 0;
+    auto image = BuildDiskImage(disk);
+    auto entry = std::span(image).subspan(kBootEntryTableOffset, kPartitionEntrySize);
+    entry[kEntryStartHead] = c.head;
+    entry[kEntryStartSector] = c.sectorByte;
+    entry[kEntryStartCylinder] = c.cylinderByte;
+    Store32(entry, kEntryFirstSector, c.firstSector);
+    const DiskGeometry reported{.MaxCylinder = 0,
+                                .MaxHead = static_cast<std::uint8_t>(c.bios.heads - 1),
+                                .MaxSector = static_cast<std::uint8_t>(c.bios.sectorsPerTrack)};
+    const bool needed = NeedsDiskExtensions(
+        std::span<const std::uint8_t, kPartitionEntrySize>(entry.data(), kPartitionEntrySize),
+        reported);
+
+    BiosEmulator emulator(image, c.bios);
+    emulator.extensions.present = true;
+    // The fake disk has nothing at most of these places: every transfer but
+    // the write of sector 1 fails at once, which ends the run quickly.
+    emulator.failTransfer = [](const BiosCall& call, int) { return call.Function() != 0x03; };
+    emulator.AddStopAddress(kBiosEntry);
+    ASSERT_EQ(ToString(StartMenu(emulator)), ToString(StopReason::WaitingForKey));
+    emulator.PushKey(kEnter);
+    ASSERT_EQ(ToString(emulator.Resume()), ToString(StopReason::WaitingForKey));
+    EXPECT_EQ(!emulator.CallsOf(0x13, 0x42).empty(), needed)
+        << "the tool says " << (needed ? "" : "no ") << "extensions; trace "
+        << DiskTrace(emulator, true);
+    EXPECT_EQ(!emulator.CallsOf(0x13, 0x02).empty(), !needed);
+  }
+}
+
+}  // namespace
+}  // namespace torvik::test
