@@ -5,6 +5,7 @@
 
 #include "app/commands.h"
 #include "app/table_texts.h"
+#include "disk/ui/edit_command.h"
 #include "disk/ui/edit_partition_data.h"
 #include "disk/ui/field_messages.h"
 #include "tests/disk/ui/edit_dialog_fixture.h"
@@ -369,6 +370,33 @@ TEST_F(EditDialogTest, NamesOfFortyAndFewerCharactersAsTyped) {
   }
   terminal.Then([&] {
     EXPECT_TRUE(Shows("AS tail"));
+    terminal.PushAlt('x');
+  });
+  EXPECT_TRUE(Run());
+}
+
+TEST_F(EditDialogTest, RunEditDialogOnAnEntryTheListDoesNotHoldYetAppendsItsItem) {
+  // What Add does: the entry and its menu line exist in the buffers, the
+  // list does not show it yet, and the dialog opens on it.
+  Install(kThree);
+  Start();
+  std::uint8_t closed = 0;
+  terminal.Then([&] {
+    auto items = app->PrimaryList->DetachList();
+    items->AtRemove(2);
+    app->PrimaryList->NewList(std::move(items));
+    // Keys for the dialog that the call below runs.
+    TypeFields({}, {"0", "1", "1", "0", "1", "20"});
+    terminal.PushAlt('o');
+    closed = RunEditDialog(*app, 3);
+  });
+  terminal.Then([&] {
+    EXPECT_EQ(closed, tui::cmOK);
+    ASSERT_EQ(Items().size(), 3u);
+    EXPECT_EQ(Items()[2], "        10 KB HPFS/NTFS AS Windows NT") << "named by its menu line";
+    EXPECT_EQ(Load32(Slot(3), kEntrySectorCount), 20u);
+    EXPECT_EQ(RunEditDialog(*app, 0), tui::cmCancel);
+    EXPECT_EQ(RunEditDialog(*app, 14), tui::cmCancel);
     terminal.PushAlt('x');
   });
   EXPECT_TRUE(Run());
