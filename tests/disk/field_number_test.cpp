@@ -68,7 +68,9 @@ TEST(ParseFieldNumber, ReadsTheWholeTextOrRefusesIt) {
   for (const Case& c : cases) {
     const FieldNumber n = ParseFieldNumber(c.text);
     EXPECT_EQ(n.legal, c.legal) << "'" << c.text << "'";
-    if (c.legal) EXPECT_EQ(n.value, c.value) << "'" << c.text << "'";
+    if (c.legal) {
+      EXPECT_EQ(n.value, c.value) << "'" << c.text << "'";
+    }
   }
 }
 

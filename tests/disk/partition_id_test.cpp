@@ -40,7 +40,9 @@ TEST(ParsePartitionId, TheFirstLetterHEndsHexDigits) {
   for (const Case& c : cases) {
     const PartitionId id = ParsePartitionId(c.text);
     EXPECT_EQ(id.status, c.status) << "'" << c.text << "'";
-    if (c.status == PartitionIdStatus::Ok) EXPECT_EQ(id.type, c.type) << "'" << c.text << "'";
+    if (c.status == PartitionIdStatus::Ok) {
+      EXPECT_EQ(id.type, c.type) << "'" << c.text << "'";
+    }
   }
 }
 
