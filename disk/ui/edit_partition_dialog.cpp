@@ -1,8 +1,8 @@
 #include "disk/ui/edit_partition_dialog.h"
 
 #include <memory>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/commands.h"
