@@ -38,13 +38,24 @@ std::string BootTableItemText(const MbrSector& mbr, int slot) {
 std::string PrimaryTableItemText(const MbrSector& mbr, const ProgramSectors& program,
                                  int entry) {
   assert(entry >= 1 && entry <= kBootEntryCount);
-  std::string text = SizeAndType(BootEntrySlot(mbr, entry - 1));
-  text += kNameSeparator;
   const auto line = MenuLine(program, entry);
   const std::string name(line.begin() + kLineNameOffset,
                          line.begin() + kLineNameOffset + kLineNameSize);
-  text += TrimName(name);
+  return PrimaryItemText(BootEntrySlot(mbr, entry - 1), TrimName(name));
+}
+
+std::string PrimaryItemText(std::span<const std::uint8_t, kPartitionEntrySize> entry,
+                            std::string_view name) {
+  std::string text = SizeAndType(entry);
+  text += kNameSeparator;
+  text += name;
   return text;
+}
+
+std::string NameOfPrimaryItem(std::string_view item) {
+  const std::size_t at = item.find(kNameSeparator);
+  if (at == std::string_view::npos) return {};
+  return std::string(item.substr(at + kNameSeparator.size(), kLineNameSize));
 }
 
 std::vector<std::string> BootTableItemTexts(const MbrSector& mbr) {

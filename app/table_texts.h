@@ -3,6 +3,7 @@
 // ("Boottable") and the boot manager's entries with their menu names
 // ("Primary partitiontable"). Texts are code page 437 byte strings.
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +33,15 @@ std::string BootTableItemText(const MbrSector& mbr, int slot);
 // Item of boot entry `entry` (1..13): size, " KB", type name, " AS " and the
 // trimmed name of MenuLine `entry`.
 std::string PrimaryTableItemText(const MbrSector& mbr, const ProgramSectors& program, int entry);
+
+// The item of a boot entry with the name given as it is (the edit dialog
+// shows the name as typed, trailing blanks included).
+std::string PrimaryItemText(std::span<const std::uint8_t, kPartitionEntrySize> entry,
+                            std::string_view name);
+
+// The name part of such an item: everything after its first " AS ", cut to
+// 40 characters; empty when the item has no " AS ".
+std::string NameOfPrimaryItem(std::string_view item);
 
 // The four slot items, empty slots included.
 std::vector<std::string> BootTableItemTexts(const MbrSector& mbr);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -139,6 +140,25 @@ TEST(PrimaryTableItemText, SizeTypeAndTrimmedName) {
     const ProgramSectors program = MenuWith({c.name});
     EXPECT_EQ(PrimaryTableItemText(mbr, program, 1), c.text) << "name '" << c.name << "'";
   }
+}
+
+TEST(PrimaryItemText, KeepsTheNameAsGivenAndNameOfPrimaryItemReadsItBack) {
+  std::array<std::uint8_t, kPartitionEntrySize> entry{};
+  SetEntry(entry, 0x05, 1);
+  const std::string text = PrimaryItemText(entry, "ext  ");
+  EXPECT_EQ(text, "         0 KB EXTENDED AS ext  ") << "trailing blanks as typed";
+  EXPECT_EQ(NameOfPrimaryItem(text), "ext  ");
+  struct Case {
+    std::string item;
+    std::string name;
+  };
+  const Case cases[] = {
+      {"   1 KB FAT 16 AS DOS AS well", "DOS AS well"},  // the first " AS " decides
+      {"   1 KB FAT 16 AS ", ""},
+      {"   1 KB FAT 16 AS " + std::string(41, 'y'), std::string(40, 'y')},
+      {"no separator", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(NameOfPrimaryItem(c.item), c.name) << c.item;
 }
 
 TEST(PrimaryTableItemText, EntryKReadsSlotKMinusOneAndMenuLineK) {

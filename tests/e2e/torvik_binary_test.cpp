@@ -6,6 +6,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "boot/demo_install.h"
+#include "install/bytes.h"
 #include "install/track_model.h"
 #include "tests/app/track_fixture.h"
 #include "tests/e2e/tmux_session.h"
@@ -150,6 +152,57 @@ TEST(TorvikBinary, RemoveSaveExitChangesExactlyTheBootManagersSectors) {
             "Linux");
   EXPECT_EQ(after[line2 + kMenuLineSize], kFrameBottomLeft);
   EXPECT_EQ(after[line2 + 2 * kMenuLineSize], 0x00);
+}
+
+TEST(TorvikBinary, EditNewBoundsAndANameWithUmlautThenSaveWritesThemInCp437) {
+  // The demo disk with the boot manager put on it, its partitions as entries.
+  std::vector<std::uint8_t> before = ReadFile(kDemoImage);
+  ASSERT_GE(before.size(), 4u * 512);
+  const InstalledTrack installed =
+      ComposeInstalledTrack(std::span<const std::uint8_t, 512>(before.data(), 512));
+  ASSERT_GE(installed.entries, 1);
+  std::ranges::copy(installed.mbr, before.begin());
+  std::ranges::copy(installed.program, before.begin() + 512);
+  const TempImage image("edit.img");
+  std::ofstream(image.path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(before.data()), static_cast<std::streamsize>(before.size()));
+
+  TmuxSession session({kBinary, image.path});
+  ASSERT_TRUE(session.WaitFor("Primary partitiontable")) << session.Capture();
+  session.Click(10, 3);  // entry 1 of the "Primary partitiontable"
+  session.SendKeys({"M-e"});
+  ASSERT_TRUE(session.WaitFor("Edit Partitition")) << session.Capture();
+  ASSERT_TRUE(session.WaitFor("<40")) << "the limits of the demo disk's BIOS geometry\n"
+                                      << session.Capture();
+  // The name line has the focus with its text selected: typing replaces it.
+  session.SendLiteral("Boot\xC3\xA4 Test");
+  for (const char* field : {"1", "0", "1", "2", "15", "63"}) {
+    session.SendKeys({"Tab"});
+    session.SendLiteral(field);
+  }
+  session.SendKeys({"M-o"});
+  ASSERT_TRUE(session.WaitForGone("Edit Partitition")) << session.Capture();
+  ASSERT_TRUE(session.WaitFor(" Test")) << session.Capture();
+  session.SendKeys({"M-s", "M-x"});
+  ASSERT_EQ(session.WaitForExit(), std::optional<int>(0)) << session.Capture();
+
+  const std::vector<std::uint8_t> after = ReadFile(image.path);
+  ASSERT_EQ(after.size(), before.size());
+  // Under 16 heads of 63 sectors, cylinder 1 head 0 sector 1 is linear
+  // sector 1008 (3F0h) and cylinder 2 head 15 sector 63 is 3023: 2016 (7E0h)
+  // sectors. Boot flag and type stay as they were.
+  const std::size_t slot = kBootEntryTableOffset;
+  const std::uint8_t entry[16] = {before[slot], 0x00, 0x01, 0x01, before[slot + kEntryType],
+                                  0x0F, 0x3F, 0x02, 0xF0, 0x03, 0x00, 0x00, 0xE0, 0x07, 0x00, 0x00};
+  EXPECT_TRUE(std::equal(std::begin(entry), std::end(entry), after.begin() + slot));
+  const std::size_t name = 512 + kMenuLine0Offset + kMenuLineSize + kLineNameOffset;
+  const std::string cp437 = "Boot\x84 Test" + std::string(40 - 10, ' ');
+  EXPECT_EQ(std::string(after.begin() + name, after.begin() + name + 40), cp437);
+  EXPECT_EQ(after[name + 4], 0x84) << "a-umlaut is CP437 84h on the disk";
+  std::vector<std::uint8_t> wanted = before;
+  std::ranges::copy(entry, wanted.begin() + slot);
+  std::ranges::copy(cp437, wanted.begin() + name);
+  EXPECT_TRUE(after == wanted) << "only entry 1's positions and its menu name change";
 }
 
 }  // namespace

@@ -1,0 +1,152 @@
+#include "install/boot_entry_edit.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "disk/partition_types.h"
+#include "install/bytes.h"
+
+namespace torvik {
+namespace {
+
+ChsAddress ReadAddress(EntryBytes entry, std::size_t headAt, std::size_t sectorAt,
+                       std::size_t cylinderAt) {
+  std::uint16_t cylinder = entry[cylinderAt];
+  std::uint8_t sector = entry[sectorAt];
+  SplitSectorByte(cylinder, sector);
+  return {cylinder, entry[headAt], sector};
+}
+
+void StoreAddress(MutableEntryBytes entry, std::size_t headAt, std::size_t sectorAt,
+                  std::size_t cylinderAt, const ChsAddress& address) {
+  entry[headAt] = address.head;
+  entry[cylinderAt] = static_cast<std::uint8_t>(address.cylinder & 0xFF);
+  entry[sectorAt] = PackSectorByte(address.cylinder, address.sector);
+}
+
+std::uint32_t Linear(const DiskGeometry& geometry, const ChsAddress& address) {
+  return LinearSector(geometry, address.cylinder, address.head, address.sector);
+}
+
+}  // namespace
+
+EntryPositions ReadEntryPositions(EntryBytes entry) {
+  return {ReadAddress(entry, kEntryStartHead, kEntryStartSector, kEntryStartCylinder),
+          ReadAddress(entry, kEntryEndHead, kEntryEndSector, kEntryEndCylinder)};
+}
+
+PositionTexts PositionTextsOf(const EntryPositions& p) {
+  return {std::to_string(p.First.cylinder), std::to_string(p.First.head),
+          std::to_string(p.First.sector),   std::to_string(p.Last.cylinder),
+          std::to_string(p.Last.head),      std::to_string(p.Last.sector)};
+}
+
+EditPartitionData LoadEditData(EntryBytes entry, std::string_view name) {
+  EditPartitionData data;
+  data.Name = std::string(name.substr(0, kLineNameSize));
+  data.Positions = PositionTextsOf(ReadEntryPositions(entry));
+  data.TypeIndex = TypeToIndex(entry[kEntryType]);
+  return data;
+}
+
+std::uint8_t OtherTypeOf(EntryBytes entry) {
+  const std::uint8_t type = entry[kEntryType];
+  return TypeToIndex(type) == OtherTypeIndex ? type : 0;
+}
+
+EntryBounds BoundsOf(const DiskGeometry& geometry, const EntryPositions& positions) {
+  const std::uint32_t start = Linear(geometry, positions.First);
+  const std::uint32_t end = Linear(geometry, positions.Last);
+  return {start, end - start + 1};
+}
+
+EntryBounds StoredBounds(EntryBytes entry) {
+  return {Load32(entry, kEntryFirstSector), Load32(entry, kEntrySectorCount)};
+}
+
+bool LinearFieldsAgree(const DiskGeometry& geometry, EntryBytes entry) {
+  return BoundsOf(geometry, ReadEntryPositions(entry)) == StoredBounds(entry);
+}
+
+PositionsCheck CheckPositions(const DiskGeometry& geometry, EntryBytes entry,
+                              const PositionTexts& loaded, const PositionTexts& typed) {
+  PositionsCheck result;
+  if (typed == loaded) {
+    result.Bounds = StoredBounds(entry);
+    return result;
+  }
+  const ChsCheck first =
+      CheckChsTriple(geometry, typed.FirstTrack, typed.FirstHead, typed.FirstSector);
+  if (first.status != ChsCheckStatus::Ok) {
+    result.Status = first.status == ChsCheckStatus::Illegal ? PositionsStatus::FirstIllegal
+                                                            : PositionsStatus::FirstRange;
+    return result;
+  }
+  const ChsCheck last = CheckChsTriple(geometry, typed.LastTrack, typed.LastHead, typed.LastSector);
+  if (last.status != ChsCheckStatus::Ok) {
+    result.Status = last.status == ChsCheckStatus::Illegal ? PositionsStatus::LastIllegal
+                                                           : PositionsStatus::LastRange;
+    return result;
+  }
+  result.Typed = EntryPositions{first.address, last.address};
+  result.Bounds = BoundsOf(geometry, *result.Typed);
+  // Within the geometry's ranges the linear order is the order of positions.
+  if (Linear(geometry, last.address) < Linear(geometry, first.address)) {
+    result.Status = PositionsStatus::LastBeforeFirst;
+  }
+  return result;
+}
+
+void StoreEntryPositions(MutableEntryBytes entry, const DiskGeometry& geometry,
+                         const EntryPositions& positions) {
+  StoreAddress(entry, kEntryStartHead, kEntryStartSector, kEntryStartCylinder, positions.First);
+  StoreAddress(entry, kEntryEndHead, kEntryEndSector, kEntryEndCylinder, positions.Last);
+  const EntryBounds bounds = BoundsOf(geometry, positions);
+  Store32(entry, kEntryFirstSector, bounds.Start);
+  Store32(entry, kEntrySectorCount, bounds.Count);
+}
+
+void WriteMenuName(ProgramSectors& program, int entry, std::string_view name) {
+  assert(entry >= 1 && entry <= kBootEntryCount);
+  const auto line = MenuLine(program, entry);
+  const auto field = line.subspan(kLineNameOffset, kLineNameSize);
+  std::ranges::fill(field, ' ');
+  const std::string_view kept = name.substr(0, kLineNameSize);
+  std::ranges::copy(kept, field.begin());
+}
+
+void StoreEntryEdit(MbrSector& mbr, ProgramSectors& program, int entry,
+                    const DiskGeometry& geometry, const std::optional<EntryPositions>& typed,
+                    std::uint8_t type, std::string_view name) {
+  assert(entry >= 1 && entry <= kBootEntryCount);
+  const auto slot = BootEntrySlot(mbr, entry - 1);
+  if (typed) StoreEntryPositions(slot, geometry, *typed);
+  slot[kEntryType] = type;
+  WriteMenuName(program, entry, name);
+}
+
+std::vector<EntryRef> OverlappingEntries(const MbrSector& mbr, int editedEntry,
+                                         EntryBounds bounds) {
+  std::vector<EntryRef> found;
+  if (bounds.Count == 0) return found;
+  const std::uint64_t begin = bounds.Start;
+  const std::uint64_t end = begin + bounds.Count;
+  const auto meets = [&](EntryBytes other) {
+    const EntryBounds b = StoredBounds(other);
+    if (other[kEntryType] == kTypeEmpty || b.Count == 0) return false;
+    const std::uint64_t otherBegin = b.Start;
+    const std::uint64_t otherEnd = otherBegin + b.Count;
+    return otherBegin < end && begin < otherEnd;
+  };
+  for (int k = 1; k <= kBootEntryCount; ++k) {
+    if (k != editedEntry && meets(BootEntrySlot(mbr, k - 1))) {
+      found.push_back({EntryRef::Table::BootEntries, k});
+    }
+  }
+  for (int i = 1; i <= kPartitionSlotCount; ++i) {
+    if (meets(PartitionSlot(mbr, i))) found.push_back({EntryRef::Table::PartitionTable, i});
+  }
+  return found;
+}
+
+}  // namespace torvik
