@@ -21,10 +21,12 @@ std::string PartitionLine(const VanishingPartition& p, const ProgramSectors& pro
     line = "Boottable slot " + std::to_string(p.Number);
   } else {
     const auto menuLine = MenuLine(program, p.Number);
-    const std::string name = TrimName(std::string_view(
-        reinterpret_cast<const char*>(menuLine.data()) + kLineNameOffset, kLineNameSize));
+    std::string_view name(reinterpret_cast<const char*>(menuLine.data()) + kLineNameOffset,
+                          kLineNameSize);
+    // The boot menu prints a line up to its first zero byte; so does this.
+    name = name.substr(0, name.find('\0'));
     line = "Boot entry " + std::to_string(p.Number);
-    const std::string shown = WithoutLeadingBlanks(name);
+    const std::string shown = WithoutLeadingBlanks(TrimName(name));
     if (!shown.empty()) line += " (" + shown + ")";
   }
   line += ": " + WithoutLeadingBlanks(std::string(PartitionTypeName(p.Type)));
