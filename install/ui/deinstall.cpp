@@ -18,7 +18,8 @@ namespace torvik {
 
 namespace {
 
-// The file's name as the user chose it, or empty when the dialog was left.
+// The full path of the file the user chose, or empty when the dialog was
+// cancelled. The name line starts as the offered name every time.
 std::string AskSavedBootSectorFile(ToolHost& host) {
   tui::DialogData data{std::string(kSavedBootSectorName)};
   auto dialog = std::make_unique<tui::FileDialog>(kSavedBootSectorName,

@@ -109,11 +109,12 @@ class DeinstallTest : public ::testing::Test {
     before = Image();
     app = std::make_unique<ManagerApp>(terminal, faults, track, geometry);
   }
-  // True when the tool ended through its quit command, not by running out
-  // of scripted input.
+  // True when the tool ended through its quit command after the closing box
+  // of CloseTheReport, the last step: not by running out of scripted input,
+  // and not early with steps left unused.
   bool Run() {
     app->Run();
-    return !app->Terminating();
+    return !app->Terminating() && reportClosed;
   }
   bool Shows(std::string_view text) const { return terminal.Find(text).has_value(); }
   bool BoxShows(std::string_view phrase) const { return ShownInBox(terminal, phrase); }
@@ -151,6 +152,7 @@ class DeinstallTest : public ::testing::Test {
       EXPECT_TRUE(Shows(kDeinstalledText));
       EXPECT_TRUE(Shows("Information"));
       for (const std::string& text : extraTexts) EXPECT_TRUE(BoxShows(text)) << BoxText(terminal);
+      reportClosed = true;
       terminal.PushKey(tui::Key::Enter);
     });
   }
@@ -165,6 +167,7 @@ class DeinstallTest : public ::testing::Test {
   DiskGeometry geometry;
   std::unique_ptr<ManagerApp> app;
   std::vector<std::uint8_t> before;
+  bool reportClosed = false;
 };
 
 TEST_F(DeinstallTest, OfferedNameConfirmedTwiceRestoresSectorOneClearsTwoToFiveAndEnds) {
@@ -244,6 +247,7 @@ TEST_F(DeinstallTest, AFileThatIsNoBootSectorIsRefusedAndTheToolGoesOn) {
     TrackModel model;
     DiskGeometry geo;
     ManagerApp tool(screen, plain, model, geo);
+    bool lastStepRan = false;
     tui::CommandSet commandsBefore;
     screen.Then([&] {
       commandsBefore = tool.EnabledCommands();
@@ -261,10 +265,11 @@ TEST_F(DeinstallTest, AFileThatIsNoBootSectorIsRefusedAndTheToolGoesOn) {
       EXPECT_FALSE(screen.Find(kConfirmation));
       EXPECT_TRUE(screen.Find("Primary partitiontable"));
       EXPECT_TRUE(tool.EnabledCommands() == commandsBefore);
+      lastStepRan = true;
       screen.PushAlt('x');
     });
     tool.Run();
-    EXPECT_FALSE(tool.Terminating()) << "ended by Alt-X after the error, every step used";
+    EXPECT_TRUE(lastStepRan && !tool.Terminating()) << "ended by Alt-X after the error, every step used";
     EXPECT_TRUE(std::ranges::equal(plain.Bytes(), image));
   }
 }
@@ -294,6 +299,7 @@ TEST_F(DeinstallTest, AnythingButYesAtEitherQuestionOrCancelInTheFileDialogWrite
     TrackModel model;
     DiskGeometry geo;
     ManagerApp tool(screen, log, model, geo);
+    bool lastStepRan = false;
     tui::CommandSet commandsBefore;
     auto answer = [&] {
       if (c.key == tui::Key::None) {
@@ -329,10 +335,11 @@ TEST_F(DeinstallTest, AnythingButYesAtEitherQuestionOrCancelInTheFileDialogWrite
       EXPECT_FALSE(screen.Find(kFileDialogTitle));
       EXPECT_FALSE(screen.Find(kConfirmation));
       EXPECT_TRUE(tool.EnabledCommands() == commandsBefore);
+      lastStepRan = true;
       screen.PushAlt('x');
     });
     tool.Run();
-    EXPECT_FALSE(tool.Terminating()) << "ended by Alt-X, every step used";
+    EXPECT_TRUE(lastStepRan && !tool.Terminating()) << "ended by Alt-X, every step used";
     EXPECT_TRUE(std::ranges::equal(plain.Bytes(), image));
     for (const TransferCall& call : log.Calls()) EXPECT_EQ(call.op, TransferOp::Read);
   }
@@ -385,6 +392,7 @@ TEST_F(DeinstallTest, AFailedWriteOfSectorOneClearsNothingAndTheToolGoesOn) {
     TrackModel model;
     DiskGeometry geo;
     ManagerApp tool(screen, failing, model, geo, {.readOnly = c.readOnly});
+    bool lastStepRan = false;
     if (c.readOnly) screen.PushKey(tui::Key::Enter);  // the notice of the read-only disk
     screen.PushAlt('t').PushChar('y').PushText(savedPath).PushKey(tui::Key::Enter);
     screen.Then([&] {
@@ -402,10 +410,11 @@ TEST_F(DeinstallTest, AFailedWriteOfSectorOneClearsNothingAndTheToolGoesOn) {
     screen.Then([&] {
       EXPECT_TRUE(screen.Find("Primary partitiontable")) << "the tool goes on";
       EXPECT_TRUE(tool.CommandEnabled(cmDeinstall)) << "and may try again";
+      lastStepRan = true;
       screen.PushAlt('x');
     });
     tool.Run();
-    EXPECT_FALSE(tool.Terminating()) << "ended by Alt-X, every step used";
+    EXPECT_TRUE(lastStepRan && !tool.Terminating()) << "ended by Alt-X, every step used";
     EXPECT_TRUE(std::ranges::equal(plain.Bytes(), image));
     std::size_t writes = 0;
     for (const TransferCall& call : failing.Calls()) {
@@ -413,7 +422,7 @@ TEST_F(DeinstallTest, AFailedWriteOfSectorOneClearsNothingAndTheToolGoesOn) {
       ++writes;
       EXPECT_EQ(call.sectorByte, 1) << "no sector behind the loader is touched";
     }
-    EXPECT_EQ(writes, c.readOnly ? TransferAttempts : TransferAttempts);
+    EXPECT_EQ(writes, static_cast<std::size_t>(TransferAttempts)) << "five attempts at sector 1";
   }
 }
 
@@ -445,6 +454,7 @@ TEST_F(DeinstallTest, PartitionsTheSavedTableLacksAreShownBeforeTheConfirmation)
     TrackModel model;
     DiskGeometry geo;
     ManagerApp tool(screen, plain, model, geo);
+    bool lastStepRan = false;
     screen.PushAlt('t').PushChar('y').PushText(savedPath).PushKey(tui::Key::Enter);
     screen.Then([&] {
       EXPECT_TRUE(screen.Find("Warning"));
@@ -465,13 +475,17 @@ TEST_F(DeinstallTest, PartitionsTheSavedTableLacksAreShownBeforeTheConfirmation)
     if (c.confirmation == 'y') {
       screen.Then([&] {
         EXPECT_TRUE(screen.Find(kDeinstalledText));
+        lastStepRan = true;
         screen.PushKey(tui::Key::Enter);
       });
     } else {
-      screen.Then([&] { screen.PushAlt('x'); });
+      screen.Then([&] {
+        lastStepRan = true;
+        screen.PushAlt('x');
+      });
     }
     tool.Run();
-    EXPECT_FALSE(tool.Terminating()) << "every step used";
+    EXPECT_TRUE(lastStepRan && !tool.Terminating()) << "every step used";
     if (c.confirmation == 'y') {
       ExpectSameSectors(plain.Bytes(), DeinstalledImage(image, withoutLinux));
     } else {
