@@ -24,7 +24,10 @@ std::string InvalidBootSectorText(const std::string& fileName, const SavedBootSe
 // partition table, one a line (at most kVanishingLinesShown, then how many
 // more), after a sentence that says their data stays. `program` gives the
 // menu names of boot entries.
-inline constexpr std::size_t kVanishingLinesShown = 8;
+// Six lines of at most two rows each (a 40-character menu name wraps), the
+// three rows of the sentence and the count of the rest fit the 17 text rows
+// a message box has on a 25-row screen; eight would be cut off.
+inline constexpr std::size_t kVanishingLinesShown = 6;
 std::string VanishingWarningText(const std::vector<VanishingPartition>& partitions,
                                  const ProgramSectors& program);
 

@@ -494,16 +494,50 @@ TEST_F(DeinstallTest, PartitionsTheSavedTableLacksAreShownBeforeTheConfirmation)
   }
 }
 
-TEST(DeinstallTexts, TheWarningListsAtMostEightPartitionsAndCountsTheRest) {
+TEST_F(DeinstallTest, AWarningOfEveryLongestLineStillFitsTheScreen) {
+  // Thirteen entries with names of 40 characters and the partition that
+  // stayed in the table, none of them in the saved sector: each listed line
+  // wraps, and the count of the rest must still show.
+  std::vector<FixtureEntry> thirteen;
+  for (int k = 1; k <= kBootEntryCount; ++k)
+    thirteen.push_back({0x07, 0x7FFFFFF0u + std::uint32_t(k), std::string(38, 'N') + std::to_string(k % 10) + "!"});
+  testing::WriteInstalledTrack(disk, thirteen);
+  MbrSector foreign{};
+  foreign[kSignatureOffset] = kBootSignature0;
+  foreign[kSignatureOffset + 1] = kBootSignature1;
+  WriteSaved(foreign);
+  Start();
+  AnswerUpToTheFile(savedPath);
+  terminal.Then([&] {
+    EXPECT_TRUE(BoxShows(kVanishingFragment)) << BoxText(terminal);
+    EXPECT_TRUE(BoxShows("Boottable slot 1: BIGDOS, 20 KB at sector 0")) << BoxText(terminal);
+    EXPECT_TRUE(BoxShows("Boot entry 5 (" + std::string(38, 'N') + "5!)")) << BoxText(terminal);
+    EXPECT_TRUE(BoxShows("and " + std::to_string(kBootEntryCount + 1 - kVanishingLinesShown) + " more."))
+        << "the last line is not cut off\n" << BoxText(terminal);
+    terminal.PushKey(tui::Key::Enter);
+  });
+  terminal.Then([&] {
+    EXPECT_TRUE(Shows(kConfirmation));
+    terminal.PushChar('n');
+  });
+  terminal.Then([&] {
+    reportClosed = true;  // the last step
+    terminal.PushAlt('x');
+  });
+  EXPECT_TRUE(Run());
+  EXPECT_EQ(Image(), before);
+}
+
+TEST(DeinstallTexts, TheWarningListsAtMostSixPartitionsAndCountsTheRest) {
   std::vector<VanishingPartition> many;
   for (int k = 1; k <= 11; ++k) {
     many.push_back({PartitionSource::BootEntryTable, k, 0x07, std::uint32_t(100 * k), 2000});
   }
   ProgramSectors program{};  // zeros: no menu names
   const std::string text = VanishingWarningText(many, program);
-  EXPECT_NE(text.find("\nBoot entry 8: HPFS/NTFS, 1000 KB at sector 800"), std::string::npos) << text;
-  EXPECT_EQ(text.find("Boot entry 9"), std::string::npos) << text;
-  EXPECT_NE(text.find("\nand 3 more."), std::string::npos) << text;
+  EXPECT_NE(text.find("\nBoot entry 6: HPFS/NTFS, 1000 KB at sector 600"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Boot entry 7"), std::string::npos) << text;
+  EXPECT_NE(text.find("\nand 5 more."), std::string::npos) << text;
   const std::string one = VanishingWarningText({{PartitionSource::PartitionTable, 4, 0x06, 63, 2048}}, program);
   EXPECT_NE(one.find("\nBoottable slot 4: BIGDOS, 1024 KB at sector 63"), std::string::npos) << one;
 }
