@@ -18,6 +18,10 @@ std::string WriteFailureText(std::uint8_t firstSector, std::uint8_t count, std::
   return "Writing " + SectorRangeText(firstSector, count) + " failed: " + StatusText(status);
 }
 
+std::string ClearFailureText(std::uint8_t sector, std::uint8_t status) {
+  return "Clearing " + SectorRangeText(sector, 1) + " failed: " + StatusText(status);
+}
+
 std::string NeverReadText(std::uint8_t firstSector, std::uint8_t count) {
   std::string range = SectorRangeText(firstSector, count);
   range[0] = static_cast<char>(range[0] - 'a' + 'A');

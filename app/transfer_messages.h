@@ -15,6 +15,9 @@ std::string ReadFailureText(std::uint8_t firstSector, std::uint8_t count, std::u
 // "Writing sectors 2 to 4 failed: write protected (03h)"
 std::string WriteFailureText(std::uint8_t firstSector, std::uint8_t count, std::uint8_t status);
 
+// "Clearing sector 3 failed: write protected (03h)": zeros that did not land.
+std::string ClearFailureText(std::uint8_t sector, std::uint8_t status);
+
 // Save refuses to put back a buffer that never came from the disk: it would
 // overwrite what the disk holds with bytes nobody has seen.
 std::string NeverReadText(std::uint8_t firstSector, std::uint8_t count);

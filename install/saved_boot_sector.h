@@ -27,7 +27,9 @@ struct SavedBootSectorRead {
 };
 
 // Reads the first 512 bytes of `path`; bytes after them are not read. The
-// signature is the caller's test (IsValidSavedBootSector).
+// signature is the caller's test (IsValidSavedBootSector). Anything but a
+// regular file (a directory, a FIFO, a device) is refused without waiting on
+// it, and so is a file of fewer than 512 bytes.
 SavedBootSectorRead ReadSavedBootSector(const std::string& path);
 
 }  // namespace torvik

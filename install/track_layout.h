@@ -27,6 +27,10 @@ inline constexpr std::size_t kProgramSize = kProgramSectorCount * kSectorSize;
 inline constexpr std::uint8_t kClearedSectorAfterProgram = 5;
 // the whole track is always drive 0x80
 inline constexpr std::uint8_t kBootDrive = 0x80;
+// the track lies on head 0 of cylinder 0: every transfer of it has cylinder
+// byte 0 and the bare sector number as its sector byte
+inline constexpr std::uint8_t kTrackHead = 0;
+inline constexpr std::uint8_t kTrackCylinderByte = 0;
 
 using MbrSector = std::array<std::uint8_t, kSectorSize>;
 using ProgramSectors = std::array<std::uint8_t, kProgramSize>;

@@ -9,15 +9,6 @@ namespace torvik {
 static_assert(kBootDrive == FirstHardDisk);
 static_assert(kSectorSize == SectorSize);
 
-namespace {
-
-// The whole track lies on cylinder 0, head 0: the cylinder byte is 0 and
-// the sector byte is the bare sector number.
-constexpr std::uint8_t kTrackHead = 0;
-constexpr std::uint8_t kTrackCylinderByte = 0;
-
-}  // namespace
-
 TrackReadResult ReadTrack(SectorDevice& device, TrackModel& model) {
   // Each read lands in a scratch buffer first: a failed one must not leave
   // half a sector of the device's leftovers over what the buffer held.

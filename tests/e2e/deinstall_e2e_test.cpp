@@ -1,0 +1,143 @@
+// The real binary takes the boot manager off the demo disk: the image is
+// byte for byte the demo disk again, and a PC boots it as it booted the demo
+// disk before the boot manager came.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <span>
+
+#include "boot/demo_install.h"
+#include "install/track_layout.h"
+#include "tests/boot/qemu_machine.h"
+#include "tests/e2e/tmux_session.h"
+#include "tools/demo_image.h"
+
+namespace torvik::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kBinary = TORVIK_BINARY;
+
+// A folder of the test's own for the image and the saved sector, removed
+// however the test ends.
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    std::string pattern = (fs::temp_directory_path() / "torvik-e2e-deinstall-XXXXXX").string();
+    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+  }
+  ~ScratchFolder() {
+    std::error_code ignored;
+    if (!path_.empty()) fs::remove_all(path_, ignored);
+  }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+  const fs::path& Path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+std::vector<std::uint8_t> ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const fs::path& path, std::span<const std::uint8_t> bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The set-up: the boot manager put on the image as an installation that
+// saves the old sector leaves it. Sector 1 as it was goes to `savedSector`;
+// the loader with the bootable partitions as entries goes to sector 1, the
+// menu program to sectors 2 to 4. It stands where the install dialog,
+// driven through the binary, can take its place.
+void InstallBootManager(const fs::path& image, const fs::path& savedSector) {
+  std::vector<std::uint8_t> bytes = ReadBytes(image);
+  ASSERT_GE(bytes.size(), 5 * kSectorSize);
+  const std::span<const std::uint8_t, kSectorSize> sector1(bytes.data(), kSectorSize);
+  WriteBytes(savedSector, sector1);
+  const InstalledTrack track = ComposeInstalledTrack(sector1);
+  ASSERT_GT(track.entries, 0);
+  std::ranges::copy(track.mbr, bytes.begin());
+  std::ranges::copy(track.program, bytes.begin() + kSectorSize);
+  WriteBytes(image, bytes);
+}
+
+// Boots the image (left unchanged) and gives the screen once the master boot
+// record's code has said its word, which ends with a halt.
+test::TextScreen BootUntilItSpeaks(const fs::path& image, const std::string& word, bool& spoke) {
+  test::QemuMachine pc("file=" + image.string() + ",format=raw,if=ide,snapshot=on");
+  return pc.WaitFor(
+      [&](const test::TextScreen& s) {
+        return std::ranges::any_of(s.utf8, [&](const std::string& row) {
+          return row.find(word) != std::string::npos;
+        });
+      },
+      spoke);
+}
+
+TEST(TorvikDeinstall, FromTheSavedFileTheDemoDiskIsWhatItWasAndBootsAsBefore) {
+  const ScratchFolder folder;
+  ASSERT_FALSE(folder.Path().empty());
+  const fs::path image = folder.Path() / "demo.img";
+  const std::vector<std::uint8_t> original = BuildDemoImage();
+  WriteBytes(image, original);
+
+  bool spoke = false;
+  const test::TextScreen bootedBefore = BootUntilItSpeaks(image, std::string(kDemoMbrMessage), spoke);
+  ASSERT_TRUE(spoke) << bootedBefore.Dump();
+
+  InstallBootManager(image, folder.Path() / "BOOTSECT.ORG");
+  ASSERT_FALSE(HasFatalFailure());
+  {
+    const test::TextScreen menu = BootUntilItSpeaks(image, "BIGDOS", spoke);
+    ASSERT_TRUE(spoke) << "the boot manager's menu should show first\n" << menu.Dump();
+  }
+
+  // The tool runs in the folder of the saved sector, where the file dialog
+  // offers "BOOTSECT.ORG".
+  TmuxSession session({"env", "-C", folder.Path().string(), kBinary, image.string()});
+  ASSERT_TRUE(session.Started());
+  ASSERT_TRUE(session.WaitFor("BIGDOS AS")) << "the boot manager's entries\n" << session.Capture();
+  session.SendKeys({"M-t"});
+  ASSERT_TRUE(session.WaitFor("Deinstalling TORVIK? Are You SURE?")) << session.Capture();
+  session.SendKeys({"y"});
+  ASSERT_TRUE(session.WaitFor("Enter name of saved bootsector")) << session.Capture();
+  ASSERT_TRUE(session.WaitFor("BOOTSECT.ORG")) << session.Capture();
+  session.SendKeys({"Enter"});
+  ASSERT_TRUE(session.WaitFor("Click \"YES\" to write bootsector!")) << session.Capture();
+  EXPECT_EQ(session.Capture().find("drops them out"), std::string::npos)
+      << "the saved table holds every partition: no warning\n" << session.Capture();
+  session.SendKeys({"y"});
+  ASSERT_TRUE(session.WaitFor("TORVIK deinstall! Please reboot!")) << session.Capture();
+  EXPECT_EQ(session.Capture().find("failed"), std::string::npos) << session.Capture();
+  session.SendKeys({"Enter"});
+  ASSERT_EQ(session.WaitForExit(), std::optional<int>(0)) << session.Capture();
+
+  // Sector 1 is the saved one again, sectors 2 to 5 are zeros as on the demo
+  // disk, and nothing else changed: the whole image is the demo disk.
+  const std::vector<std::uint8_t> after = ReadBytes(image);
+  ASSERT_EQ(after.size(), original.size());
+  for (std::size_t sector = 0; sector < 5; ++sector) {
+    EXPECT_TRUE(std::equal(original.begin() + sector * kSectorSize, original.begin() + (sector + 1) * kSectorSize,
+                           after.begin() + sector * kSectorSize))
+        << "BIOS sector " << sector + 1;
+  }
+  EXPECT_TRUE(after == original) << "only the first track's sectors may have been touched";
+
+  const test::TextScreen bootedAfter = BootUntilItSpeaks(image, std::string(kDemoMbrMessage), spoke);
+  ASSERT_TRUE(spoke) << bootedAfter.Dump();
+  EXPECT_EQ(bootedAfter.utf8, bootedBefore.utf8) << "before:\n" << bootedBefore.Dump() << "after:\n"
+                                                  << bootedAfter.Dump();
+}
+
+}  // namespace
+}  // namespace torvik::e2e
