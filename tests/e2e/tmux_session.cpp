@@ -134,6 +134,10 @@ void TmuxSession::Click(int x, int y) const {
   SendLiteral("\x1b[<0;" + at + "m");
 }
 
+void TmuxSession::Resize(int width, int height) const {
+  RunProcess(Tmux({"resize-window", "-t", "main", "-x", std::to_string(width), "-y", std::to_string(height)}));
+}
+
 std::optional<int> TmuxSession::WaitForExit(std::chrono::milliseconds timeout) const {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   while (true) {

@@ -53,6 +53,9 @@ class TmuxSession {
   // A left-button click at a 0-based screen cell, as an xterm SGR mouse report.
   void Click(int x, int y) const;
 
+  // Changes the size of the pane, as a user resizing the terminal does.
+  void Resize(int width, int height) const;
+
   // Waits for the program to end and returns its exit code.
   std::optional<int> WaitForExit(std::chrono::milliseconds timeout = std::chrono::seconds(15)) const;
 
