@@ -8,7 +8,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <set>
 
+#include "disk/memory_device.h"
+#include "tests/app/track_fixture.h"
 #include "tests/e2e/pty_session.h"
 #include "tests/e2e/temp_image.h"
 #include "tests/e2e/tmux_session.h"
@@ -145,9 +149,11 @@ bool HasHighByte(const std::string& bytes) {
   return std::any_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
 }
 
-// What the program writes from start to Alt-X in the given environment.
-std::string OutputUntilAltX(const std::vector<std::string>& arguments, const std::vector<std::string>& environment) {
-  const TempImage image("locale.img", kDemoImage);
+// What the program writes from start to Alt-X on `image` in the given
+// environment.
+std::string OutputUntilAltX(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
+                            const std::string& source = kDemoImage) {
+  const TempImage image("locale.img", source);
   std::vector<std::string> argv = {kBinary};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
   argv.push_back(image.path);
@@ -162,7 +168,8 @@ std::string OutputUntilAltX(const std::vector<std::string>& arguments, const std
 constexpr std::string_view kLineDrawingOn = "\x1b(0";
 
 // A terminal that is not UTF-8 gets its own line drawing and never a byte
-// of 0x80 or above, which it would take for a C1 control or a wrong letter.
+// of 0x80 or above, which it would take for a C1 control or a wrong letter,
+// except for a letter of its own character set.
 TEST(HostileConditions, LocaleWithoutUtf8GetsLineDrawingAndNoHighBytes) {
   struct Case {
     std::string what;
@@ -178,11 +185,27 @@ TEST(HostileConditions, LocaleWithoutUtf8GetsLineDrawingAndNoHighBytes) {
     // Not installed, but its sources are: built for this test alone.
     cases.push_back({"LC_ALL=" + latin1 + " (built)", {"LC_ALL=" + latin1, "LOCPATH=" + locales.path}});
   }
+  // A boot entry named "Caf\x82 \xF0" (an e acute and a triple bar): the
+  // locale of the terminal shows the letter if it has it, and a stand-in
+  // for the rest.
+  MemoryDevice disk{DiskGeometry{.MaxCylinder = 1, .MaxHead = 15, .MaxSector = 63}};
+  testing::WriteInstalledTrack(disk, {{0x06, 2000, "Caf\x82 \xF0"}});
+  const TempImage named("named.img");
+  std::ofstream(named.path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(disk.Bytes().data()), static_cast<std::streamsize>(disk.Bytes().size()));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string output = OutputUntilAltX({}, c.environment);
     ASSERT_NE(output.find(kLineDrawingOn), std::string::npos) << output;
     EXPECT_FALSE(HasHighByte(output));
+    const bool latin1Letters = c.what != "LANG=C";
+    const std::string withName = OutputUntilAltX({}, c.environment, named.path);
+    EXPECT_NE(withName.find(latin1Letters ? "Caf\xE9 =" : "Cafe ="), std::string::npos) << withName;
+    std::set<int> high;
+    for (char b : withName) {
+      if (static_cast<unsigned char>(b) >= 0x80) high.insert(static_cast<unsigned char>(b));
+    }
+    EXPECT_EQ(high, latin1Letters ? std::set<int>{0xE9} : std::set<int>{}) << "bytes above 0x7F";
   }
   if (cases.size() == 1) GTEST_SKIP() << "the locale " << latin1 << " is neither installed nor buildable; LANG=C passed";
 }
