@@ -167,6 +167,22 @@ std::string OutputUntilAltX(const std::vector<std::string>& arguments, const std
 // xterm's switch to its line-drawing set.
 constexpr std::string_view kLineDrawingOn = "\x1b(0";
 
+// The environment of a Latin-1 terminal: the installed locale, or one built
+// into `folder` from the system's locale sources; nothing when neither is
+// there.
+constexpr const char* kLatin1 = "en_US.ISO-8859-1";
+std::optional<std::vector<std::string>> Latin1Environment(const TempFolder& folder) {
+  const std::string all = std::string("LC_ALL=") + kLatin1;
+  if (locale_t l = newlocale(LC_ALL_MASK, kLatin1, nullptr)) {
+    freelocale(l);
+    return std::vector<std::string>{all};
+  }
+  if (RunProcess({"localedef", "-i", "en_US", "-f", "ISO-8859-1", folder.path + "/" + kLatin1}).status == 0) {
+    return std::vector<std::string>{all, "LOCPATH=" + folder.path};
+  }
+  return std::nullopt;
+}
+
 // A terminal that is not UTF-8 gets its own line drawing and never a byte
 // of 0x80 or above, which it would take for a C1 control or a wrong letter,
 // except for a letter of its own character set.
@@ -174,19 +190,16 @@ TEST(HostileConditions, LocaleWithoutUtf8GetsLineDrawingAndNoHighBytes) {
   struct Case {
     std::string what;
     std::vector<std::string> environment;
+    std::string name;              // of the boot entry below, as written
+    std::set<int> bytesAbove0x7F;  // on the screen that shows it
   };
-  std::vector<Case> cases = {{"LANG=C", {"LANG=C", "LC_ALL=", "LC_CTYPE="}}};
-  const std::string latin1 = "en_US.ISO-8859-1";
+  std::vector<Case> cases = {{"LANG=C", {"LANG=C", "LC_ALL=", "LC_CTYPE="}, "Cafe =", {}}};
   const TempFolder locales;
-  if (locale_t l = newlocale(LC_ALL_MASK, latin1.c_str(), nullptr)) {
-    freelocale(l);
-    cases.push_back({"LC_ALL=" + latin1, {"LC_ALL=" + latin1}});
-  } else if (RunProcess({"localedef", "-i", "en_US", "-f", "ISO-8859-1", locales.path + "/" + latin1}).status == 0) {
-    // Not installed, but its sources are: built for this test alone.
-    cases.push_back({"LC_ALL=" + latin1 + " (built)", {"LC_ALL=" + latin1, "LOCPATH=" + locales.path}});
+  if (const auto latin1 = Latin1Environment(locales)) {
+    cases.push_back({kLatin1, *latin1, "Caf\xE9 =", {0xE9}});
   }
   // A boot entry named "Caf\x82 \xF0" (an e acute and a triple bar): the
-  // locale of the terminal shows the letter if it has it, and a stand-in
+  // terminal shows the letter if its character set has it, and a stand-in
   // for the rest.
   MemoryDevice disk{DiskGeometry{.MaxCylinder = 1, .MaxHead = 15, .MaxSector = 63}};
   testing::WriteInstalledTrack(disk, {{0x06, 2000, "Caf\x82 \xF0"}});
@@ -198,16 +211,31 @@ TEST(HostileConditions, LocaleWithoutUtf8GetsLineDrawingAndNoHighBytes) {
     const std::string output = OutputUntilAltX({}, c.environment);
     ASSERT_NE(output.find(kLineDrawingOn), std::string::npos) << output;
     EXPECT_FALSE(HasHighByte(output));
-    const bool latin1Letters = c.what != "LANG=C";
     const std::string withName = OutputUntilAltX({}, c.environment, named.path);
-    EXPECT_NE(withName.find(latin1Letters ? "Caf\xE9 =" : "Cafe ="), std::string::npos) << withName;
+    EXPECT_NE(withName.find(c.name), std::string::npos) << withName;
     std::set<int> high;
     for (char b : withName) {
       if (static_cast<unsigned char>(b) >= 0x80) high.insert(static_cast<unsigned char>(b));
     }
-    EXPECT_EQ(high, latin1Letters ? std::set<int>{0xE9} : std::set<int>{}) << "bytes above 0x7F";
+    EXPECT_EQ(high, c.bytesAbove0x7F);
   }
-  if (cases.size() == 1) GTEST_SKIP() << "the locale " << latin1 << " is neither installed nor buildable; LANG=C passed";
+  if (cases.size() == 1) GTEST_SKIP() << "the locale " << kLatin1 << " is neither installed nor buildable; LANG=C passed";
+}
+
+// The byte 0xF8 is a letter in Latin-1 (o with a stroke), not Alt-X from a
+// terminal that sets the eighth bit for Alt.
+TEST(HostileConditions, Latin1LetterIsNoAltKey) {
+  const TempFolder locales;
+  const auto latin1 = Latin1Environment(locales);
+  if (!latin1) GTEST_SKIP() << "the locale " << kLatin1 << " is neither installed nor buildable";
+  const TempImage image("eighth.img", kDemoImage);
+  PtySession session({kBinary, image.path}, {.environment = *latin1});
+  ASSERT_TRUE(session.WaitForOutput(kScreenUp)) << session.Output();
+  session.Type("\xF8");
+  session.Type(kF10);
+  EXPECT_TRUE(session.WaitForOutput("Release 1.00")) << "still running after the letter";
+  session.Type("\x1b\x1bx");  // Esc closes the About box, Alt-X ends
+  EXPECT_EQ(session.WaitForExit(), std::optional<int>(0)) << session.Output();
 }
 
 // --ascii: plain ASCII even where the locale says UTF-8 (which the same run

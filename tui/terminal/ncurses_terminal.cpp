@@ -52,7 +52,7 @@ bool LocaleHolds(wchar_t wc) {
 // The terminal's line-drawing set stands in for the lines, blocks and
 // arrows of code page 437 that the locale cannot hold, plain ASCII for the
 // rest. Only valid after newterm(), as ACS_* read acs_map.
-chtype LineDrawingOr(std::uint8_t b) {
+chtype LineDrawingOrAscii(std::uint8_t b) {
   switch (b) {
     case 0xB3: case 0xBA: return ACS_VLINE;
     case 0xC4: case 0xCD: return ACS_HLINE;
@@ -172,7 +172,7 @@ void SetUpGlyphs(NcursesTerminal::State& s) {
     // rest of the row; such a cell takes a stand-in, as does one the locale
     // has no character for.
     s.glyphs[b] = !s.ascii && LocaleHolds(wc) ? wc : L'\0';
-    s.fallback[b] = s.ascii ? static_cast<unsigned char>(Cp437ToAscii(byte)) : LineDrawingOr(byte);
+    s.fallback[b] = s.ascii ? static_cast<unsigned char>(Cp437ToAscii(byte)) : LineDrawingOrAscii(byte);
   }
 }
 
