@@ -70,7 +70,8 @@ TmuxSession::TmuxSession(const std::vector<std::string>& argv, int width, int he
   socket_ = directory_ + "/tmux";
   exitFile_ = directory_ + "/exit-code";
 
-  std::string command = "TERM=xterm-256color";
+  // The screen is read back as UTF-8, whatever locale the tests run in.
+  std::string command = "TERM=xterm-256color LC_ALL=C.UTF-8";
   for (const auto& a : argv) command += " " + ShellQuote(a);
   command += "; echo $? > " + ShellQuote(exitFile_ + ".tmp") + " && mv " +
              ShellQuote(exitFile_ + ".tmp") + " " + ShellQuote(exitFile_);

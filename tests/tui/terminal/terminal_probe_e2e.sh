@@ -75,7 +75,8 @@ start_with() {
   runs=$((runs + 1))
   broken=0
   socket="$base-$runs"
-  tm -f /dev/null new-session -d -x "$3" -y "$4" -s main -e "PROBE=$probe" -e "PROBE_TERM=$2" \
+  # The glyphs are read back as UTF-8, whatever locale the test runs in.
+  tm -f /dev/null new-session -d -x "$3" -y "$4" -s main -e "PROBE=$probe" -e "PROBE_TERM=$2" -e LC_ALL=C.UTF-8 \
     "exec bash --norc --noprofile -c '$1'" || { fail "tmux did not start"; return 1; }
 }
 
