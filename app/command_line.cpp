@@ -12,13 +12,42 @@ CommandLine Fail(std::string why) {
   return result;
 }
 
+const char* NameOf(GeometryValue value) {
+  switch (value) {
+    case GeometryValue::Cylinders: return "cylinders";
+    case GeometryValue::Heads: return "heads";
+    case GeometryValue::Sectors: return "sectors per track";
+  }
+  return "";
+}
+
+// Why a --geometry value is refused: its form, or each value outside its
+// range ("cylinders 1025 out of range 1-1024").
+std::string GeometryError(std::string_view text, const GeometryText& read) {
+  if (!read.wellFormed) {
+    return "malformed geometry '" + std::string(text) +
+           "': expected C/H/S with C 1-1024, H 1-256, S 1-63";
+  }
+  std::string why = "geometry '" + std::string(text) + "': ";
+  for (std::size_t i = 0; i < read.outOfRange.size(); ++i) {
+    const GeometryValue value = read.outOfRange[i];
+    const GeometryRange range = RangeOf(value);
+    if (i > 0) why += ", ";
+    why += std::string(NameOf(value)) + " " + std::string(read.fields[static_cast<std::size_t>(value)]) +
+           " out of range " + std::to_string(range.low) + "-" + std::to_string(range.high);
+  }
+  return why;
+}
+
 }  // namespace
 
 std::string UsageText() {
-  return "usage: torvik [--geometry C/H/S] DISK\n"
+  return "usage: torvik [--ascii] [--geometry C/H/S] DISK\n"
          "  DISK               a raw disk image or a block device, used as BIOS drive 80h\n"
          "  --geometry C/H/S   cylinders (1-1024), heads (1-256) and sectors per track (1-63)\n"
          "                     to report instead of the geometry a PC BIOS would use\n"
+         "  --ascii            draw with plain ASCII characters only, for a terminal that\n"
+         "                     cannot show line drawing or UTF-8 although it says it can\n"
          "  --help             show this text\n"
          "  --version          show the version\n";
 }
@@ -43,6 +72,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     } else if (arg == "--version") {
       result.action = CommandLine::Action::Version;
       return result;
+    } else if (arg == "--ascii") {
+      if (result.ascii) return Fail("--ascii given more than once");
+      result.ascii = true;
     } else if (arg == "--geometry" || arg.rfind("--geometry=", 0) == 0) {
       std::string value;
       if (arg == "--geometry") {
@@ -51,12 +83,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       } else {
         value = arg.substr(std::string("--geometry=").size());
       }
-      const auto geometry = ParseGeometry(value);
-      if (!geometry) {
-        return Fail("malformed geometry '" + value +
-                    "': expected C/H/S with C 1-1024, H 1-256, S 1-63");
-      }
-      result.geometry = *geometry;
+      if (result.geometry) return Fail("--geometry given more than once");
+      const GeometryText read = ReadGeometryText(value);
+      if (!read.geometry) return Fail(GeometryError(value, read));
+      result.geometry = *read.geometry;
     } else {
       return Fail("unknown option '" + arg + "'");
     }

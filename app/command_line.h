@@ -1,5 +1,5 @@
 #pragma once
-// The command line: torvik [--geometry C/H/S] DISK
+// The command line: torvik [--ascii] [--geometry C/H/S] DISK
 
 #include <optional>
 #include <string>
@@ -14,6 +14,7 @@ struct CommandLine {
   Action action = Action::Error;
   std::string disk;
   std::optional<DiskGeometry> geometry;  // --geometry overrides what the disk suggests
+  bool ascii = false;                    // --ascii: plain ASCII drawing whatever the terminal says
   std::string error;                     // one line, for Action::Error
 };
 

@@ -1,4 +1,4 @@
-// torvik [--geometry C/H/S] DISK: the boot manager tool on a disk image or
+// torvik [--ascii] [--geometry C/H/S] DISK: the boot manager tool on a disk image or
 // a block device, which plays BIOS drive 80h.
 
 #include <cstdio>
@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::string terminalError;
-  auto terminal = tui::NcursesTerminal::Open(terminalError);
+  auto terminal = tui::NcursesTerminal::Open(terminalError, {.ascii = commandLine.ascii});
   if (!terminal) {
     std::cerr << "torvik: " << terminalError << "\n";
     return 1;

@@ -144,14 +144,18 @@ BiosDriveGeometry FromLogical(const Chs& logical) {
   return result;
 }
 
-bool ParseDecimal(std::string_view text, unsigned low, unsigned high, unsigned& value) {
+bool AllDigits(std::string_view text) {
   if (text.empty()) return false;
   for (char c : text) {
     if (c < '0' || c > '9') return false;
   }
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return error == std::errc{} && end == text.data() + text.size() && value >= low &&
-         value <= high;
+  return true;
+}
+
+// A string of digits as a number; false when it is too long to hold.
+bool DecimalValue(std::string_view digits, unsigned& value) {
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  return error == std::errc{} && end == digits.data() + digits.size();
 }
 
 }  // namespace
@@ -211,21 +215,48 @@ BiosDriveGeometry BiosGeometryForOverride(const DiskGeometry& geometry) {
   return BiosDriveGeometry{EncodeDriveParameters(geometry), geometry};
 }
 
-std::optional<DiskGeometry> ParseGeometry(std::string_view text) {
-  const std::size_t firstSlash = text.find('/');
-  if (firstSlash == std::string_view::npos) return std::nullopt;
-  const std::size_t secondSlash = text.find('/', firstSlash + 1);
-  if (secondSlash == std::string_view::npos) return std::nullopt;
-  unsigned cylinders = 0;
-  unsigned heads = 0;
-  unsigned sectors = 0;
-  if (!ParseDecimal(text.substr(0, firstSlash), 1, 1024, cylinders) ||
-      !ParseDecimal(text.substr(firstSlash + 1, secondSlash - firstSlash - 1), 1, 256, heads) ||
-      !ParseDecimal(text.substr(secondSlash + 1), 1, 63, sectors)) {
-    return std::nullopt;
+GeometryRange RangeOf(GeometryValue value) {
+  switch (value) {
+    case GeometryValue::Cylinders: return {1, 1024};
+    case GeometryValue::Heads: return {1, 256};
+    case GeometryValue::Sectors: return {1, 63};
   }
-  return DiskGeometry{static_cast<std::uint16_t>(cylinders - 1),
-                      static_cast<std::uint8_t>(heads - 1), static_cast<std::uint8_t>(sectors)};
+  return {0, 0};
+}
+
+GeometryText ReadGeometryText(std::string_view text) {
+  GeometryText result;
+  const std::size_t firstSlash = text.find('/');
+  if (firstSlash == std::string_view::npos) return result;
+  const std::size_t secondSlash = text.find('/', firstSlash + 1);
+  if (secondSlash == std::string_view::npos) return result;
+  const std::string_view fields[] = {text.substr(0, firstSlash),
+                                     text.substr(firstSlash + 1, secondSlash - firstSlash - 1),
+                                     text.substr(secondSlash + 1)};
+  for (std::string_view field : fields) {
+    if (!AllDigits(field)) return result;
+  }
+  result.wellFormed = true;
+  result.fields = {fields[0], fields[1], fields[2]};
+  constexpr GeometryValue kOrder[] = {GeometryValue::Cylinders, GeometryValue::Heads,
+                                      GeometryValue::Sectors};
+  unsigned values[3] = {};
+  for (int i = 0; i < 3; ++i) {
+    const GeometryRange range = RangeOf(kOrder[i]);
+    if (!DecimalValue(fields[i], values[i]) || values[i] < range.low || values[i] > range.high) {
+      result.outOfRange.push_back(kOrder[i]);
+    }
+  }
+  if (result.outOfRange.empty()) {
+    result.geometry = DiskGeometry{static_cast<std::uint16_t>(values[0] - 1),
+                                   static_cast<std::uint8_t>(values[1] - 1),
+                                   static_cast<std::uint8_t>(values[2])};
+  }
+  return result;
+}
+
+std::optional<DiskGeometry> ParseGeometry(std::string_view text) {
+  return ReadGeometryText(text).geometry;
 }
 
 }  // namespace torvik

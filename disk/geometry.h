@@ -2,10 +2,12 @@
 // INT 13h AH=08h returns for it, and the user's own --geometry C/H/S.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "disk/bios_disk.h"
 #include "disk/sector_device.h"
@@ -40,9 +42,29 @@ BiosDriveGeometry BiosGeometryForBlockDevice(int fd);
 // A geometry the user gave: reported and addressed exactly as given.
 BiosDriveGeometry BiosGeometryForOverride(const DiskGeometry& geometry);
 
-// "C/H/S" in decimal, C 1..1024, H 1..256, S 1..63, nothing else (no signs,
-// blanks, leading '+', hex or extra fields). Result: MaxCylinder = C - 1,
-// MaxHead = H - 1, MaxSector = S.
+// The values of a geometry the user may give, each with its range.
+enum class GeometryValue { Cylinders, Heads, Sectors };
+struct GeometryRange {
+  unsigned low;
+  unsigned high;
+};
+GeometryRange RangeOf(GeometryValue value);
+
+// "C/H/S" read apart: well formed when it is three decimal numbers (digits
+// only: no signs, blanks, hex or extra fields) between two slashes. The
+// values of a well-formed text that lie outside their ranges are listed in
+// C, H, S order, a number too long to hold among them. `fields` are views
+// into the text read, empty unless it is well formed.
+struct GeometryText {
+  bool wellFormed = false;
+  std::array<std::string_view, 3> fields;  // as written, in C, H, S order
+  std::vector<GeometryValue> outOfRange;
+  std::optional<DiskGeometry> geometry;  // well formed and every value in range
+};
+GeometryText ReadGeometryText(std::string_view text);
+
+// "C/H/S" in decimal, C 1..1024, H 1..256, S 1..63, nothing else. Result:
+// MaxCylinder = C - 1, MaxHead = H - 1, MaxSector = S.
 std::optional<DiskGeometry> ParseGeometry(std::string_view text);
 
 }  // namespace torvik

@@ -26,6 +26,22 @@ std::string NotADisk(bool directory) {
                    : "not a regular file or block device";
 }
 
+// A FIFO waits in open(2) for a writer, a serial line for its carrier, and
+// the permissions decide only which open waits: so the type of the file is
+// looked at before opening it. Nothing when it may be a disk, or when the
+// path cannot be looked at (then the open says why).
+std::optional<std::string> RefusalBeforeOpening(const std::string& path) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) return std::nullopt;
+  if (S_ISREG(status.st_mode) || S_ISBLK(status.st_mode)) return std::nullopt;
+  return NotADisk(S_ISDIR(status.st_mode));
+}
+
+// The open does not wait either, for a file that became another between the
+// look and the open; once the type is known, transfers wait as usual.
+constexpr int kOpenWithoutWaiting = O_CLOEXEC | O_NONBLOCK;
+void WaitInTransfers(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK); }
+
 bool RefusedForPermission(int error) {
   return error == EACCES || error == EPERM || error == EROFS;
 }
@@ -73,11 +89,15 @@ OpenResult ImageDevice::Open(const std::string& path,
                              std::optional<DiskGeometry> geometryOverride,
                              const OpenFunction& openFunction) {
   OpenResult result;
+  if (const auto refusal = RefusalBeforeOpening(path)) {
+    result.error = Failure(path, *refusal);
+    return result;
+  }
   bool readOnly = false;
-  int fd = openFunction(path.c_str(), O_RDWR | O_CLOEXEC);
+  int fd = openFunction(path.c_str(), O_RDWR | kOpenWithoutWaiting);
   if (fd < 0 && RefusedForPermission(errno)) {
     readOnly = true;
-    fd = openFunction(path.c_str(), O_RDONLY | O_CLOEXEC);
+    fd = openFunction(path.c_str(), O_RDONLY | kOpenWithoutWaiting);
   }
   if (fd < 0) {
     result.error = Failure(path, errno == EISDIR ? NotADisk(true) : std::strerror(errno));
@@ -89,6 +109,7 @@ OpenResult ImageDevice::Open(const std::string& path,
     ::close(fd);
     return result;
   }
+  WaitInTransfers(fd);
   const bool blockDevice = S_ISBLK(status.st_mode);
   std::uint64_t bytes = 0;
   if (blockDevice) {

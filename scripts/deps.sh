@@ -9,6 +9,7 @@ packages=(
   qemu-system-x86 qemu-utils seabios   # boots them under a real PC BIOS
   libunicorn-dev          # runs them instruction by instruction with hooked BIOS calls
   tmux                    # drives the real binary in end-to-end tests
+  locales                 # sources to build a Latin-1 locale for the test of an 8-bit terminal
 )
 missing=()
 for p in "${packages[@]}"; do

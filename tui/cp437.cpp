@@ -1,6 +1,7 @@
 #include "tui/cp437.h"
 
 #include <array>
+#include <string_view>
 
 namespace tui {
 namespace {
@@ -39,6 +40,20 @@ constexpr std::array<char32_t, 129> kHigh = {
     U'\u2261', U'\u00B1', U'\u2265', U'\u2264', U'\u2320', U'\u2321', U'\u00F7', U'\u2248',
     U'\u00B0', U'\u2219', U'\u00B7', U'\u221A', U'\u207F', U'\u00B2', U'\u25A0', U'\u00A0'};
 
+// Stand-ins of 0x00..0x1F, then 0x7F..0xFF, in the order of the tables above.
+constexpr std::string_view kLowAscii = " oo*****#o#oodd*><|!PS-|^v><L-^v";
+constexpr std::string_view kHighAscii =
+    "^"
+    "CueaaaaceeeiiiAA"
+    "EaAooouuyOUcLYPf"
+    "aiounNao?--//!<>"
+    ".:#|++++++|+++++"
+    "++++-++++++++=++"
+    "+++++++++++#    "
+    "asGpSsutFOOd8fen"
+    "=+><||/~o..vn2# ";
+static_assert(kLowAscii.size() == kLow.size() && kHighAscii.size() == kHigh.size());
+
 void AppendUtf8(std::string& out, char32_t c) {
   if (c < 0x80) {
     out += static_cast<char>(c);
@@ -63,6 +78,12 @@ char32_t Cp437ToUnicode(std::uint8_t b) {
   if (b < 0x20) return kLow[b];
   if (b < 0x7F) return b;
   return kHigh[b - 0x7F];
+}
+
+char Cp437ToAscii(std::uint8_t b) {
+  if (b < 0x20) return kLowAscii[b];
+  if (b < 0x7F) return static_cast<char>(b);
+  return kHighAscii[b - 0x7F];
 }
 
 std::optional<std::uint8_t> UnicodeToCp437(char32_t c) {

@@ -14,6 +14,12 @@ namespace tui {
 // 0x01..0x1F and 0x7F as their graphic symbols).
 char32_t Cp437ToUnicode(std::uint8_t b);
 
+// A printable ASCII character that stands for byte b on a terminal that can
+// show nothing else: the letter without its accent, '-', '|', '=' and '+'
+// for lines and corners, '#' for full blocks, a blank for half blocks (the
+// shadows of buttons, which their colour still shows), 0x00 and 0xFF.
+char Cp437ToAscii(std::uint8_t b);
+
 // The CP437 byte that shows code point c, or nothing when CP437 has no such
 // glyph. Control characters (below 0x20) are never produced: typed text
 // must not carry them.

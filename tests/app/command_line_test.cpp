@@ -21,6 +21,7 @@ TEST(CommandLine, Actions) {
       {{"--geometry", "614/16/63", "disk.img"}, Action::Run, "disk.img", true},
       {{"--geometry=1024/256/63", "disk.img"}, Action::Run, "disk.img", true},
       {{"--", "-odd-name.img"}, Action::Run, "-odd-name.img", false},
+      {{"--ascii", "disk.img"}, Action::Run, "disk.img", false},
       {{"--help"}, Action::Help, "", false},
       {{"-h"}, Action::Help, "", false},
       {{"disk.img", "--version"}, Action::Version, "", false},
@@ -53,6 +54,47 @@ TEST(CommandLine, Actions) {
       EXPECT_EQ(parsed.error.find('\n'), std::string::npos) << "the error is one line";
     }
   }
+}
+
+// The words of a refused command line: which value is out of which range,
+// and which option came twice.
+TEST(CommandLine, ErrorsSayWhatIsWrong) {
+  struct ErrorCase {
+    std::vector<std::string> args;
+    std::string error;
+  };
+  const ErrorCase cases[] = {
+      {{"--geometry", "0/0/0", "d.img"},
+       "geometry '0/0/0': cylinders 0 out of range 1-1024, heads 0 out of range 1-256, "
+       "sectors per track 0 out of range 1-63"},
+      {{"--geometry", "1025/1/1", "d.img"}, "geometry '1025/1/1': cylinders 1025 out of range 1-1024"},
+      {{"--geometry=614/257/63", "d.img"}, "geometry '614/257/63': heads 257 out of range 1-256"},
+      {{"--geometry", "614/16/64", "d.img"},
+       "geometry '614/16/64': sectors per track 64 out of range 1-63"},
+      {{"--geometry", "99999999999999999999/16/0", "d.img"},
+       "geometry '99999999999999999999/16/0': cylinders 99999999999999999999 out of range 1-1024, "
+       "sectors per track 0 out of range 1-63"},
+      {{"--geometry", "614/16", "d.img"},
+       "malformed geometry '614/16': expected C/H/S with C 1-1024, H 1-256, S 1-63"},
+      {{"--geometry", "-1/16/63", "d.img"},
+       "malformed geometry '-1/16/63': expected C/H/S with C 1-1024, H 1-256, S 1-63"},
+      {{"--geometry", "614/16/63", "--geometry", "614/16/63", "d.img"}, "--geometry given more than once"},
+      {{"--geometry=1/1/1", "d.img", "--geometry", "2/2/2"}, "--geometry given more than once"},
+      {{"--ascii", "--ascii", "d.img"}, "--ascii given more than once"},
+  };
+  for (const ErrorCase& c : cases) {
+    std::string joined;
+    for (const auto& a : c.args) joined += "[" + a + "]";
+    SCOPED_TRACE(joined);
+    const CommandLine parsed = ParseCommandLine(c.args);
+    EXPECT_EQ(parsed.action, Action::Error);
+    EXPECT_EQ(parsed.error, c.error);
+  }
+}
+
+TEST(CommandLine, AsciiIsOffUnlessGiven) {
+  EXPECT_FALSE(ParseCommandLine({"disk.img"}).ascii);
+  EXPECT_TRUE(ParseCommandLine({"disk.img", "--ascii"}).ascii);
 }
 
 TEST(CommandLine, GeometryBecomesHighestNumbers) {

@@ -150,5 +150,35 @@ TEST(ParseGeometry, RefusesEverythingElse) {
   }
 }
 
+// Well formed but out of range is told apart from malformed, and every value
+// out of its range is named.
+TEST(ReadGeometryText, TellsMalformedFromOutOfRange) {
+  using V = GeometryValue;
+  struct Case {
+    const char* text;
+    bool wellFormed;
+    std::vector<GeometryValue> outOfRange;
+  };
+  const Case cases[] = {
+      {"614/16/63", true, {}},
+      {"0/0/0", true, {V::Cylinders, V::Heads, V::Sectors}},
+      {"1025/1/1", true, {V::Cylinders}},
+      {"1/257/1", true, {V::Heads}},
+      {"1/1/64", true, {V::Sectors}},
+      {"99999999999999999999/1/0", true, {V::Cylinders, V::Sectors}},
+      {"1/1", false, {}},
+      {"1/1/1/1", false, {}},
+      {"+1/1/1", false, {}},
+      {"1/ 1/1", false, {}},
+  };
+  for (const Case& c : cases) {
+    const GeometryText read = ReadGeometryText(c.text);
+    EXPECT_EQ(read.wellFormed, c.wellFormed) << c.text;
+    EXPECT_EQ(read.outOfRange, c.outOfRange) << c.text;
+    EXPECT_EQ(read.geometry.has_value(), c.wellFormed && c.outOfRange.empty()) << c.text;
+  }
+  EXPECT_EQ(ReadGeometryText("0/16/63").fields[0], "0");
+}
+
 }  // namespace
 }  // namespace torvik

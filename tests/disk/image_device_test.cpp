@@ -202,6 +202,23 @@ TEST(ImageDevice, RefusesWhatItCannotOpenWithALineNamingPathAndReason) {
   }
 }
 
+// A FIFO would hold open(2) until a writer comes: it is refused from its
+// type alone, before any open.
+TEST(ImageDevice, RefusesAFifoWithoutOpeningIt) {
+  TempImage image(1);
+  const std::string fifo = (image.Folder() / "fifo").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0444), 0);
+  int opens = 0;
+  OpenResult opened = ImageDevice::Open(fifo, std::nullopt, [&opens](const char* path, int flags) {
+    ++opens;
+    return ::open(path, flags);
+  });
+  ::unlink(fifo.c_str());
+  EXPECT_FALSE(opened.device);
+  EXPECT_EQ(opens, 0);
+  EXPECT_EQ(opened.error, "Cannot open " + fifo + ": not a regular file or block device");
+}
+
 TEST(ImageDevice, OtherOpenFailuresAreNotMistakenForReadOnly) {
   TempImage image(SmallSectors);
   OpenResult opened = ImageDevice::Open(image.Path(), Small, [](const char*, int) {

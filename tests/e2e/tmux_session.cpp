@@ -4,7 +4,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -17,8 +16,6 @@ namespace torvik::e2e {
 namespace {
 
 constexpr auto kPollInterval = std::chrono::milliseconds(40);
-
-std::atomic<int> sessionCounter{0};
 
 }  // namespace
 
@@ -66,25 +63,26 @@ std::string ShellQuote(std::string_view word) {
 }
 
 TmuxSession::TmuxSession(const std::vector<std::string>& argv, int width, int height) {
-  const int n = sessionCounter++;
-  socket_ = "torvik-e2e-" + std::to_string(getpid()) + "-" + std::to_string(n);
   std::string pattern = (std::filesystem::temp_directory_path() / "torvik-e2e-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) return;
   directory_ = pattern;
+  // The server's socket lives in the session's folder, so it goes with it.
+  socket_ = directory_ + "/tmux";
   exitFile_ = directory_ + "/exit-code";
 
-  std::string command = "TERM=xterm-256color";
+  // The screen is read back as UTF-8, whatever locale the tests run in.
+  std::string command = "TERM=xterm-256color LC_ALL=C.UTF-8";
   for (const auto& a : argv) command += " " + ShellQuote(a);
   command += "; echo $? > " + ShellQuote(exitFile_ + ".tmp") + " && mv " +
              ShellQuote(exitFile_ + ".tmp") + " " + ShellQuote(exitFile_);
-  const auto result = RunProcess({"tmux", "-L", socket_, "-f", "/dev/null", "new-session", "-d",
+  const auto result = RunProcess({"tmux", "-S", socket_, "-f", "/dev/null", "new-session", "-d",
                                   "-x", std::to_string(width), "-y", std::to_string(height),
                                   "-s", "main", command});
   started_ = result.status == 0;
 }
 
 TmuxSession::~TmuxSession() {
-  RunProcess({"tmux", "-L", socket_, "kill-server"});
+  if (!socket_.empty()) RunProcess({"tmux", "-S", socket_, "kill-server"});
   if (!directory_.empty()) {
     std::error_code ignored;
     std::filesystem::remove_all(directory_, ignored);
@@ -92,7 +90,7 @@ TmuxSession::~TmuxSession() {
 }
 
 std::vector<std::string> TmuxSession::Tmux(std::vector<std::string> args) const {
-  args.insert(args.begin(), {"tmux", "-L", socket_});
+  args.insert(args.begin(), {"tmux", "-S", socket_});
   return args;
 }
 
@@ -132,6 +130,10 @@ void TmuxSession::Click(int x, int y) const {
   const std::string at = std::to_string(x + 1) + ";" + std::to_string(y + 1);
   SendLiteral("\x1b[<0;" + at + "M");
   SendLiteral("\x1b[<0;" + at + "m");
+}
+
+void TmuxSession::Resize(int width, int height) const {
+  RunProcess(Tmux({"resize-window", "-t", "main", "-x", std::to_string(width), "-y", std::to_string(height)}));
 }
 
 std::optional<int> TmuxSession::WaitForExit(std::chrono::milliseconds timeout) const {

@@ -23,7 +23,8 @@ std::string ShellQuote(std::string_view word);
 
 class TmuxSession {
  public:
-  // Starts `argv` in an 80 x 25 pane (or the given size). Its exit code is
+  // Starts `argv` in an 80 x 25 pane (or the given size), as an xterm in
+  // the C.UTF-8 locale, whatever the environment of the test. Its exit code is
   // written to a file of the session, so that it can be read after the
   // program has ended.
   explicit TmuxSession(const std::vector<std::string>& argv, int width = 80, int height = 25);
@@ -52,6 +53,9 @@ class TmuxSession {
 
   // A left-button click at a 0-based screen cell, as an xterm SGR mouse report.
   void Click(int x, int y) const;
+
+  // Changes the size of the pane, as a user resizing the terminal does.
+  void Resize(int width, int height) const;
 
   // Waits for the program to end and returns its exit code.
   std::optional<int> WaitForExit(std::chrono::milliseconds timeout = std::chrono::seconds(15)) const;

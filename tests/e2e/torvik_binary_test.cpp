@@ -10,6 +10,7 @@
 #include "install/bytes.h"
 #include "install/track_model.h"
 #include "tests/app/track_fixture.h"
+#include "tests/e2e/temp_image.h"
 #include "tests/e2e/tmux_session.h"
 
 namespace torvik::e2e {
@@ -17,26 +18,6 @@ namespace {
 
 const std::string kBinary = TORVIK_BINARY;
 const std::string kDemoImage = TORVIK_DEMO_IMAGE;
-
-// An image file of the test's own (a copy of `source`, if given), removed
-// however the test ends.
-struct TempImage {
-  explicit TempImage(const std::string& name, const std::string& source = "")
-      : path((std::filesystem::temp_directory_path() /
-              ("torvik-e2e-" + std::to_string(getpid()) + "-" + name))
-                 .string()) {
-    if (!source.empty()) {
-      std::filesystem::copy_file(source, path, std::filesystem::copy_options::overwrite_existing);
-    }
-  }
-  ~TempImage() {
-    std::error_code ignored;
-    std::filesystem::remove(path, ignored);
-  }
-  TempImage(const TempImage&) = delete;
-  TempImage& operator=(const TempImage&) = delete;
-  std::string path;
-};
 
 TEST(TorvikBinary, HelpAndVersionExitZero) {
   const auto help = RunProcess({kBinary, "--help"});
@@ -103,11 +84,6 @@ TEST(TorvikBinary, MouseClickOnTopLineOpensAboutAndEnterClosesIt) {
   session.SendKeys({"Tab"});  // focus wraps to the Add button; Exit by its hot key
   session.SendKeys({"M-x"});
   EXPECT_EQ(session.WaitForExit(), std::optional<int>(0)) << session.Capture();
-}
-
-std::vector<std::uint8_t> ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 TEST(TorvikBinary, RemoveSaveExitChangesExactlyTheBootManagersSectors) {

@@ -60,8 +60,23 @@ std::vector<std::string> NoticeLines(std::string_view text, int width, int heigh
 }
 
 std::string SmallTerminalNotice(int width, int height) {
-  return "Torvik needs a terminal of at least 80 x 25; this one is " + std::to_string(width) + " x " +
-         std::to_string(height) + ".";
+  const std::string needed = std::to_string(kScreenWidth) + " x " + std::to_string(kFewestRows);
+  const std::string present = std::to_string(width) + " x " + std::to_string(height);
+  const std::string neededTight = std::to_string(kScreenWidth) + "x" + std::to_string(kFewestRows);
+  const std::string presentTight = std::to_string(width) + "x" + std::to_string(height);
+  const std::string wordings[] = {
+      "Torvik needs a terminal of at least " + needed + "; this one is " + present +
+          ". Press Alt-X to quit.",
+      "Torvik needs " + needed + ", this is " + present + ". Alt-X quits.",
+      "Needs " + neededTight + ", has " + presentTight + ". Alt-X quits.",
+  };
+  for (const std::string& text : wordings) {
+    // Whole: no word cut, no line dropped.
+    std::string joined;
+    for (const auto& line : NoticeLines(text, width, height)) joined += (joined.empty() ? "" : " ") + line;
+    if (joined == text) return text;
+  }
+  return wordings[std::size(wordings) - 1];
 }
 
 }  // namespace tui::ncurses_detail

@@ -25,12 +25,19 @@ struct MonoStyle {
 };
 MonoStyle MonoStyleOf(std::uint8_t attr);
 
+// The fewest rows that show the screen: the bottom row holds only the status
+// line, whose keys work unseen, so a terminal one row short (80 x 24, the
+// default of many terminals and serial consoles) leaves it out.
+inline constexpr int kFewestRows = 24;
+
 // The lines of the notice shown while the terminal is too small, wrapped at
 // spaces to `width` columns (a word longer than that is cut) and at most
 // `height` lines.
 std::vector<std::string> NoticeLines(std::string_view text, int width, int height);
 
-// The notice itself, for a terminal of width x height cells.
+// The notice itself, for a terminal of width x height cells: the size
+// needed, the size there is, and how to quit, in the longest wording that
+// fits whole (down to 10 x 5); where none fits, the shortest one.
 std::string SmallTerminalNotice(int width, int height);
 
 }  // namespace tui::ncurses_detail

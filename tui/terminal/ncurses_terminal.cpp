@@ -5,9 +5,13 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <sys/ioctl.h>
+
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
@@ -29,19 +33,26 @@ bool LocaleIsUtf8() {
   return codeset != nullptr && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
 }
 
-// Picks a UTF-8 character type so that the glyphs of code page 437 can be
-// written; numbers keep the C formatting the rest of the program expects.
-bool ChooseUtf8Locale() {
+// The user's locale decides what the terminal can show; numbers keep the C
+// formatting the rest of the program expects.
+bool TakeUsersLocale() {
   std::setlocale(LC_ALL, "");
   std::setlocale(LC_NUMERIC, "C");
-  if (LocaleIsUtf8()) return true;
-  if (std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr && LocaleIsUtf8()) return true;
-  return std::setlocale(LC_CTYPE, "C.utf8") != nullptr && LocaleIsUtf8();
+  return LocaleIsUtf8();
 }
 
-// The line-drawing set of the terminal stands in for code page 437 when no
-// UTF-8 locale exists. Only valid after newterm(), as ACS_* read acs_map.
-chtype FallbackGlyph(std::uint8_t b) {
+// True when the locale's character set holds `wc` as one cell of its own.
+bool LocaleHolds(wchar_t wc) {
+  if (wcwidth(wc) != 1) return false;
+  char bytes[MB_LEN_MAX];
+  std::mbstate_t state{};
+  return std::wcrtomb(bytes, wc, &state) != static_cast<std::size_t>(-1);
+}
+
+// The terminal's line-drawing set stands in for the lines, blocks and
+// arrows of code page 437 that the locale cannot hold, plain ASCII for the
+// rest. Only valid after newterm(), as ACS_* read acs_map.
+chtype LineDrawingOrAscii(std::uint8_t b) {
   switch (b) {
     case 0xB3: case 0xBA: return ACS_VLINE;
     case 0xC4: case 0xCD: return ACS_HLINE;
@@ -55,7 +66,7 @@ chtype FallbackGlyph(std::uint8_t b) {
     case 0xC1: case 0xCF: case 0xD0: case 0xCA: return ACS_BTEE;
     case 0xC5: case 0xD7: case 0xD8: case 0xCE: return ACS_PLUS;
     case 0xB0: case 0xB1: case 0xB2: return ACS_CKBOARD;
-    case 0xDB: case 0xDC: case 0xDD: case 0xDE: case 0xDF: return ACS_BLOCK;
+    case 0xDB: return ACS_BLOCK;
     case 0x10: case 0x1A: return ACS_RARROW;
     case 0x11: case 0x1B: return ACS_LARROW;
     case 0x18: case 0x1E: return ACS_UARROW;
@@ -64,8 +75,7 @@ chtype FallbackGlyph(std::uint8_t b) {
     case 0xF1: return ACS_PLMINUS;
     case 0xF9: case 0xFA: case 0x07: return ACS_BULLET;
     case 0xFE: return ACS_BLOCK;
-    case 0x00: case 0xFF: return ' ';
-    default: return b >= 0x20 && b < 0x7F ? b : '?';
+    default: return static_cast<unsigned char>(Cp437ToAscii(b));
   }
 }
 
@@ -82,6 +92,7 @@ int PairNumberOf(int fg, int bg, int foregrounds) { return ((fg ^ kLightGray) % 
 struct NcursesTerminal::State {
   SCREEN* screen = nullptr;
   bool utf8 = false;
+  bool ascii = false;  // plain ASCII only, whatever the terminal claims
   bool metaKey = false;
   bool mouse = false;  // reports switched on
   ColorMode colorMode = ColorMode::Mono;
@@ -92,7 +103,9 @@ struct NcursesTerminal::State {
 
   int width = 0;
   int height = 0;
+  int rows = kScreenHeight;  // of the screen shown: the status line is left out on 24 rows
   bool small = false;
+  bool quitWhileSmall = false;  // Alt-X on the notice: the program ends as asked, exit code 0
 
   ScreenBuffer last{};  // what the framework asked for last
   CursorState lastCursor{};
@@ -154,12 +167,12 @@ void SetUpLooks(NcursesTerminal::State& s) {
 void SetUpGlyphs(NcursesTerminal::State& s) {
   for (int b = 0; b < 256; ++b) {
     const auto byte = static_cast<std::uint8_t>(b);
-    const char32_t c = Cp437ToUnicode(byte);
-    const auto wc = static_cast<wchar_t>(c);
+    const auto wc = static_cast<wchar_t>(Cp437ToUnicode(byte));
     // A glyph the terminal would show in two cells (or none) would shift the
-    // rest of the row; such a cell takes the line-drawing stand-in.
-    s.glyphs[b] = s.utf8 && wcwidth(wc) == 1 ? wc : L'\0';
-    s.fallback[b] = FallbackGlyph(byte);
+    // rest of the row; such a cell takes a stand-in, as does one the locale
+    // has no character for.
+    s.glyphs[b] = !s.ascii && LocaleHolds(wc) ? wc : L'\0';
+    s.fallback[b] = s.ascii ? static_cast<unsigned char>(Cp437ToAscii(byte)) : LineDrawingOrAscii(byte);
   }
 }
 
@@ -184,7 +197,7 @@ void DrawCell(NcursesTerminal::State& s, int x, int y, Cell cell) {
 }
 
 void DrawScreen(NcursesTerminal::State& s) {
-  for (int y = 0; y < kScreenHeight; ++y) {
+  for (int y = 0; y < s.rows; ++y) {
     for (int x = 0; x < kScreenWidth; ++x) {
       const Cell cell = s.last.At(x, y);
       if (!s.shownValid || s.shown.At(x, y) != cell) DrawCell(s, x, y, cell);
@@ -193,7 +206,7 @@ void DrawScreen(NcursesTerminal::State& s) {
   s.shown = s.last;
   s.shownValid = true;
   const CursorState c = s.lastCursor;
-  if (c.visible && ScreenBuffer::Contains(c.x, c.y)) {
+  if (c.visible && ScreenBuffer::Contains(c.x, c.y) && c.y < s.rows) {
     move(c.y, c.x);
     ShowCursor(s, 1);
   } else {
@@ -216,7 +229,8 @@ void DrawNotice(NcursesTerminal::State& s) {
 // after a change of size.
 void Repaint(NcursesTerminal::State& s) {
   getmaxyx(stdscr, s.height, s.width);
-  s.small = s.width < kScreenWidth || s.height < kScreenHeight;
+  s.small = s.width < kScreenWidth || s.height < ncurses_detail::kFewestRows;
+  s.rows = std::min(s.height, kScreenHeight);
   attrset(A_NORMAL);
   clear();
   s.shownValid = false;
@@ -257,7 +271,7 @@ std::optional<Key> FunctionKeyOf(int code) {
 
 // ---------------------------------------------------------------------------
 
-std::unique_ptr<NcursesTerminal> NcursesTerminal::Open(std::string& error) {
+std::unique_ptr<NcursesTerminal> NcursesTerminal::Open(std::string& error, const Options& options) {
   if (ncurses_detail::RestoreArmed()) {
     error = "the terminal is already in use by this program";
     return nullptr;
@@ -267,7 +281,8 @@ std::unique_ptr<NcursesTerminal> NcursesTerminal::Open(std::string& error) {
     return nullptr;
   }
   auto state = std::make_unique<State>();
-  state->utf8 = ChooseUtf8Locale();
+  state->utf8 = TakeUsersLocale();
+  state->ascii = options.ascii;
 
   ncurses_detail::SaveShellModes(STDOUT_FILENO);
 
@@ -458,9 +473,9 @@ void Consume(NcursesTerminal::State& s, int result, wint_t code) {
         return;
       }
     }
-  } else if (!s.utf8 && s.metaKey && typed >= 0xE1 && typed <= 0xFA) {
+  } else if (!s.utf8 && s.metaKey && typed >= 0xE1 && typed <= 0xFA && !LocaleHolds(static_cast<wchar_t>(typed))) {
     // A terminal that sets the eighth bit for Alt-letter, in a locale of
-    // single bytes.
+    // single bytes that has no character there (in Latin-1 it is a letter).
     alt = true;
     typed -= 0x80;
   }
@@ -473,6 +488,21 @@ void Consume(NcursesTerminal::State& s, int result, wint_t code) {
   }
 }
 
+bool IsQuitKey(const Event& e) {
+  return e.kind == EventKind::Key && e.key.key == Key::Char && e.key.alt && e.key.ch == 'x';
+}
+
+// After ncurses found nothing to read: whether the terminal's input is
+// over. A closed pty gives POLLHUP together with POLLIN, and a read there
+// returns 0 for good; a terminal that says it is readable but holds no byte
+// has met its end of input all the same.
+bool InputHasEnded(short revents) {
+  if ((revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) return true;
+  if ((revents & POLLIN) == 0) return false;
+  int waiting = 0;
+  return ioctl(STDIN_FILENO, FIONREAD, &waiting) != 0 || waiting == 0;
+}
+
 }  // namespace
 
 std::optional<Event> NcursesTerminal::NextEvent(int timeoutMs) {
@@ -480,12 +510,16 @@ std::optional<Event> NcursesTerminal::NextEvent(int timeoutMs) {
   using Clock = std::chrono::steady_clock;
   const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
   while (true) {
-    if (ncurses_detail::StopSignal() != 0) {
+    // While the notice shows, only its way out is heard.
+    if (s.small) {
+      s.quitWhileSmall = s.quitWhileSmall || std::ranges::any_of(s.pending, IsQuitKey);
+      s.pending.clear();
+    }
+    if (ncurses_detail::StopSignal() != 0 || s.quitWhileSmall) {
       Event e;
       e.kind = EventKind::Terminate;
       return e;
     }
-    if (s.small) s.pending.clear();
     if (!s.pending.empty()) {
       const Event e = s.pending.front();
       s.pending.pop_front();
@@ -506,7 +540,7 @@ std::optional<Event> NcursesTerminal::NextEvent(int timeoutMs) {
     pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {ncurses_detail::WakeDescriptor(), POLLIN, 0}};
     const int ready = poll(fds, 2, waitMs);
     if (ready > 0 && (fds[1].revents & POLLIN) != 0) ncurses_detail::DrainWake();
-    if (ready > 0 && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 && (fds[0].revents & POLLIN) == 0) {
+    if (ready > 0 && InputHasEnded(fds[0].revents)) {
       // The terminal has gone away: nobody can answer any more.
       ncurses_detail::NoteHangUp();
     }

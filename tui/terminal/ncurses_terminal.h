@@ -14,11 +14,20 @@ namespace tui {
 
 class NcursesTerminal : public Terminal {
  public:
-  // Takes over the terminal on standard input and output. Nothing, with the
-  // reason in `error`, when they are not a terminal, the terminal type is
-  // unknown, or another NcursesTerminal is open; the terminal is then left
-  // as it was.
-  static std::unique_ptr<NcursesTerminal> Open(std::string& error);
+  struct Options {
+    // Plain ASCII characters only, for a terminal that claims UTF-8 or a
+    // line-drawing set it cannot show.
+    bool ascii = false;
+  };
+
+  // Takes over the terminal on standard input and output, in the user's
+  // locale: where that is not UTF-8, lines are drawn with the terminal's
+  // line-drawing set and other glyphs the locale lacks by ASCII stand-ins.
+  // Nothing, with the reason in `error`, when they are not a terminal, the
+  // terminal type is unknown, or another NcursesTerminal is open; the
+  // terminal is then left as it was.
+  static std::unique_ptr<NcursesTerminal> Open(std::string& error, const Options& options);
+  static std::unique_ptr<NcursesTerminal> Open(std::string& error) { return Open(error, Options{}); }
 
   // Gives the terminal back as it was found: main screen, cursor shown,
   // mouse reports off, the original line modes.
@@ -33,7 +42,13 @@ class NcursesTerminal : public Terminal {
   // a Terminate event (and every later call returns Terminate too), so that
   // a disk transfer under way is never cut in half. A second such signal
   // while the first is still unanswered restores the terminal and exits
-  // with 128 + the signal.
+  // with 128 + the signal. A terminal that goes away, with or without a
+  // SIGHUP, counts as one.
+  //
+  // A terminal of 80 x 24 shows the screen without its bottom row, the
+  // status line, whose keys still work. On a smaller one a notice stands in
+  // for the screen and no event is delivered, but Alt-X there is a
+  // Terminate too (with no signal: the user asked to quit).
   std::optional<Event> NextEvent(int timeoutMs) override;
 
   void Bell() override;

@@ -100,5 +100,29 @@ TEST(Cp437, ControlCodePointsAreNeverProduced) {
   }
 }
 
+// What a terminal that shows nothing but ASCII gets: a printable character
+// for every byte, the ASCII range itself unchanged, and stand-ins that
+// keep letters, lines and corners recognisable.
+TEST(Cp437, AsciiStandIns) {
+  for (int b = 0; b <= 0xFF; ++b) {
+    const char c = Cp437ToAscii(static_cast<std::uint8_t>(b));
+    EXPECT_TRUE(c >= 0x20 && c < 0x7F) << Hex(static_cast<std::uint8_t>(b));
+    if (b >= 0x20 && b < 0x7F) {
+      EXPECT_EQ(c, static_cast<char>(b)) << Hex(static_cast<std::uint8_t>(b));
+    }
+  }
+  struct Case {
+    std::uint8_t cp437;
+    char ascii;
+  };
+  const Case cases[] = {
+      {0x00, ' '}, {0xFF, ' '}, {0x84, 'a'}, {0x8E, 'A'}, {0x9A, 'U'}, {0xE1, 's'}, {0xA5, 'N'},
+      {0xC4, '-'}, {0xCD, '='}, {0xB3, '|'}, {0xBA, '|'}, {0xDA, '+'}, {0xC9, '+'}, {0xBC, '+'},
+      {0xCE, '+'}, {0xDB, '#'}, {0xDC, ' '}, {0xDF, ' '}, {0x10, '>'}, {0x11, '<'}, {0x18, '^'},
+      {0x19, 'v'}, {0xF0, '='}, {0xF1, '+'}, {0xF8, 'o'},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Cp437ToAscii(c.cp437), c.ascii) << Hex(c.cp437);
+}
+
 }  // namespace
 }  // namespace tui

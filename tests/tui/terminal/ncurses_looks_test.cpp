@@ -63,11 +63,41 @@ TEST(MonoStyle, DialogAndItsHighlightsDiffer) {
   }
 }
 
+// The longest wording that fits whole; each names the size needed, the
+// size there is, and Alt-X.
 TEST(SmallTerminal, NoticeText) {
-  EXPECT_EQ(SmallTerminalNotice(60, 20), "Torvik needs a terminal of at least 80 x 25; this one is 60 x 20.");
+  struct Case {
+    int width;
+    int height;
+    std::string notice;
+  };
+  const Case cases[] = {
+      {60, 20, "Torvik needs a terminal of at least 80 x 24; this one is 60 x 20. Press Alt-X to quit."},
+      {79, 24, "Torvik needs a terminal of at least 80 x 24; this one is 79 x 24. Press Alt-X to quit."},
+      {12, 6, "Torvik needs 80 x 24, this is 12 x 6. Alt-X quits."},
+      {10, 5, "Needs 80x24, has 10x5. Alt-X quits."},
+      {200, 1, "Torvik needs a terminal of at least 80 x 24; this one is 200 x 1. Press Alt-X to quit."},
+      {30, 1, "Needs 80x24, has 30x1. Alt-X quits."},
+      {3, 3, "Needs 80x24, has 3x3. Alt-X quits."},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(SmallTerminalNotice(c.width, c.height), c.notice) << c.width << " x " << c.height;
+  }
+  // 10 x 5 is the smallest that keeps all of it.
+  EXPECT_EQ(NoticeLines(SmallTerminalNotice(10, 5), 10, 5),
+            (std::vector<std::string>{"Needs", "80x24, has", "10x5.", "Alt-X", "quits."}));
+  for (int width = 10; width <= 200; width += 7) {
+    for (int height = 5; height < kFewestRows; ++height) {
+      const std::string notice = SmallTerminalNotice(width, height);
+      std::string joined;
+      for (const auto& line : NoticeLines(notice, width, height)) joined += (joined.empty() ? "" : " ") + line;
+      EXPECT_EQ(joined, notice) << width << " x " << height;
+      EXPECT_NE(notice.find("Alt-X"), std::string::npos);
+    }
+  }
 }
 
-TEST(SmallTerminal, NoticeFitsEverySize) {
+TEST(SmallTerminal, NoticeLinesWrapAndCut) {
   const std::string text = "Torvik needs a terminal of at least 80 x 25; this one is 1 x 1.";
   struct Case {
     int width;

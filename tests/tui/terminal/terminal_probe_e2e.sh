@@ -75,7 +75,8 @@ start_with() {
   runs=$((runs + 1))
   broken=0
   socket="$base-$runs"
-  tm -f /dev/null new-session -d -x "$3" -y "$4" -s main -e "PROBE=$probe" -e "PROBE_TERM=$2" \
+  # The glyphs are read back as UTF-8, whatever locale the test runs in.
+  tm -f /dev/null new-session -d -x "$3" -y "$4" -s main -e "PROBE=$probe" -e "PROBE_TERM=$2" -e LC_ALL=C.UTF-8 \
     "exec bash --norc --noprofile -c '$1'" || { fail "tmux did not start"; return 1; }
 }
 
@@ -189,17 +190,27 @@ run_interactive() {
   poll 10 modes_are '#{cursor_flag}' '0' || fail "cursor hidden again"
 
   tm resize-window -t main -x 60 -y 20
-  poll 10 shows_joined "Torvik needs a terminal of at least 80 x 25; this one is 60 x 20." ||
+  poll 10 shows_joined "Torvik needs a terminal of at least 80 x 24; this one is 60 x 20. Press Alt-X to quit." ||
     fail "notice at 60 x 20"
   # Keys typed while the screen does not fit are not delivered.
   tm send-keys -t main k
+  tm resize-window -t main -x 10 -y 5
+  poll 10 shows_joined "Needs 80x24, has 10x5. Alt-X quits." || fail "notice at 10 x 5"
   tm resize-window -t main -x 1 -y 1
-  poll 10 shows_only "T" || fail "notice at 1 x 1"
+  poll 10 shows_only "N" || fail "notice at 1 x 1"
   tm resize-window -t main -x 80 -y 25
   wait_text "Terminal probe" "frame back at 80 x 25"
   wait_text "$serial: Key Char 'c'" "log kept"
   tm send-keys -t main z
   expect_event "Key Char 'z'"
+  # One row short: all but the bottom row, which has the bottom frame, and
+  # keys are delivered.
+  tm resize-window -t main -x 80 -y 24
+  poll 10 shows_joined "║ $serial: Key Char 'z'" || fail "screen at 80 x 24"
+  [ "$(screen | sed -n 24p)" = "║$(printf ' %.0s' $(seq 78))║" ] || fail "row 23 at 80 x 24"
+  tm send-keys -t main k
+  expect_event "Key Char 'k'"
+  tm resize-window -t main -x 80 -y 25
 
   tm send-keys -t main M-x
   wait_text "probe exited 0" "Alt-X ends"
