@@ -47,6 +47,13 @@ std::string PrimaryTableItemText(const MbrSector& mbr, const ProgramSectors& pro
   return text;
 }
 
+int SlotOfItem(std::string_view itemText) {
+  const std::size_t mark = itemText.find(kSlotSuffixMark);
+  if (mark == std::string_view::npos || mark + 1 >= itemText.size()) return 0;
+  const int digit = itemText[mark + 1] - '0';
+  return digit >= 1 && digit <= kPartitionSlotCount ? digit : 0;
+}
+
 std::vector<std::string> BootTableItemTexts(const MbrSector& mbr) {
   std::vector<std::string> items;
   for (int slot = 1; slot <= kPartitionSlotCount; ++slot) {
