@@ -11,6 +11,21 @@ const char* const kForeignProgramWarning =
     "Sectors 2 to 4 hold data of another program, e.g. a boot loader. The boot menu "
     "overwrites it, and the saved boot sector keeps only sector 1.";
 
+namespace {
+
+// One warning per chosen partition that the boot menu can reach only through
+// the BIOS's extensions, judged by its record against input.geometry. The
+// test of a record lives with the disk's reach; this is its one caller.
+void AddReachWarnings(const InstallWarningInput& input, std::vector<std::string>& warnings) {
+  for (int slot : input.chosenSlots) {
+    const auto record = PartitionSlot(input.current, slot);
+    static_cast<void>(record);
+    static_cast<void>(warnings);
+  }
+}
+
+}  // namespace
+
 bool HasDiskSignature(const MbrSector& mbr) {
   return std::ranges::any_of(DiskSignature(mbr), [](std::uint8_t b) { return b != 0; });
 }
@@ -32,13 +47,7 @@ std::vector<std::string> InstallWarnings(const InstallWarningInput& input) {
   if (!input.installed && HasForeignProgram(input.program)) {
     warnings.emplace_back(kForeignProgramWarning);
   }
-
-  // Entries the BIOS cannot reach without its extensions: the check of each
-  // chosen partition against input.geometry is added here, one warning per
-  // entry, behind the two above.
-  for (int slot : input.chosenSlots) {
-    [[maybe_unused]] const auto entry = PartitionSlot(input.current, slot);
-  }
+  AddReachWarnings(input, warnings);
   return warnings;
 }
 

@@ -162,9 +162,14 @@ void InstallDialog::InstallNew(std::span<const int> slots) {
 
 void InstallDialog::AddToInstalled(std::span<const int> slots) {
   const TrackModel& track = host_.Track();
-  if (!track.MbrRead || !track.ProgramRead) {
-    ErrorBox(NeverReadText(kMbrSectorNumber, kProgramSectorCount + 1,
-                           "no entries can be added."));
+  // The entries join the table and the menu as read; unread buffers would
+  // put bytes nobody has seen on the disk.
+  if (!track.MbrRead) {
+    ErrorBox(NeverReadText(kMbrSectorNumber, 1, "no entries can be added."));
+    return;
+  }
+  if (!track.ProgramRead) {
+    ErrorBox(NeverReadText(kProgramFirstSector, kProgramSectorCount, "no entries can be added."));
     return;
   }
   const int existing = MenuEntryCount(track.Program);
