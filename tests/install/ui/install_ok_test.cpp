@@ -135,7 +135,7 @@ TEST_F(InstallDialogTest, NoThenOkAgainBuildsTheSameAndYesWritesItProgramFirst) 
     EXPECT_TRUE(std::all_of(track.Program.begin(), track.Program.end(), [](auto b) { return b == 0; }))
         << "and the program-sector buffer what the disk holds";
     faults.ClearLog();
-    terminal.PushChar('o');
+    terminal.PushClick(kOkX, kBottomButtonsY);  // the button this time
   });
   terminal.Then([&] {
     EXPECT_TRUE(Shows("Save Bootsector")) << "the second Ok offers the file again";
