@@ -14,15 +14,12 @@ const char* const kForeignProgramWarning =
 namespace {
 
 // One warning per chosen partition that the boot menu can reach only through
-// the BIOS's extensions, judged by its record against input.geometry. The
-// test of a record lives with the disk's reach; this is its one caller.
-void AddReachWarnings(const InstallWarningInput& input, std::vector<std::string>& warnings) {
-  for (int slot : input.chosenSlots) {
-    const auto record = PartitionSlot(input.current, slot);
-    static_cast<void>(record);
-    static_cast<void>(warnings);
-  }
-}
+// the BIOS's extensions, judged by its record (PartitionSlot(input.current,
+// slot) for each of input.chosenSlots) against input.geometry. That test
+// lives with the disk's reach in install/boot_reach.h; this is its one place
+// of use, and it warns about nothing until the test is there.
+void AddReachWarnings([[maybe_unused]] const InstallWarningInput& input,
+                      [[maybe_unused]] std::vector<std::string>& warnings) {}
 
 }  // namespace
 
