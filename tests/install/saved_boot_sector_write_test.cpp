@@ -56,6 +56,14 @@ TEST_F(SavedBootSectorWrite, ReplacesALongerFileAndKeepsItsMode) {
   EXPECT_EQ(FilesInFolder(), 1u);
 }
 
+TEST_F(SavedBootSectorWrite, AFifoOfThatNameIsReplacedWithoutWaitingForAReader) {
+  const fs::path target = folder / "pipe";
+  ASSERT_EQ(::mkfifo(target.c_str(), 0600), 0);
+  EXPECT_EQ(WriteSavedBootSector(target.string(), sector), "");
+  EXPECT_TRUE(fs::is_regular_file(target));
+  EXPECT_EQ(Contents(target).size(), kSectorSize);
+}
+
 TEST_F(SavedBootSectorWrite, AFailureNamesTheFileAndTheReasonAndKeepsTheOldFile) {
   // /sys refuses new files even to root.
   const std::string unwritable = "/sys/" + std::string(kSavedBootSectorName);

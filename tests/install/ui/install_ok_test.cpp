@@ -175,6 +175,26 @@ TEST_F(InstallDialogTest, NoThenOkAgainBuildsTheSameAndYesWritesItProgramFirst) 
   EXPECT_TRUE(app->CommandEnabled(cmRemove));
 }
 
+TEST_F(InstallDialogTest, InputEndingAtTheQuestionWritesNothingAndStillCloses) {
+  WritePlainDisk(disk, {0x06, 0x00, 0x00, 0x00});
+  const std::vector<std::uint8_t> before = Image();
+  Start();
+  OpenInstall();
+  int bells = 0;
+  terminal.PushClick(kOldListX, kListY).PushChar('>');
+  ClearSaveBox(terminal);
+  terminal.PushChar('o');
+  terminal.Then([&] {
+    EXPECT_TRUE(Shows("Activate Boot-Manager now?"));
+    bells = terminal.BellCount();
+  });
+  EXPECT_FALSE(Run()) << "the input ran out";
+  EXPECT_EQ(Image(), before);
+  EXPECT_EQ(terminal.BellCount(), bells + 1) << "the close ran";
+  EXPECT_FALSE(app->Installed());
+  for (const TransferCall& call : faults.Calls()) EXPECT_EQ(call.op, TransferOp::Read);
+}
+
 struct FailureCase {
   const char* what;
   std::uint8_t failingSector;  // the write that fails
