@@ -5,6 +5,7 @@
 #include "app/command_states.h"
 #include "app/commands.h"
 #include "app/main_window.h"
+#include "app/read_failure_boxes.h"
 #include "app/table_lists.h"
 #include "app/top_line.h"
 #include "app/transfer_messages.h"
@@ -42,7 +43,7 @@ void ManagerApp::Run() {
 
   if (!track_.Installed) ApplyCommandStates(*this, CommandMoment::StartupNotInstalled, true);
 
-  ReportReadFailures(startupRead_);
+  ShowReadFailures(startupRead_);
   if (options_.readOnly) {
     tui::MessageBox("The disk could only be opened for reading: changes cannot be saved.",
                     tui::mfInformation | tui::mfOKButton);
@@ -170,18 +171,7 @@ void ManagerApp::Reload() {
   RefillList(*BootList, BootTableItems(track_.CurrentMbr));
   RefillList(*PrimaryList, PrimaryTableItems(track_.CurrentMbr, track_.Program));
   ApplyCommandStates(*this, CommandMoment::Reloaded, PrimaryEmpty());
-  ReportReadFailures(result);
-}
-
-void ManagerApp::ReportReadFailures(const TrackReadResult& result) {
-  if (result.MbrStatus != 0) {
-    tui::MessageBox(ReadFailureText(kMbrSectorNumber, 1, result.MbrStatus),
-                    tui::mfError | tui::mfOKButton);
-  }
-  if (result.ProgramStatus != 0) {
-    tui::MessageBox(ReadFailureText(kProgramFirstSector, kProgramSectorCount, result.ProgramStatus),
-                    tui::mfError | tui::mfOKButton);
-  }
+  ShowReadFailures(result);
 }
 
 }  // namespace torvik

@@ -69,8 +69,6 @@ class ManagerApp : public tui::Application, public ToolHost {
   void Remove();
   void Save();
   void Reload();
-  // Error boxes for the transfers of a read of the track that failed.
-  void ReportReadFailures(const TrackReadResult& result);
 
   SectorDevice& disk_;
   TrackModel& track_;

@@ -58,6 +58,13 @@ std::string NameOfPrimaryItem(std::string_view item) {
   return std::string(item.substr(at + kNameSeparator.size(), kLineNameSize));
 }
 
+int SlotOfItem(std::string_view itemText) {
+  const std::size_t mark = itemText.find(kSlotSuffixMark);
+  if (mark == std::string_view::npos || mark + 1 >= itemText.size()) return 0;
+  const int digit = itemText[mark + 1] - '0';
+  return digit >= 1 && digit <= kPartitionSlotCount ? digit : 0;
+}
+
 std::vector<std::string> BootTableItemTexts(const MbrSector& mbr) {
   std::vector<std::string> items;
   for (int slot = 1; slot <= kPartitionSlotCount; ++slot) {

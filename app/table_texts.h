@@ -51,6 +51,10 @@ std::vector<std::string> BootTableItemTexts(const MbrSector& mbr);
 std::vector<std::string> PrimaryTableItemTexts(const MbrSector& mbr,
                                                const ProgramSectors& program);
 
+// The slot number (1..4) that a partition slot's item carries after its
+// first "!", or 0 when the text carries none.
+int SlotOfItem(std::string_view itemText);
+
 // A 40-character name without its trailing blanks; leading blanks, zero
 // bytes and every other character stay.
 std::string TrimName(std::string_view name40);

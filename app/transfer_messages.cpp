@@ -23,10 +23,15 @@ std::string ClearFailureText(std::uint8_t sector, std::uint8_t status) {
 }
 
 std::string NeverReadText(std::uint8_t firstSector, std::uint8_t count) {
+  return NeverReadText(firstSector, count, "nothing was saved.");
+}
+
+std::string NeverReadText(std::uint8_t firstSector, std::uint8_t count,
+                          std::string_view consequence) {
   std::string range = SectorRangeText(firstSector, count);
   range[0] = static_cast<char>(range[0] - 'a' + 'A');
-  return range + (count <= 1 ? " was" : " were") +
-         " never read from the disk, so nothing was saved.";
+  return range + (count <= 1 ? " was" : " were") + " never read from the disk, so " +
+         std::string(consequence);
 }
 
 }  // namespace torvik

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace torvik {
 
@@ -21,5 +22,9 @@ std::string ClearFailureText(std::uint8_t sector, std::uint8_t status);
 // Save refuses to put back a buffer that never came from the disk: it would
 // overwrite what the disk holds with bytes nobody has seen.
 std::string NeverReadText(std::uint8_t firstSector, std::uint8_t count);
+// The same with another consequence: "Sector 1 was never read from the
+// disk, so <consequence>"
+std::string NeverReadText(std::uint8_t firstSector, std::uint8_t count,
+                          std::string_view consequence);
 
 }  // namespace torvik

@@ -2,10 +2,11 @@
 // static_asserts on sizes and signatures stop the build of the library itself.
 #include "boot/boot_images.h"
 #include "boot/partition_probe.h"
+#include "install/track_layout.h"
 
 namespace torvik {
 
-static_assert(PartitionProbeNameOffset + PartitionProbeNameLength <= 0x1BE,
+static_assert(PartitionProbeNameOffset + PartitionProbeNameLength <= kPartitionTableOffset,
               "the probe's name must stay clear of a partition table");
 static_assert(PartitionProbeSector[PartitionProbeNameOffset] == 0x00,
               "the probe image carries an empty name");

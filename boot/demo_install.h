@@ -1,6 +1,6 @@
 #pragma once
-// Puts the boot manager on a disk image the way an installation does, for
-// watching the boot menu before the install dialog exists: every bootable
+// Puts the boot manager on a disk image the way the install dialog does,
+// for watching the boot menu without running the tool: every bootable
 // partition of the table becomes a boot entry (in slot order) with a menu
 // line named by its type, and the table is rearranged so that an extended
 // partition is in slot 1 and slot 2 (the last-boot slot) is free.

@@ -52,6 +52,9 @@
 #include <array>
 #include <charconv>
 
+#include "install/bytes.h"
+#include "install/track_layout.h"
+
 namespace torvik {
 
 namespace {
@@ -67,16 +70,17 @@ struct Chs {
 // Geometry the emulator would read off the partition table, if any.
 std::optional<Chs> GuessFromPartitionTable(std::span<const std::uint8_t, 512> sector1,
                                            std::uint64_t totalSectors) {
-  if (sector1[510] != 0x55 || sector1[511] != 0xAA) return std::nullopt;
-  for (std::size_t slot = 0; slot < 4; ++slot) {
-    const std::size_t entry = 0x1BE + 16 * slot;
-    const std::uint32_t sectorCount =
-        std::uint32_t{sector1[entry + 12]} | (std::uint32_t{sector1[entry + 13]} << 8) |
-        (std::uint32_t{sector1[entry + 14]} << 16) | (std::uint32_t{sector1[entry + 15]} << 24);
-    const std::uint8_t endHead = sector1[entry + 5];
+  if (!HasBootSignature(sector1)) return std::nullopt;
+  for (int slot = 1; slot <= kPartitionSlotCount; ++slot) {
+    const auto entry = PartitionSlot(sector1, slot);
+    const std::uint32_t sectorCount = Load32(entry, kEntrySectorCount);
+    const std::uint8_t endHead = entry[kEntryEndHead];
     if (sectorCount == 0 || endHead == 0) continue;
     const std::uint32_t heads = std::uint32_t{endHead} + 1;
-    const std::uint32_t sectors = sector1[entry + 6] & 0x3F;
+    std::uint16_t endCylinder = entry[kEntryEndCylinder];
+    std::uint8_t endSector = entry[kEntryEndSector];
+    SplitSectorByte(endCylinder, endSector);
+    const std::uint32_t sectors = endSector;
     if (sectors == 0) continue;
     const std::uint64_t cylinders = totalSectors / (heads * sectors);
     if (cylinders < 1 || cylinders > 16383) continue;

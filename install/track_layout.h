@@ -92,6 +92,13 @@ inline constexpr int kPartitionSlotCount = 4;
 inline constexpr int kLastBootSlotNumber = 2;
 // offset of that slot
 inline constexpr std::size_t kLastBootSlotOffset = 0x1CE;
+// newer operating systems keep a 32-bit disk signature at 0x1B8 to 0x1BB,
+// which on a disk with the boot manager lies inside boot entry slot 12
+inline constexpr std::size_t kDiskSignatureOffset = 0x1B8;
+// four bytes of disk signature
+inline constexpr std::size_t kDiskSignatureSize = 4;
+// the one boot entry slot that covers the disk signature
+inline constexpr int kDiskSignatureEntrySlot = 12;
 // 0x55 0xAA closes every boot sector
 inline constexpr std::size_t kSignatureOffset = 0x1FE;
 // first signature byte
@@ -115,6 +122,14 @@ static_assert(kSignatureOffset + 2 == kSectorSize,
 static_assert(kPartitionTableOffset +
                   (kLastBootSlotNumber - 1) * kPartitionEntrySize ==
               kLastBootSlotOffset);
+static_assert(kBootEntryTableOffset + kDiskSignatureEntrySlot * kPartitionEntrySize <=
+                      kDiskSignatureOffset &&
+                  kDiskSignatureOffset + kDiskSignatureSize <=
+                      kBootEntryTableOffset +
+                          (kDiskSignatureEntrySlot + 1) * kPartitionEntrySize,
+              "the disk signature lies wholly inside boot entry slot 12");
+static_assert(kDiskSignatureEntrySlot == kBootEntryCount - 1,
+              "only a full table of 13 entries reaches the disk signature");
 
 // ---- BootMenuProgram: sectors 2 to 4 ---------------------------------------
 
@@ -240,12 +255,19 @@ inline std::span<std::uint8_t, kPartitionEntrySize> PartitionSlot(MbrSector& mbr
       mbr.data() + kPartitionTableOffset + kPartitionEntrySize * static_cast<std::size_t>(i - 1),
       kPartitionEntrySize);
 }
-inline std::span<const std::uint8_t, kPartitionEntrySize> PartitionSlot(const MbrSector& mbr,
-                                                                        int i) {
+// Also over any 512-byte sector that is not a working buffer (a disk's
+// first sector as read by the geometry probe).
+inline std::span<const std::uint8_t, kPartitionEntrySize> PartitionSlot(
+    std::span<const std::uint8_t, kSectorSize> sector, int i) {
   assert(i >= 1 && i <= kPartitionSlotCount);
   return std::span<const std::uint8_t, kPartitionEntrySize>(
-      mbr.data() + kPartitionTableOffset + kPartitionEntrySize * static_cast<std::size_t>(i - 1),
+      sector.data() + kPartitionTableOffset +
+          kPartitionEntrySize * static_cast<std::size_t>(i - 1),
       kPartitionEntrySize);
+}
+inline std::span<const std::uint8_t, kPartitionEntrySize> PartitionSlot(const MbrSector& mbr,
+                                                                        int i) {
+  return PartitionSlot(std::span<const std::uint8_t, kSectorSize>(mbr), i);
 }
 
 // MenuLine k, k = 0..15, counted from the separator line.
@@ -268,10 +290,21 @@ inline bool IsInstalled(const ProgramSectors& program) {
   return program[0] == kInstalledSignature0 && program[1] == kInstalledSignature1;
 }
 
-// A saved master boot record is valid when it ends 0x55 0xAA; nothing else.
-inline bool IsValidSavedBootSector(std::span<const std::uint8_t, kSectorSize> sector) {
+// A sector ends in 0x55 0xAA.
+inline bool HasBootSignature(std::span<const std::uint8_t, kSectorSize> sector) {
   return sector[kSignatureOffset] == kBootSignature0 &&
          sector[kSignatureOffset + 1] == kBootSignature1;
+}
+
+// A saved master boot record is valid when it ends 0x55 0xAA; nothing else.
+inline bool IsValidSavedBootSector(std::span<const std::uint8_t, kSectorSize> sector) {
+  return HasBootSignature(sector);
+}
+
+// Bytes 0x1B8 to 0x1BB, the disk signature of newer operating systems.
+inline std::span<const std::uint8_t, kDiskSignatureSize> DiskSignature(const MbrSector& mbr) {
+  return std::span<const std::uint8_t, kDiskSignatureSize>(mbr.data() + kDiskSignatureOffset,
+                                                           kDiskSignatureSize);
 }
 
 }  // namespace torvik

@@ -119,6 +119,20 @@ TEST(BootTableItemTexts, AlwaysFourItemsInSlotOrder) {
   EXPECT_EQ(items[2].substr(0, 23), "      2000 KB HPFS/NTFS");
 }
 
+TEST(SlotOfItem, TheDigitAfterTheFirstMark) {
+  MbrSector mbr{};
+  SetEntry(PartitionSlot(mbr, 4), 0x75, 100);
+  for (int slot = 1; slot <= 4; ++slot) EXPECT_EQ(SlotOfItem(BootTableItemText(mbr, slot)), slot);
+  struct Case {
+    const char* text;
+    int slot;
+  };
+  for (const Case c : {Case{"a!3!1", 3}, Case{"no mark", 0}, Case{"ends with !", 0},
+                       Case{"!5", 0}, Case{"!0", 0}}) {
+    EXPECT_EQ(SlotOfItem(c.text), c.slot) << c.text;
+  }
+}
+
 TEST(PrimaryTableItemText, SizeTypeAndTrimmedName) {
   struct Case {
     std::string name;  // padded to 40 with blanks

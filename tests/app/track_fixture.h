@@ -11,6 +11,10 @@
 #include "boot/boot_images.h"
 #include "disk/memory_device.h"
 #include "install/bytes.h"
+#include "install/entry_append.h"
+#include "install/menu_lines.h"
+#include "install/menu_program.h"
+#include "install/new_mbr.h"
 #include "install/track_layout.h"
 
 namespace torvik::testing {
@@ -24,39 +28,31 @@ struct FixtureEntry {
 };
 
 // Sector 1: the loader, the given boot entries, one ordinary partition in
-// slot 1; sectors 2 to 4: the menu program with one line per entry.
+// slot 1; sectors 2 to 4: the menu program with one line per entry. Built
+// as the tool builds it: an installation that takes no partition, then each
+// entry added from an empty partition slot, then its menu name written.
 inline void WriteInstalledTrack(MemoryDevice& disk, const std::vector<FixtureEntry>& entries) {
-  MbrSector mbr = MbrLoader;
+  MbrSector before{};
+  auto kept = PartitionSlot(before, 1);
+  kept[kEntryType] = 0x06;
+  Store32(kept, kEntrySectorCount, 40);
+  MbrSector mbr{};
+  BuildNewMbr(MbrLoader, before, {}, mbr);
+  ProgramSectors program{};
+  BuildMenuProgram(BootMenuProgram, mbr, program);
+
+  constexpr int kFreeSlot = 3;
   for (std::size_t k = 0; k < entries.size(); ++k) {
-    auto slot = BootEntrySlot(mbr, static_cast<int>(k));
+    auto slot = PartitionSlot(mbr, kFreeSlot);
     slot[kEntryBootFlag] = kActiveFlag;
     slot[kEntryStartHead] = 1;
     slot[kEntryStartSector] = static_cast<std::uint8_t>(1 + k);
     slot[kEntryType] = entries[k].type;
     Store32(slot, kEntrySectorCount, entries[k].sectorCount);
+    const int added = static_cast<int>(k);
+    AppendBootEntries(mbr, program, added, std::span(&kFreeSlot, 1));
+    MakeEntryLine(MenuLine(program, added + 1), entries[k].name);
   }
-  auto slot1 = PartitionSlot(mbr, 1);
-  slot1[kEntryType] = 0x06;
-  Store32(slot1, kEntrySectorCount, 40);
-
-  ProgramSectors program = BootMenuProgram;
-  const int n = static_cast<int>(entries.size());
-  for (int k = 1; k <= n; ++k) {
-    auto line = MenuLine(program, k);
-    std::ranges::fill(line, ' ');
-    line[kLineFrameLeft] = kFrameVertical;
-    line[kLineFrameRight] = kFrameVertical;
-    line[kLineTerminator] = 0;
-    const std::string& name = entries[static_cast<std::size_t>(k - 1)].name;
-    std::ranges::copy(name.substr(0, kLineNameSize), line.begin() + kLineNameOffset);
-  }
-  auto bottom = MenuLine(program, n + 1);
-  std::ranges::fill(bottom, kFrameHorizontal);
-  bottom[kLineFrameLeft] = kFrameBottomLeft;
-  bottom[kLineFrameRight] = kFrameBottomRight;
-  bottom[kLineTerminator] = 0;
-  if (n + 2 < kMenuLineCount) MenuLine(program, n + 2)[0] = 0;
-  MenuLine(program, kMenuClosingLine)[0] = 0;
 
   std::ranges::copy(mbr, disk.Sector(0).begin());
   for (int s = 0; s < kProgramSectorCount; ++s) {

@@ -10,6 +10,10 @@
 #include "boot/boot_images.h"
 #include "boot/partition_probe.h"
 #include "install/bytes.h"
+#include "install/entry_append.h"
+#include "install/menu_lines.h"
+#include "install/menu_program.h"
+#include "install/new_mbr.h"
 #include "install/track_layout.h"
 
 namespace torvik::test {
@@ -46,54 +50,51 @@ PartitionRecord RecordFor(const TestPartition& p, const TestGeometry& g, std::ui
   return r;
 }
 
-std::array<std::uint8_t, 512> BuildMbr(const TestDisk& disk) {
-  MbrSector mbr = MbrLoader;
+namespace {
+
+struct Track {
+  MbrSector mbr{};
+  ProgramSectors program{};
+};
+
+// As the tool builds it: an installation that takes no partition, then each
+// entry added from an empty partition slot and named.
+Track InstalledTrack(const TestDisk& disk) {
   assert(!disk.entries.empty() && disk.entries.size() <= kBootEntryCount);
+  Track track;
+  const MbrSector before{};
+  BuildNewMbr(MbrLoader, before, {}, track.mbr);
+  torvik::BuildMenuProgram(BootMenuProgram, track.mbr, track.program);
+  constexpr int kFreeSlot = 3;
   for (std::size_t k = 0; k < disk.entries.size(); ++k) {
     const auto record = RecordFor(disk.entries[k], disk.geometry);
-    std::copy(record.begin(), record.end(), BootEntrySlot(mbr, static_cast<int>(k)).begin());
+    std::ranges::copy(record, PartitionSlot(track.mbr, kFreeSlot).begin());
+    const int added = static_cast<int>(k);
+    AppendBootEntries(track.mbr, track.program, added, std::span(&kFreeSlot, 1));
+    MakeEntryLine(MenuLine(track.program, added + 1), disk.entries[k].name);
   }
-  // As an installation leaves it: the boot entries are out of the partition
-  // table, and slot 2 is free or holds the last choice.
-  auto slot = PartitionSlot(mbr, kLastBootSlotNumber);
-  std::fill(slot.begin(), slot.end(), 0);
+  // Slot 2 is free after an installation, or holds the last choice.
   if (disk.lastBootEntry) {
     const auto record = RecordFor(disk.entries.at(static_cast<std::size_t>(*disk.lastBootEntry)),
                                   disk.geometry, kActiveFlag);
-    std::copy(record.begin(), record.end(), slot.begin());
+    std::ranges::copy(record, PartitionSlot(track.mbr, kLastBootSlotNumber).begin());
   }
-  return mbr;
+  if (!disk.menuInstalled) track.program.fill(0);
+  return track;
 }
 
+}  // namespace
+
+std::array<std::uint8_t, 512> BuildMbr(const TestDisk& disk) { return InstalledTrack(disk).mbr; }
+
 std::string EntryLine(const std::string& name) {
-  std::string line(47, ' ');
-  line[0] = static_cast<char>(kFrameVertical);
-  line[46] = static_cast<char>(kFrameVertical);
-  std::copy_n(name.begin(), std::min<std::size_t>(name.size(), kLineNameSize),
-              line.begin() + kLineNameOffset);
-  return line;
+  std::array<std::uint8_t, kMenuLineSize> line{};
+  MakeEntryLine(line, name);
+  return std::string(line.begin(), line.begin() + kLineTerminator);
 }
 
 std::array<std::uint8_t, 1536> BuildMenuProgram(const TestDisk& disk) {
-  ProgramSectors program = BootMenuProgram;
-  if (!disk.menuInstalled) {
-    program.fill(0);
-    return program;
-  }
-  // The carried image has the bottom frame as line 1; it moves down behind the entries.
-  std::array<std::uint8_t, kMenuLineSize> bottom{};
-  std::copy_n(MenuLine(program, 1).begin(), kMenuLineSize, bottom.begin());
-  const int n = static_cast<int>(disk.entries.size());
-  for (int k = 0; k < n; ++k) {
-    const std::string text = EntryLine(disk.entries[static_cast<std::size_t>(k)].name);
-    auto line = MenuLine(program, k + 1);
-    std::copy(text.begin(), text.end(), line.begin());
-    line[kLineTerminator] = 0;
-  }
-  std::copy(bottom.begin(), bottom.end(), MenuLine(program, n + 1).begin());
-  if (n + 2 < kMenuLineCount) MenuLine(program, n + 2)[0] = 0;
-  MenuLine(program, kMenuClosingLine)[0] = 0;
-  return program;
+  return InstalledTrack(disk).program;
 }
 
 namespace {

@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+#include "install/bytes.h"
+#include "install/track_layout.h"
 #include "temp_image.h"
 
 namespace torvik {
@@ -21,19 +23,17 @@ struct TableEntry {
 };
 
 std::array<std::uint8_t, 512> Sector1(bool signature, std::initializer_list<TableEntry> entries) {
-  std::array<std::uint8_t, 512> sector{};
-  std::size_t offset = 0x1BE;
+  MbrSector sector{};
+  int slot = 1;
   for (const TableEntry& e : entries) {
-    sector[offset + 5] = e.endHead;
-    sector[offset + 6] = e.endSector;
-    for (int i = 0; i < 4; ++i) {
-      sector[offset + 12 + i] = static_cast<std::uint8_t>(e.sectorCount >> (8 * i));
-    }
-    offset += 16;
+    auto entry = PartitionSlot(sector, slot++);
+    entry[kEntryEndHead] = e.endHead;
+    entry[kEntryEndSector] = e.endSector;
+    Store32(entry, kEntrySectorCount, e.sectorCount);
   }
   if (signature) {
-    sector[510] = 0x55;
-    sector[511] = 0xAA;
+    sector[kSignatureOffset] = kBootSignature0;
+    sector[kSignatureOffset + 1] = kBootSignature1;
   }
   return sector;
 }

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <vector>
 
+#include "install/track_layout.h"
 #include "temp_image.h"
 
 namespace torvik {
@@ -232,12 +233,13 @@ TEST(ImageDevice, OtherOpenFailuresAreNotMistakenForReadOnly) {
 // Sector 1 with one partition of the given end head and end sector, so the
 // automatic geometry takes heads and sectors from it.
 void WriteTable(const TempImage& image, std::uint8_t endHead, std::uint8_t endSector) {
-  std::array<std::uint8_t, 512> sector1{};
-  sector1[0x1BE + 5] = endHead;
-  sector1[0x1BE + 6] = endSector;
-  sector1[0x1BE + 12] = 0x10;  // a non-zero sector count
-  sector1[510] = 0x55;
-  sector1[511] = 0xAA;
+  MbrSector sector1{};
+  auto entry = PartitionSlot(sector1, 1);
+  entry[kEntryEndHead] = endHead;
+  entry[kEntryEndSector] = endSector;
+  entry[kEntrySectorCount] = 0x10;  // a non-zero sector count
+  sector1[kSignatureOffset] = kBootSignature0;
+  sector1[kSignatureOffset + 1] = kBootSignature1;
   image.WriteAt(0, sector1);
 }
 

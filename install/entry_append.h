@@ -1,0 +1,25 @@
+#pragma once
+// Adding partitions to the table of a disk that already has the boot
+// manager: each becomes an entry of its own behind the existing ones.
+#include <span>
+
+#include "install/track_layout.h"
+
+namespace torvik {
+
+// With `existing` entries (0 to 13) in `mbr` and their menu lines in
+// `program`: the k-th slot of `slots` (partition slot numbers 1 to 4, each
+// at most once) goes to boot entry slot existing + k and is zeroed in the
+// partition table; its menu line, named by its type, is line existing + k + 1.
+// The bottom frame and the end of the menu follow the last new line.
+// False, and nothing changed, when the entries would not all fit into 13.
+bool AppendBootEntries(MbrSector& mbr, ProgramSectors& program, int existing,
+                       std::span<const int> slots);
+
+// On a disk with the boot manager, slot 2 of the partition table holds what
+// the menu copied there at the last boot: one of the `entries` boot entries,
+// its boot flag aside. True when it is such a copy, which is no partition of
+// its own; a partition that merely sits in slot 2 gives false.
+bool IsLastBootCopy(const MbrSector& mbr, int entries);
+
+}  // namespace torvik

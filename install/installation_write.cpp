@@ -1,0 +1,21 @@
+#include "install/installation_write.h"
+
+#include "disk/bios_disk.h"
+
+namespace torvik {
+
+InstallationWriteResult WriteInstallation(SectorDevice& device, const MbrSector& mbr,
+                                          const ProgramSectors& program) {
+  constexpr std::uint8_t kHead = 0;
+  constexpr std::uint8_t kCylinderByte = 0;
+  InstallationWriteResult result;
+  result.ProgramStatus = WriteSectors(device, kBootDrive, kHead, kCylinderByte,
+                                      kProgramFirstSector, kProgramSectorCount, program);
+  if (result.ProgramStatus != 0) return result;
+  result.MbrWritten = true;
+  result.MbrStatus =
+      WriteSectors(device, kBootDrive, kHead, kCylinderByte, kMbrSectorNumber, 1, mbr);
+  return result;
+}
+
+}  // namespace torvik

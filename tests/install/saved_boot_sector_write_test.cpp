@@ -1,0 +1,86 @@
+// The saved boot sector file is written whole or not at all, and a file it
+// replaces keeps its mode.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "install/saved_boot_sector.h"
+
+namespace torvik {
+namespace {
+
+namespace fs = std::filesystem;
+
+class SavedBootSectorWrite : public ::testing::Test {
+ protected:
+  SavedBootSectorWrite() {
+    std::string pattern = (fs::temp_directory_path() / "torvik-saved-XXXXXX").string();
+    folder = mkdtemp(pattern.data());
+    for (std::size_t i = 0; i < sector.size(); ++i) sector[i] = static_cast<std::uint8_t>(i * 7);
+  }
+  ~SavedBootSectorWrite() override { fs::remove_all(folder); }
+
+  std::vector<std::uint8_t> Contents(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  std::size_t FilesInFolder() {
+    return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder), {}));
+  }
+
+  fs::path folder;
+  MbrSector sector{};
+};
+
+TEST_F(SavedBootSectorWrite, WritesExactlyTheSectorAndLeavesNoTemporaryFile) {
+  const fs::path target = folder / kSavedBootSectorName;
+  EXPECT_EQ(WriteSavedBootSector(target.string(), sector), "");
+  EXPECT_EQ(Contents(target), std::vector<std::uint8_t>(sector.begin(), sector.end()));
+  EXPECT_EQ(FilesInFolder(), 1u);
+}
+
+TEST_F(SavedBootSectorWrite, ReplacesALongerFileAndKeepsItsMode) {
+  const fs::path target = folder / "old.bin";
+  { std::ofstream(target) << std::string(2000, 'x'); }
+  ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+  EXPECT_EQ(WriteSavedBootSector(target.string(), sector), "");
+  EXPECT_EQ(Contents(target).size(), kSectorSize);
+  struct stat info {};
+  ASSERT_EQ(::stat(target.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0640u);
+  EXPECT_EQ(FilesInFolder(), 1u);
+}
+
+TEST_F(SavedBootSectorWrite, AFifoOfThatNameIsReplacedWithoutWaitingForAReader) {
+  const fs::path target = folder / "pipe";
+  ASSERT_EQ(::mkfifo(target.c_str(), 0600), 0);
+  EXPECT_EQ(WriteSavedBootSector(target.string(), sector), "");
+  EXPECT_TRUE(fs::is_regular_file(target));
+  EXPECT_EQ(Contents(target).size(), kSectorSize);
+}
+
+TEST_F(SavedBootSectorWrite, AFailureNamesTheFileAndTheReasonAndKeepsTheOldFile) {
+  // /sys refuses new files even to root.
+  const std::string unwritable = "/sys/" + std::string(kSavedBootSectorName);
+  const std::string error = WriteSavedBootSector(unwritable, sector);
+  EXPECT_NE(error.find(unwritable), std::string::npos) << error;
+  EXPECT_NE(error.find("ermission denied"), std::string::npos) << error;
+  EXPECT_FALSE(fs::exists(unwritable));
+
+  // The target is a folder: the rename fails, the folder and its contents stay.
+  const fs::path occupied = folder / "taken";
+  fs::create_directory(occupied);
+  { std::ofstream(occupied / "inside") << "kept"; }
+  const std::string renameError = WriteSavedBootSector(occupied.string(), sector);
+  EXPECT_NE(renameError.find(occupied.string()), std::string::npos) << renameError;
+  EXPECT_TRUE(fs::is_directory(occupied));
+  EXPECT_EQ(FilesInFolder(), 1u) << "the temporary file is gone";
+}
+
+}  // namespace
+}  // namespace torvik

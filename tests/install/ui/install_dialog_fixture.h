@@ -1,0 +1,92 @@
+#pragma once
+// The install dialog inside the real application, headless: a small disk
+// behind a fault-injecting device, the screen of the dialog and its boxes.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/manager_app.h"
+#include "disk/fault_device.h"
+#include "install/bytes.h"
+#include "install/ui/install_dialog.h"
+#include "tests/app/track_fixture.h"
+#include "tui/terminal/headless_terminal.h"
+
+namespace torvik::testing {
+
+// Screen cells of the dialog (its frame begins at row 1 + 5 of the screen).
+inline constexpr int kDialogTop = 6;
+inline constexpr int kOldListX = 3 + 1, kListY = kDialogTop + 3;
+inline constexpr int kNewListX = 47 + 1;
+inline constexpr int kMoveRightX = 34 + 4, kMoveRightY = kDialogTop + 3;
+inline constexpr int kOkX = 57 + 4, kCancelX = 67 + 4, kBottomButtonsY = kDialogTop + 9;
+inline constexpr int kCheckBoxX = 3 + 1, kCheckBoxY = kDialogTop + 8;
+inline constexpr int kCloseIconX = 3, kCloseIconY = kDialogTop;
+
+inline std::vector<std::string> ListItems(const tui::ListBox* list) {
+  std::vector<std::string> items;
+  if (list == nullptr || list->List() == nullptr) return items;
+  for (std::size_t i = 0; i < list->List()->Count(); ++i) items.push_back(list->List()->At(i));
+  return items;
+}
+
+// Sector 1 of a disk without the boot manager: slot i of type types[i - 1]
+// and 2000 sectors from 100 + 5000 (i - 1); sectors 2 to 4 zero.
+inline void WritePlainDisk(MemoryDevice& disk, const std::vector<std::uint8_t>& types) {
+  std::ranges::fill(disk.Bytes(), 0);
+  MbrSector mbr{};
+  std::fill(mbr.begin(), mbr.begin() + kBootEntryTableOffset, 0xE5);
+  for (int i = 1; i <= kPartitionSlotCount; ++i) {
+    const std::uint8_t type = types[static_cast<std::size_t>(i - 1)];
+    if (type == kTypeEmpty) continue;
+    auto slot = PartitionSlot(mbr, i);
+    slot[kEntryType] = type;
+    Store32(slot, kEntryFirstSector, 100 + 5000 * static_cast<std::uint32_t>(i - 1));
+    Store32(slot, kEntrySectorCount, 2000);
+  }
+  mbr[kSignatureOffset] = kBootSignature0;
+  mbr[kSignatureOffset + 1] = kBootSignature1;
+  std::ranges::copy(mbr, disk.Sector(0).begin());
+}
+
+class InstallDialogTest : public ::testing::Test {
+ protected:
+  void Start() { app = std::make_unique<ManagerApp>(terminal, faults, track, geometry); }
+  // Runs the tool; true when it ended by its quit command, which the last
+  // step pushes, so every step ran.
+  bool Run() {
+    app->Run();
+    return !app->Terminating();
+  }
+  bool Shows(std::string_view text) const { return terminal.Find(text).has_value(); }
+  InstallDialog* Dialog() const { return dynamic_cast<InstallDialog*>(app->Desktop().Current()); }
+  std::vector<std::uint8_t> Image() { return {disk.Bytes().begin(), disk.Bytes().end()}; }
+  // The install dialog, opened by the Install button's letter.
+  void OpenInstall() { terminal.PushAlt('i'); }
+  void FocusOldItem(int item) {
+    terminal.PushClick(kOldListX, kListY + item);
+  }
+  void FocusNewItem(int item) {
+    terminal.PushClick(kNewListX, kListY + item);
+  }
+  // Moves left-list items, each named by its row at the time of the move.
+  void MoveRows(std::initializer_list<int> rows) {
+    for (int row : rows) {
+      FocusOldItem(row);
+      terminal.PushChar('>');
+    }
+  }
+
+  MemoryDevice disk{kSmallDisk};
+  FaultInjectingDevice faults{disk};
+  tui::HeadlessTerminal terminal;
+  TrackModel track;
+  DiskGeometry geometry;
+  std::unique_ptr<ManagerApp> app;
+};
+
+}  // namespace torvik::testing
