@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "disk/partition_types.h"
+#include "install/boot_reach.h"
+
 namespace torvik {
 
 const char* const kDiskSignatureWarning =
@@ -13,15 +16,24 @@ const char* const kForeignProgramWarning =
 
 namespace {
 
-// One warning per chosen partition that the boot menu can reach only through
-// the BIOS's extensions, judged by its record (PartitionSlot(input.current,
-// slot) for each of input.chosenSlots) against input.geometry. That test
-// lives with the disk's reach in install/boot_reach.h; this is its one place
-// of use, and it warns about nothing until the test is there.
-void AddReachWarnings([[maybe_unused]] const InstallWarningInput& input,
-                      [[maybe_unused]] std::vector<std::string>& warnings) {}
+// One warning per chosen partition whose start the boot menu can reach only
+// through the BIOS's disk extensions, by the same rule the menu applies.
+void AddReachWarnings(const InstallWarningInput& input, std::vector<std::string>& warnings) {
+  for (const int slot : input.chosenSlots) {
+    const auto entry = PartitionSlot(input.current, slot);
+    if (!NeedsDiskExtensions(entry, input.geometry)) continue;
+    warnings.push_back(ReachWarningText(slot, entry[kEntryType]));
+  }
+}
 
 }  // namespace
+
+std::string ReachWarningText(int slot, std::uint8_t type) {
+  return "Partition " + std::to_string(slot) + " (" +
+         std::string(PartitionTypeName(type)).substr(1) +
+         ") starts where its cylinder/head/sector fields cannot reach. It boots only where "
+         "the BIOS has the disk extensions (INT 13h 42h).";
+}
 
 bool HasDiskSignature(const MbrSector& mbr) {
   return std::ranges::any_of(DiskSignature(mbr), [](std::uint8_t b) { return b != 0; });

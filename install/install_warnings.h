@@ -1,6 +1,7 @@
 #pragma once
 // What the user should know before answering "Activate Boot-Manager now?":
 // data on the track that the installation is about to overwrite.
+#include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
@@ -32,6 +33,10 @@ bool HasForeignProgram(const ProgramSectors& program);
 // signature to the new table; an installed one only when an entry is about
 // to reach slot 12, the slot that covers those bytes.
 std::vector<std::string> InstallWarnings(const InstallWarningInput& input);
+
+// The warning for partition slot `slot` (1..4), of type `type`, whose start
+// the boot menu reaches only through the BIOS disk extensions.
+std::string ReachWarningText(int slot, std::uint8_t type);
 
 // The texts themselves, for the tests that look for them on the screen.
 extern const char* const kDiskSignatureWarning;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "boot/boot_images.h"
+#include "install/bytes.h"
 
 namespace torvik {
 namespace {
@@ -45,6 +46,13 @@ TEST(InstallWarnings, EachWarningOnTheRightDisksOnly) {
   for (const WarningCase& c : cases) {
     SCOPED_TRACE(c.what);
     MbrSector current = MbrLoader;
+    // Slot 1: a partition at cylinder 1 whose two forms agree.
+    auto slot1 = PartitionSlot(current, 1);
+    slot1[kEntryStartHead] = 0;
+    slot1[kEntryStartSector] = 1;
+    slot1[kEntryStartCylinder] = 1;
+    slot1[kEntryType] = 0x06;
+    Store32(slot1, kEntryFirstSector, 16 * 63);
     if (c.signature) current[kDiskSignatureOffset + 3] = 0x5A;
     ProgramSectors program{};
     if (c.program == Sectors2To4::BootMenu) program = BootMenuProgram;
@@ -56,6 +64,36 @@ TEST(InstallWarnings, EachWarningOnTheRightDisksOnly) {
     ASSERT_EQ(warnings.size(), c.expected.size());
     for (std::size_t i = 0; i < warnings.size(); ++i) EXPECT_EQ(warnings[i], c.expected[i]);
   }
+}
+
+TEST(InstallWarnings, APartitionTheChsFieldsCannotReachIsNamed) {
+  struct Case {
+    const char* what;
+    std::uint16_t cylinder;   // start cylinder written into the CHS fields
+    std::uint32_t firstSector;
+    bool warned;
+  };
+  const DiskGeometry geometry{.MaxCylinder = 1022, .MaxHead = 15, .MaxSector = 63};
+  const Case cases[] = {
+      {"fields and linear start agree", 2, 2 * 16 * 63, false},
+      {"fields made under another geometry", 2, 2 * 255 * 63, true},
+      {"start past cylinder 1023", 1023, 20'000'000, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MbrSector current = MbrLoader;
+    auto slot3 = PartitionSlot(current, 3);
+    slot3[kEntryStartSector] = static_cast<std::uint8_t>(PackSectorByte(c.cylinder, 1));
+    slot3[kEntryStartCylinder] = static_cast<std::uint8_t>(c.cylinder & 0xFF);
+    slot3[kEntryType] = 0x07;
+    Store32(slot3, kEntryFirstSector, c.firstSector);
+    const ProgramSectors program{};
+    const std::vector<int> slots{3};
+    const auto warnings = InstallWarnings({current, program, false, 0, slots, geometry});
+    EXPECT_EQ(warnings.size(), c.warned ? 1u : 0u);
+    if (c.warned && !warnings.empty()) EXPECT_EQ(warnings[0], ReachWarningText(3, 0x07));
+  }
+  EXPECT_NE(ReachWarningText(3, 0x07).find("Partition 3 (HPFS/NTFS)"), std::string::npos);
 }
 
 TEST(InstallWarnings, EveryByteOfTheDiskSignatureCounts) {
