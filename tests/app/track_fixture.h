@@ -27,6 +27,21 @@ struct FixtureEntry {
   std::string name;  // up to 40 CP437 characters
 };
 
+// Bytes 1 to 3 and 8 to 11 of a partition entry for a partition starting at
+// linear sector `first`: start fields that agree with it under the small
+// disk's geometry, so that the boot menu needs no BIOS disk extensions.
+inline void WriteAgreeingStart(std::span<std::uint8_t, kPartitionEntrySize> entry,
+                               std::uint32_t first) {
+  const std::uint32_t perCylinder = (kSmallDisk.MaxHead + 1u) * kSmallDisk.MaxSector;
+  const auto cylinder = static_cast<std::uint16_t>(first / perCylinder);
+  entry[kEntryStartHead] =
+      static_cast<std::uint8_t>(first / kSmallDisk.MaxSector % (kSmallDisk.MaxHead + 1u));
+  entry[kEntryStartSector] =
+      PackSectorByte(cylinder, static_cast<std::uint8_t>(first % kSmallDisk.MaxSector + 1));
+  entry[kEntryStartCylinder] = static_cast<std::uint8_t>(cylinder & 0xFF);
+  Store32(entry, kEntryFirstSector, first);
+}
+
 // Sector 1: the loader, the given boot entries, one ordinary partition in
 // slot 1; sectors 2 to 4: the menu program with one line per entry. Built
 // as the tool builds it: an installation that takes no partition, then each

@@ -45,7 +45,7 @@ inline void WritePlainDisk(MemoryDevice& disk, const std::vector<std::uint8_t>& 
     if (type == kTypeEmpty) continue;
     auto slot = PartitionSlot(mbr, i);
     slot[kEntryType] = type;
-    Store32(slot, kEntryFirstSector, 100 + 5000 * static_cast<std::uint32_t>(i - 1));
+    WriteAgreeingStart(slot, 100 + 5000 * static_cast<std::uint32_t>(i - 1));
     Store32(slot, kEntrySectorCount, 2000);
   }
   mbr[kSignatureOffset] = kBootSignature0;

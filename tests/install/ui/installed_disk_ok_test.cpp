@@ -21,7 +21,7 @@ void WriteInstalledWithPartitions(MemoryDevice& disk, int entries) {
     auto bytes = sector1.subspan(kPartitionTableOffset + (slot - 1) * kPartitionEntrySize,
                                  kPartitionEntrySize);
     bytes[kEntryType] = type;
-    Store32(bytes, kEntryFirstSector, 30 + static_cast<std::uint32_t>(slot));
+    WriteAgreeingStart(bytes.first<kPartitionEntrySize>(), 30 + static_cast<std::uint32_t>(slot));
     Store32(bytes, kEntrySectorCount, 8);
   }
 }
