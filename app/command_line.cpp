@@ -5,6 +5,21 @@
 namespace torvik {
 namespace {
 
+// --list and --json together ask for the JSON listing; every other pair of
+// modes contradicts itself.
+bool CombineMode(CommandLine::Mode& mode, CommandLine::Mode wanted) {
+  using Mode = CommandLine::Mode;
+  if (mode == Mode::Screen || mode == wanted) {
+    mode = wanted;
+    return true;
+  }
+  if ((mode == Mode::List && wanted == Mode::Json) || (mode == Mode::Json && wanted == Mode::List)) {
+    mode = Mode::Json;
+    return true;
+  }
+  return false;
+}
+
 CommandLine Fail(std::string why) {
   CommandLine result;
   result.action = CommandLine::Action::Error;
@@ -15,7 +30,10 @@ CommandLine Fail(std::string why) {
 }  // namespace
 
 std::string UsageText() {
-  return "usage: torvik [--geometry C/H/S] DISK\n"
+  return "usage: torvik [--geometry C/H/S] DISK            edit the boot manager full-screen\n"
+         "       torvik --list [--json] [--geometry C/H/S] DISK  print the tables, write nothing\n"
+         "       torvik --json [--geometry C/H/S] DISK     the same as one JSON document\n"
+         "       torvik --preview [--geometry C/H/S] DISK  boot the disk in QEMU on a snapshot\n"
          "  DISK               a raw disk image or a block device, used as BIOS drive 80h\n"
          "  --geometry C/H/S   cylinders (1-1024), heads (1-256) and sectors per track (1-63)\n"
          "                     to report instead of the geometry a PC BIOS would use\n"
@@ -43,6 +61,13 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     } else if (arg == "--version") {
       result.action = CommandLine::Action::Version;
       return result;
+    } else if (arg == "--list" || arg == "--json" || arg == "--preview") {
+      const auto wanted = arg == "--list"   ? CommandLine::Mode::List
+                          : arg == "--json" ? CommandLine::Mode::Json
+                                            : CommandLine::Mode::Preview;
+      if (!CombineMode(result.mode, wanted)) {
+        return Fail("--preview cannot be combined with --list or --json");
+      }
     } else if (arg == "--geometry" || arg.rfind("--geometry=", 0) == 0) {
       std::string value;
       if (arg == "--geometry") {

@@ -1,5 +1,5 @@
 #pragma once
-// The command line: torvik [--geometry C/H/S] DISK
+// The command line: torvik [--list | --json | --preview] [--geometry C/H/S] DISK
 
 #include <optional>
 #include <string>
@@ -11,7 +11,11 @@ namespace torvik {
 
 struct CommandLine {
   enum class Action { Run, Help, Version, Error };
+  // What Run does with the disk: the full screen, a listing on standard
+  // output (text or JSON), or the boot menu under QEMU.
+  enum class Mode { Screen, List, Json, Preview };
   Action action = Action::Error;
+  Mode mode = Mode::Screen;
   std::string disk;
   std::optional<DiskGeometry> geometry;  // --geometry overrides what the disk suggests
   std::string error;                     // one line, for Action::Error

@@ -1,15 +1,50 @@
-// torvik [--geometry C/H/S] DISK: the boot manager tool on a disk image or
-// a block device, which plays BIOS drive 80h.
+// torvik [--list | --json | --preview] [--geometry C/H/S] DISK: the boot
+// manager tool on a disk image or a block device, which plays BIOS drive 80h.
 
 #include <cstdio>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+
 #include "app/command_line.h"
+#include "app/listing.h"
 #include "app/manager_app.h"
+#include "app/preview.h"
+#include "app/transfer_messages.h"
 #include "disk/image_device.h"
 #include "tui/terminal/ncurses_terminal.h"
+
+namespace {
+
+// --list and --json: the two start-up reads and the geometry query on a
+// read-only descriptor, so that nothing can reach the disk.
+int RunListing(const torvik::CommandLine& commandLine) {
+  const auto readOnly = [](const char* file, int flags) {
+    return ::open(file, (flags & ~O_ACCMODE) | O_RDONLY);
+  };
+  torvik::OpenResult opened =
+      torvik::ImageDevice::Open(commandLine.disk, commandLine.geometry, readOnly);
+  if (!opened.device) {
+    std::cerr << "torvik: " << opened.error << "\n";
+    return 1;
+  }
+  const torvik::ListingRead read = torvik::ReadListing(*opened.device);
+  if (!read.Reads.Succeeded()) {
+    for (const std::string& text : torvik::ReadFailureTexts(read.Reads)) {
+      std::cerr << "torvik: " << text << "\n";
+    }
+    return 1;
+  }
+  std::cout << (commandLine.mode == torvik::CommandLine::Mode::Json
+                    ? torvik::ListingJson(read.Listing, commandLine.disk)
+                    : torvik::ListingText(read.Listing, commandLine.disk))
+            << std::flush;
+  return std::cout ? 0 : 1;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   using torvik::CommandLine;
@@ -25,6 +60,15 @@ int main(int argc, char** argv) {
       std::cerr << "torvik: " << commandLine.error << "\n" << torvik::UsageText();
       return 2;
     case CommandLine::Action::Run:
+      break;
+  }
+  switch (commandLine.mode) {
+    case CommandLine::Mode::List:
+    case CommandLine::Mode::Json:
+      return RunListing(commandLine);
+    case CommandLine::Mode::Preview:
+      return torvik::RunPreview(commandLine.disk, commandLine.geometry);
+    case CommandLine::Mode::Screen:
       break;
   }
 

@@ -18,6 +18,17 @@ std::string WriteFailureText(std::uint8_t firstSector, std::uint8_t count, std::
   return "Writing " + SectorRangeText(firstSector, count) + " failed: " + StatusText(status);
 }
 
+std::vector<std::string> ReadFailureTexts(const TrackReadResult& result) {
+  std::vector<std::string> texts;
+  if (result.MbrStatus != 0) {
+    texts.push_back(ReadFailureText(kMbrSectorNumber, 1, result.MbrStatus));
+  }
+  if (result.ProgramStatus != 0) {
+    texts.push_back(ReadFailureText(kProgramFirstSector, kProgramSectorCount, result.ProgramStatus));
+  }
+  return texts;
+}
+
 std::string NeverReadText(std::uint8_t firstSector, std::uint8_t count) {
   std::string range = SectorRangeText(firstSector, count);
   range[0] = static_cast<char>(range[0] - 'a' + 'A');
