@@ -30,10 +30,12 @@ CommandLine Fail(std::string why) {
 }  // namespace
 
 std::string UsageText() {
-  return "usage: torvik [--geometry C/H/S] DISK            edit the boot manager full-screen\n"
-         "       torvik --list [--json] [--geometry C/H/S] DISK  print the tables, write nothing\n"
-         "       torvik --json [--geometry C/H/S] DISK     the same as one JSON document\n"
-         "       torvik --preview [--geometry C/H/S] DISK  boot the disk in QEMU on a snapshot\n"
+  return "usage: torvik [MODE] [--geometry C/H/S] DISK\n"
+         "  MODE, one of:\n"
+         "    (none)           edit the boot manager on the full screen\n"
+         "    --list           print the geometry and both tables; writes nothing\n"
+         "    --json           the same facts as one JSON document (also --list --json)\n"
+         "    --preview        boot the disk's menu in QEMU on a snapshot; writes nothing\n"
          "  DISK               a raw disk image or a block device, used as BIOS drive 80h\n"
          "  --geometry C/H/S   cylinders (1-1024), heads (1-256) and sectors per track (1-63)\n"
          "                     to report instead of the geometry a PC BIOS would use\n"

@@ -64,7 +64,8 @@ constexpr std::size_t kNumberWidth = 5;
 constexpr std::size_t kBootWidth = 4;
 constexpr std::size_t kAddressWidth = 12;
 constexpr std::size_t kSectorWidth = 12;
-constexpr std::size_t kSizeWidth = 14;
+// A negative size of ten digits takes 11 characters and " KB" 3 more.
+constexpr std::size_t kSizeWidth = 15;
 constexpr std::size_t kTypeNameWidth = 17;
 
 std::string HeaderLine(const char* numberTitle, bool withName) {
