@@ -9,6 +9,9 @@ packages=(
   qemu-system-x86 qemu-utils seabios   # boots them under a real PC BIOS
   libunicorn-dev          # runs them instruction by instruction with hooked BIOS calls
   tmux                    # drives the real binary in end-to-end tests
+  jq                      # reads the JSON listing in end-to-end tests
+  dpkg-dev file           # cpack -G DEB: dpkg-shlibdeps finds the library packages
+  man-db groff-base       # the manual page is checked for warnings
 )
 missing=()
 for p in "${packages[@]}"; do
