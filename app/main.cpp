@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-
 #include "app/command_line.h"
 #include "app/listing.h"
 #include "app/manager_app.h"
@@ -21,11 +19,8 @@ namespace {
 // --list and --json: the two start-up reads and the geometry query on a
 // read-only descriptor, so that nothing can reach the disk.
 int RunListing(const torvik::CommandLine& commandLine) {
-  const auto readOnly = [](const char* file, int flags) {
-    return ::open(file, (flags & ~O_ACCMODE) | O_RDONLY);
-  };
   torvik::OpenResult opened =
-      torvik::ImageDevice::Open(commandLine.disk, commandLine.geometry, readOnly);
+      torvik::ImageDevice::OpenForReading(commandLine.disk, commandLine.geometry);
   if (!opened.device) {
     std::cerr << "torvik: " << opened.error << "\n";
     return 1;

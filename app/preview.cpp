@@ -1,6 +1,5 @@
 #include "app/preview.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -66,14 +65,11 @@ std::optional<std::string> FindExecutable(const std::string& name, const std::st
 }
 
 int RunPreview(const std::string& disk, const std::optional<DiskGeometry>& geometryOverride) {
-  // Read-only whatever the permissions allow: the preview never writes, and
-  // QEMU itself opens the disk under its snapshot.
-  const auto readOnly = [](const char* file, int flags) {
-    return ::open(file, (flags & ~O_ACCMODE) | O_RDONLY);
-  };
+  // Opened only for its geometry; QEMU opens the disk itself, under its
+  // snapshot.
   DiskGeometry geometry;
   {
-    OpenResult opened = ImageDevice::Open(disk, geometryOverride, readOnly);
+    OpenResult opened = ImageDevice::OpenForReading(disk, geometryOverride);
     if (!opened.device) {
       std::cerr << "torvik: " << opened.error << "\n";
       return 1;

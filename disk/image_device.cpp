@@ -69,6 +69,15 @@ OpenResult ImageDevice::Open(const std::string& path,
               [](const char* file, int flags) { return ::open(file, flags); });
 }
 
+OpenResult ImageDevice::OpenForReading(const std::string& path,
+                                       std::optional<DiskGeometry> geometryOverride) {
+  OpenResult result = Open(path, geometryOverride, [](const char* file, int flags) {
+    return ::open(file, (flags & ~O_ACCMODE) | O_RDONLY);
+  });
+  if (result.device) result.device->readOnly_ = true;
+  return result;
+}
+
 OpenResult ImageDevice::Open(const std::string& path,
                              std::optional<DiskGeometry> geometryOverride,
                              const OpenFunction& openFunction) {
