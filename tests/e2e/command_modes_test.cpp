@@ -16,6 +16,7 @@
 #include "app/table_texts.h"
 #include "install/track_model.h"
 #include "tests/app/track_fixture.h"
+#include "tests/e2e/tmux_session.h"
 #include "tui/cp437.h"
 
 extern char** environ;
@@ -324,6 +325,40 @@ TEST(CommandModes, PreviewWithoutQemuNamesThePackage) {
   EXPECT_EQ(heads.status, 1);
   EXPECT_NE(heads.err.find("256 heads"), std::string::npos) << heads.err;
   EXPECT_FALSE(fs::exists(bin / "arguments")) << "QEMU must not start with a geometry it would change";
+}
+
+// The real QEMU in a real terminal: the boot menu of the disk appears, the
+// menu's own write of sector 1 (it records every choice) lands in the
+// snapshot, and the quit the hint describes ends it.
+TEST(CommandModes, PreviewShowsTheBootMenuAndLeavesTheDiskAlone) {
+  const char* pathVariable = getenv("PATH");
+  bool haveQemu = false;
+  for (std::string_view rest = pathVariable ? pathVariable : ""; !haveQemu;) {
+    const std::size_t colon = rest.find(':');
+    haveQemu = access((std::string(rest.substr(0, colon)) + "/qemu-system-i386").c_str(), X_OK) == 0;
+    if (colon == std::string_view::npos) break;
+    rest.remove_prefix(colon + 1);
+  }
+  if (!haveQemu) GTEST_SKIP() << "qemu-system-i386 is not installed";
+
+  Folder folder;
+  MemoryDevice disk(testing::kSmallDisk);
+  testing::WriteInstalledTrack(disk, {{0x06, 40, "Preview entry"}});
+  const fs::path image = folder.path / "preview.img";
+  WriteImage(image, disk, kFixtureSectors);
+  const FileState before(image);
+
+  TmuxSession session({kBinary, "--preview", "--geometry", kFixtureGeometry, image.string()});
+  ASSERT_TRUE(session.Started());
+  ASSERT_TRUE(session.WaitFor("Preview entry", std::chrono::seconds(60))) << session.Capture();
+  session.SendKeys({"Enter"});
+  session.SendKeys({"Escape", "2"});
+  ASSERT_TRUE(session.WaitFor("(qemu)")) << session.Capture();
+  session.SendLiteral("quit\r");
+  const std::optional<int> status = session.WaitForExit(std::chrono::seconds(30));
+  ASSERT_TRUE(status) << session.Capture();
+  EXPECT_EQ(*status, 0);
+  EXPECT_TRUE(FileState(image) == before) << "the preview changed the image";
 }
 
 }  // namespace
