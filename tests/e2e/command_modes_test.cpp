@@ -229,6 +229,20 @@ TEST(CommandModes, UnreadableSectorsGiveTheScreensWordsAndExitOne) {
   EXPECT_TRUE(FileState(image) == before);
 }
 
+// Opening a FIFO for reading alone waits for a writer: the modes that only
+// read must refuse it at once, as the screen does.
+TEST(CommandModes, AFifoIsRefusedWithoutWaitingForAWriter) {
+  Folder folder;
+  const fs::path fifo = folder.path / "fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const char* mode : {"--list", "--json", "--preview"}) {
+    SCOPED_TRACE(mode);
+    const RunResult run = RunIn(folder, {kBinary, mode, fifo.string()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("not a regular file or block device"), std::string::npos) << run.err;
+  }
+}
+
 TEST(CommandModes, BadArgumentsExitTwo) {
   Folder folder;
   for (const std::vector<std::string>& argv :
