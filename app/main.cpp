@@ -36,7 +36,11 @@ int RunListing(const torvik::CommandLine& commandLine) {
                     ? torvik::ListingJson(read.Listing, commandLine.disk)
                     : torvik::ListingText(read.Listing, commandLine.disk))
             << std::flush;
-  return std::cout ? 0 : 1;
+  if (!std::cout) {
+    std::cerr << "torvik: the listing could not be written to standard output\n";
+    return 1;
+  }
+  return 0;
 }
 
 }  // namespace
