@@ -4,7 +4,15 @@
 set -euo pipefail
 build=$1
 work=$(mktemp -d /tmp/torvik-package-XXXXXX)
-trap 'rm -rf "$work"' EXIT
+# cmake --install always writes install_manifest.txt into the build folder;
+# one that was there before the test stays as it was.
+manifest="$build/install_manifest.txt"
+[ -e "$manifest" ] && cp -p "$manifest" "$work/manifest.before"
+cleanup() {
+  if [ -e "$work/manifest.before" ]; then cp -p "$work/manifest.before" "$manifest"; else rm -f "$manifest"; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
