@@ -49,24 +49,6 @@ std::string PrimaryTableItemText(const MbrSector& mbr, const ProgramSectors& pro
   return text;
 }
 
-std::string MenuName(const ProgramSectors& program, int entry) {
-  const auto line = MenuLine(program, entry);
-  const std::string name(line.begin() + kLineNameOffset,
-                         line.begin() + kLineNameOffset + kLineNameSize);
-  return TrimName(name);
-}
-
-int ListedEntryCount(const ProgramSectors& program) {
-  // The end test follows each entry, so entry 1 counts even when its line is
-  // already the bottom frame, and line 14 is never looked at.
-  int entry = 1;
-  while (entry < kBootEntryCount &&
-         MenuLine(program, entry + 1)[kLineNameOffset] != kFrameHorizontal) {
-    ++entry;
-  }
-  return entry;
-}
-
 std::vector<std::string> BootTableItemTexts(const MbrSector& mbr) {
   std::vector<std::string> items;
   for (int slot = 1; slot <= kPartitionSlotCount; ++slot) {
@@ -89,6 +71,24 @@ std::string TrimName(std::string_view name40) {
   std::size_t n = name40.size();
   while (n > 0 && name40[n - 1] == ' ') --n;
   return std::string(name40.substr(0, n));
+}
+
+std::string MenuName(const ProgramSectors& program, int entry) {
+  const auto line = MenuLine(program, entry);
+  const std::string name(line.begin() + kLineNameOffset,
+                         line.begin() + kLineNameOffset + kLineNameSize);
+  return TrimName(name);
+}
+
+int ListedEntryCount(const ProgramSectors& program) {
+  // The end test follows each entry, so entry 1 counts even when its line is
+  // already the bottom frame, and line 14 is never looked at.
+  int entry = 1;
+  while (entry < kBootEntryCount &&
+         MenuLine(program, entry + 1)[kLineNameOffset] != kFrameHorizontal) {
+    ++entry;
+  }
+  return entry;
 }
 
 }  // namespace torvik

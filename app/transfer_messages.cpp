@@ -18,6 +18,13 @@ std::string WriteFailureText(std::uint8_t firstSector, std::uint8_t count, std::
   return "Writing " + SectorRangeText(firstSector, count) + " failed: " + StatusText(status);
 }
 
+std::string NeverReadText(std::uint8_t firstSector, std::uint8_t count) {
+  std::string range = SectorRangeText(firstSector, count);
+  range[0] = static_cast<char>(range[0] - 'a' + 'A');
+  return range + (count <= 1 ? " was" : " were") +
+         " never read from the disk, so nothing was saved.";
+}
+
 std::vector<std::string> ReadFailureTexts(const TrackReadResult& result) {
   std::vector<std::string> texts;
   if (result.MbrStatus != 0) {
@@ -27,13 +34,6 @@ std::vector<std::string> ReadFailureTexts(const TrackReadResult& result) {
     texts.push_back(ReadFailureText(kProgramFirstSector, kProgramSectorCount, result.ProgramStatus));
   }
   return texts;
-}
-
-std::string NeverReadText(std::uint8_t firstSector, std::uint8_t count) {
-  std::string range = SectorRangeText(firstSector, count);
-  range[0] = static_cast<char>(range[0] - 'a' + 'A');
-  return range + (count <= 1 ? " was" : " were") +
-         " never read from the disk, so nothing was saved.";
 }
 
 }  // namespace torvik

@@ -18,12 +18,12 @@ std::string ReadFailureText(std::uint8_t firstSector, std::uint8_t count, std::u
 // "Writing sectors 2 to 4 failed: write protected (03h)"
 std::string WriteFailureText(std::uint8_t firstSector, std::uint8_t count, std::uint8_t status);
 
-// The words for each failed read of the two start-up transfers, sector 1
-// first; empty when both succeeded.
-std::vector<std::string> ReadFailureTexts(const TrackReadResult& result);
-
 // Save refuses to put back a buffer that never came from the disk: it would
 // overwrite what the disk holds with bytes nobody has seen.
 std::string NeverReadText(std::uint8_t firstSector, std::uint8_t count);
+
+// The words for each failed read of the two start-up transfers, sector 1
+// first; empty when both succeeded.
+std::vector<std::string> ReadFailureTexts(const TrackReadResult& result);
 
 }  // namespace torvik
