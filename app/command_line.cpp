@@ -1,15 +1,17 @@
 #include "app/command_line.h"
 
+#include <algorithm>
+
 #include "disk/geometry.h"
 
 namespace torvik {
 namespace {
 
 // --list and --json together ask for the JSON listing; every other pair of
-// modes contradicts itself.
+// different modes contradicts itself.
 bool CombineMode(CommandLine::Mode& mode, CommandLine::Mode wanted) {
   using Mode = CommandLine::Mode;
-  if (mode == Mode::Screen || mode == wanted) {
+  if (mode == Mode::Screen) {
     mode = wanted;
     return true;
   }
@@ -30,17 +32,17 @@ CommandLine Fail(std::string why) {
 }  // namespace
 
 std::string UsageText() {
-  return "usage: torvik [MODE] [--geometry C/H/S] DISK\n"
-         "  MODE, one of:\n"
-         "    (none)           edit the boot manager on the full screen\n"
-         "    --list           print the geometry and both tables; writes nothing\n"
-         "    --json           the same facts as one JSON document (also --list --json)\n"
-         "    --preview        boot the disk's menu in QEMU on a snapshot; writes nothing\n"
+  return "usage: torvik [--geometry C/H/S] DISK\n"
          "  DISK               a raw disk image or a block device, used as BIOS drive 80h\n"
          "  --geometry C/H/S   cylinders (1-1024), heads (1-256) and sectors per track (1-63)\n"
          "                     to report instead of the geometry a PC BIOS would use\n"
          "  --help             show this text\n"
-         "  --version          show the version\n";
+         "  --version          show the version\n"
+         "Modes, instead of the full screen; none of them writes to DISK:\n"
+         "       torvik --list | --json | --preview [--geometry C/H/S] DISK\n"
+         "  --list             print the geometry and both tables\n"
+         "  --json             the same facts as one JSON document (also --list --json)\n"
+         "  --preview          boot the disk's menu in QEMU on a snapshot\n";
 }
 
 std::string VersionText() { return "torvik 1.0.0\n"; }
@@ -49,6 +51,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   CommandLine result;
   bool optionsEnded = false;
   std::vector<std::string> operands;
+  std::vector<std::string> modesGiven;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
@@ -57,19 +60,23 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     }
     if (arg == "--") {
       optionsEnded = true;
+    } else if (arg == "--list" || arg == "--json" || arg == "--preview") {
+      const auto wanted = arg == "--list"   ? CommandLine::Mode::List
+                          : arg == "--json" ? CommandLine::Mode::Json
+                                            : CommandLine::Mode::Preview;
+      if (std::find(modesGiven.begin(), modesGiven.end(), arg) != modesGiven.end()) {
+        return Fail(arg + " given more than once");
+      }
+      modesGiven.push_back(arg);
+      if (!CombineMode(result.mode, wanted)) {
+        return Fail("--preview cannot be combined with --list or --json");
+      }
     } else if (arg == "--help" || arg == "-h") {
       result.action = CommandLine::Action::Help;
       return result;
     } else if (arg == "--version") {
       result.action = CommandLine::Action::Version;
       return result;
-    } else if (arg == "--list" || arg == "--json" || arg == "--preview") {
-      const auto wanted = arg == "--list"   ? CommandLine::Mode::List
-                          : arg == "--json" ? CommandLine::Mode::Json
-                                            : CommandLine::Mode::Preview;
-      if (!CombineMode(result.mode, wanted)) {
-        return Fail("--preview cannot be combined with --list or --json");
-      }
     } else if (arg == "--geometry" || arg.rfind("--geometry=", 0) == 0) {
       std::string value;
       if (arg == "--geometry") {

@@ -1,5 +1,5 @@
 #pragma once
-// The command line: torvik [--list | --json | --preview] [--geometry C/H/S] DISK
+// The command line: torvik [--geometry C/H/S] DISK
 
 #include <optional>
 #include <string>
@@ -11,8 +11,9 @@ namespace torvik {
 
 struct CommandLine {
   enum class Action { Run, Help, Version, Error };
-  // What Run does with the disk: the full screen, a listing on standard
-  // output (text or JSON), or the boot menu under QEMU.
+  // What Run does with the disk: the full screen, or one of the modes
+  // --list, --json (a listing on standard output) and --preview (the boot
+  // menu under QEMU).
   enum class Mode { Screen, List, Json, Preview };
   Action action = Action::Error;
   Mode mode = Mode::Screen;

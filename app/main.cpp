@@ -1,5 +1,5 @@
-// torvik [--list | --json | --preview] [--geometry C/H/S] DISK: the boot
-// manager tool on a disk image or a block device, which plays BIOS drive 80h.
+// torvik [--geometry C/H/S] DISK: the boot manager tool on a disk image or
+// a block device, which plays BIOS drive 80h.
 
 #include <cstdio>
 #include <iostream>

@@ -73,6 +73,8 @@ TEST(CommandLine, Modes) {
       {{"--list", "--preview", "disk.img"}, Action::Error, Mode::Screen},
       {{"--preview", "--json", "disk.img"}, Action::Error, Mode::Screen},
       {{"--list"}, Action::Error, Mode::Screen},
+      {{"--list", "--list", "disk.img"}, Action::Error, Mode::Screen},
+      {{"--json", "--list", "--json", "disk.img"}, Action::Error, Mode::Screen},
       {{"--", "--list"}, Action::Run, Mode::Screen},
   };
   for (const ModeCase& c : cases) {
