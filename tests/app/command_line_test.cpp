@@ -55,6 +55,14 @@ TEST(CommandLine, Actions) {
   }
 }
 
+TEST(CommandLine, GeometryBecomesHighestNumbers) {
+  const CommandLine parsed = ParseCommandLine({"--geometry", "614/16/63", "disk.img"});
+  ASSERT_TRUE(parsed.geometry);
+  EXPECT_EQ(parsed.geometry->MaxCylinder, 613);
+  EXPECT_EQ(parsed.geometry->MaxHead, 15);
+  EXPECT_EQ(parsed.geometry->MaxSector, 63);
+}
+
 TEST(CommandLine, Modes) {
   using Mode = CommandLine::Mode;
   struct ModeCase {
@@ -87,14 +95,6 @@ TEST(CommandLine, Modes) {
       EXPECT_EQ(parsed.mode, c.mode);
     }
   }
-}
-
-TEST(CommandLine, GeometryBecomesHighestNumbers) {
-  const CommandLine parsed = ParseCommandLine({"--geometry", "614/16/63", "disk.img"});
-  ASSERT_TRUE(parsed.geometry);
-  EXPECT_EQ(parsed.geometry->MaxCylinder, 613);
-  EXPECT_EQ(parsed.geometry->MaxHead, 15);
-  EXPECT_EQ(parsed.geometry->MaxSector, 63);
 }
 
 }  // namespace
