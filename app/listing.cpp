@@ -38,8 +38,7 @@ ListedRecord DecodeRecord(std::span<const std::uint8_t, kPartitionEntrySize> ent
 }
 
 std::string AddressText(const ListedAddress& a) {
-  return std::to_string(a.Cylinder) + "/" + std::to_string(a.Head) + "/" +
-         std::to_string(a.Sector);
+  return std::to_string(a.Cylinder) + "/" + std::to_string(a.Head) + "/" + std::to_string(a.Sector);
 }
 
 std::string PadLeft(std::string text, std::size_t width) {
@@ -69,10 +68,10 @@ constexpr std::size_t kSizeWidth = 15;
 constexpr std::size_t kTypeNameWidth = 17;
 
 std::string HeaderLine(const char* numberTitle, bool withName) {
-  std::string line = "  " + PadLeft(numberTitle, kNumberWidth) + " " + PadRight("Boot", kBootWidth) +
-                     PadLeft("Start C/H/S", kAddressWidth) + PadLeft("End C/H/S", kAddressWidth) +
-                     PadLeft("Start", kSectorWidth) + PadLeft("Sectors", kSectorWidth) +
-                     PadLeft("Size", kSizeWidth) + " Id ";
+  std::string line = "  " + PadLeft(numberTitle, kNumberWidth) + " " +
+                     PadRight("Boot", kBootWidth) + PadLeft("Start C/H/S", kAddressWidth) +
+                     PadLeft("End C/H/S", kAddressWidth) + PadLeft("Start", kSectorWidth) +
+                     PadLeft("Sectors", kSectorWidth) + PadLeft("Size", kSizeWidth) + " Id ";
   line += withName ? PadRight("Type", kTypeNameWidth) + " Name" : std::string("Type");
   return line;
 }
@@ -189,8 +188,9 @@ std::string ListingText(const DiskListing& listing, const std::string& disk) {
   text += HeaderLine("Slot", false) + "\n";
   for (const ListedRecord& r : listing.Partitions) text += RecordLine(r, false) + "\n";
   if (!listing.Installed) return text;
-  text += "\nPrimary partitiontable (the boot manager's entries in menu order;\n"
-          "> marks the entry in the last-boot slot):\n";
+  text +=
+      "\nPrimary partitiontable (the boot manager's entries in menu order;\n"
+      "> marks the entry in the last-boot slot):\n";
   text += HeaderLine("Entry", true) + "\n";
   for (const ListedRecord& r : listing.Entries) text += RecordLine(r, true) + "\n";
   return text;

@@ -26,10 +26,10 @@ struct ListedAddress {
 
 // One 16-byte record of either table.
 struct ListedRecord {
-  int Number = 0;              // partition slot 1..4, or boot entry 1..13
-  std::uint8_t BootFlag = 0;   // 0x80 active; the boot code's drive number
+  int Number = 0;             // partition slot 1..4, or boot entry 1..13
+  std::uint8_t BootFlag = 0;  // 0x80 active; the boot code's drive number
   std::uint8_t Type = 0;
-  std::string TypeName;        // the display name without its leading blank
+  std::string TypeName;  // the display name without its leading blank
   ListedAddress First;
   ListedAddress Last;
   std::uint32_t FirstSector = 0;

@@ -26,6 +26,7 @@ std::vector<std::string> PreviewArguments(const std::string& absolutePath,
   // The drive is declared apart from its IDE device so that the device can
   // carry the logical geometry (lcyls/lheads/lsecs), which QEMU hands to its
   // BIOS. snapshot=on sends every write of the guest to a temporary overlay.
+  // clang-format off: option and value side by side
   return {
       kQemuProgram,
       "-display", "curses",
@@ -36,6 +37,7 @@ std::vector<std::string> PreviewArguments(const std::string& absolutePath,
                  ",lheads=" + std::to_string(geometry.MaxHead + 1) +
                  ",lsecs=" + std::to_string(geometry.MaxSector),
   };
+  // clang-format on
 }
 
 std::string PreviewQuitHint() {

@@ -15,7 +15,9 @@ TEST(JsonWriter, QuotesEscapesAndRepairsText) {
       {"a\"b\\c", "\"a\\\"b\\\\c\""},
       {"tab\there\nnl\x01\x7F", "\"tab\\u0009here\\u000anl\\u0001\\u007f\""},
       {"\u00DC \u2550 \U0001F600", "\"\u00DC \u2550 \U0001F600\""},
-      {"bad\xFF" "byte", "\"bad\uFFFDbyte\""},
+      {"bad\xFF"
+       "byte",
+       "\"bad\uFFFDbyte\""},
       {"cut \xE2\x95", "\"cut \uFFFD\uFFFD\""},
       {"overlong \xC0\xAF", "\"overlong \uFFFD\uFFFD\""},
       {"surrogate \xED\xA0\x80", "\"surrogate \uFFFD\uFFFD\uFFFD\""},

@@ -44,7 +44,9 @@ std::vector<FixtureEntry> ThirteenEntries() {
   }
   // CP437 letters, box drawing and shades beyond ASCII, with leading blanks
   // that the list keeps.
-  entries[2].name = "  \x9A" "bung \x82t\xE1 \xB0\xB1\xB2 \xC9\xCD\xBB";
+  entries[2].name =
+      "  \x9A"
+      "bung \x82t\xE1 \xB0\xB1\xB2 \xC9\xCD\xBB";
   // A count with bit 31 set: the lists take it as negative.
   entries[4].sectorCount = 0x80000001u;
   entries[5].sectorCount = 0xFFFFFFFFu;
@@ -77,7 +79,8 @@ TEST(Listing, InstalledDiskListsWhatBothListsShow) {
     EXPECT_EQ(boot[i].rfind(ItemFromRecord(listing.Partitions[i]), 0), 0u) << boot[i];
   }
 
-  EXPECT_EQ(listing.Entries[2].Name, "  \u00DCbung \u00E9t\u00DF \u2591\u2592\u2593 \u2554\u2550\u2557");
+  EXPECT_EQ(listing.Entries[2].Name,
+            "  \u00DCbung \u00E9t\u00DF \u2591\u2592\u2593 \u2554\u2550\u2557");
   EXPECT_EQ(listing.Entries[4].SectorCount, 0x80000001u);
   EXPECT_EQ(listing.Entries[4].SizeKb, -1073741823);
   EXPECT_EQ(listing.Entries[5].SizeKb, 0) << "-1 sector is -0.5 KB, truncated to 0";
@@ -205,12 +208,12 @@ TEST(Listing, JsonCarriesTheSameFacts) {
   testing::WriteInstalledTrack(disk, ThirteenEntries());
   const DiskListing listing = ReadListing(disk).Listing;
   const std::string json = ListingJson(listing, "odd \"name\".img");
-  for (const char* part : {
-           "\"format\": \"torvik-list\"", "\"version\": 1", "\"disk\": \"odd \\\"name\\\".img\"",
-           "\"cylinders\": 2", "\"heads\": 2", "\"sectors\": 17", "\"installed\": true",
-           "\"entry\": 13", "\"sectors\": 2147483649", "\"size_kb\": -1073741823",
-           "\"name\": \"  \u00DCbung \u00E9t\u00DF \u2591\u2592\u2593 \u2554\u2550\u2557\"",
-           "\"type_name\": \"BIGDOS\"", "\"slot\": 4"}) {
+  for (const char* part :
+       {"\"format\": \"torvik-list\"", "\"version\": 1", "\"disk\": \"odd \\\"name\\\".img\"",
+        "\"cylinders\": 2", "\"heads\": 2", "\"sectors\": 17", "\"installed\": true",
+        "\"entry\": 13", "\"sectors\": 2147483649", "\"size_kb\": -1073741823",
+        "\"name\": \"  \u00DCbung \u00E9t\u00DF \u2591\u2592\u2593 \u2554\u2550\u2557\"",
+        "\"type_name\": \"BIGDOS\"", "\"slot\": 4"}) {
     EXPECT_NE(json.find(part), std::string::npos) << part << "\n" << json;
   }
   EXPECT_EQ(json.back(), '\n');

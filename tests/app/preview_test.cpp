@@ -13,10 +13,12 @@ TEST(Preview, ArgumentsNameTheDiskOnASnapshotWithTheToolsGeometry) {
   const DiskGeometry geometry{.MaxCylinder = 40, .MaxHead = 15, .MaxSector = 63};
   const std::vector<std::string> expected = {
       "qemu-system-i386",
+      // clang-format off: option and value side by side
       "-display", "curses",
       "-nic", "none",
       "-drive", "if=none,id=disk0,format=raw,snapshot=on,file=/images/a,,snapshot=off.img",
       "-device", "ide-hd,drive=disk0,bus=ide.0,unit=0,bootindex=0,lcyls=41,lheads=16,lsecs=63",
+      // clang-format on
   };
   EXPECT_EQ(PreviewArguments("/images/a,snapshot=off.img", geometry), expected);
 }
@@ -28,7 +30,8 @@ TEST(Preview, CommasAreDoubledAndNothingElseChanges) {
 
 TEST(Preview, GeometryQemusBiosCannotShowIsNamed) {
   EXPECT_FALSE(PreviewGeometryProblem({.MaxCylinder = 1023, .MaxHead = 254, .MaxSector = 63}));
-  const auto problem = PreviewGeometryProblem({.MaxCylinder = 1023, .MaxHead = 255, .MaxSector = 63});
+  const auto problem =
+      PreviewGeometryProblem({.MaxCylinder = 1023, .MaxHead = 255, .MaxSector = 63});
   ASSERT_TRUE(problem);
   EXPECT_NE(problem->find("256 heads"), std::string::npos) << *problem;
 }
@@ -42,8 +45,8 @@ TEST(Preview, FindsTheFirstExecutableOnThePath) {
   std::ofstream(dir / "a" / "tool") << "not executable\n";
   std::ofstream(dir / "b" / "tool") << "#!/bin/sh\n";
   chmod((dir / "b" / "tool").c_str(), 0755);
-  const std::string path = (dir / "c").string() + ":" + (dir / "a").string() + ":" +
-                           (dir / "b").string();
+  const std::string path =
+      (dir / "c").string() + ":" + (dir / "a").string() + ":" + (dir / "b").string();
   EXPECT_EQ(FindExecutable("tool", path), (dir / "b" / "tool").string());
   EXPECT_EQ(FindExecutable("tool", (dir / "a").string()), std::nullopt);
   EXPECT_EQ(FindExecutable("other", path), std::nullopt);

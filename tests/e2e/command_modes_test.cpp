@@ -2,12 +2,11 @@
 // image files, and --preview with a stand-in for QEMU that records how it was
 // started. None of them may change a byte of the disk.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
@@ -59,7 +58,8 @@ struct RunResult {
 // Runs argv without a shell in `cwd`, standard input from /dev/null, the
 // two outputs into files of `folder`; `path` replaces PATH when given.
 RunResult RunIn(const Folder& folder, const std::vector<std::string>& argv,
-          const std::string& cwd = "", const std::optional<std::string>& path = std::nullopt) {
+                const std::string& cwd = "",
+                const std::optional<std::string>& path = std::nullopt) {
   const fs::path out = folder.path / "stdout";
   const fs::path err = folder.path / "stderr";
   posix_spawn_file_actions_t actions;
@@ -114,7 +114,8 @@ void WriteImage(const fs::path& path, const MemoryDevice& disk, std::uint64_t se
   std::ofstream out(path, std::ios::binary);
   for (std::uint64_t s = 0; s < sectors; ++s) {
     const auto sector = const_cast<MemoryDevice&>(disk).Sector(s);
-    out.write(reinterpret_cast<const char*>(sector.data()), static_cast<std::streamsize>(sector.size()));
+    out.write(reinterpret_cast<const char*>(sector.data()),
+              static_cast<std::streamsize>(sector.size()));
   }
 }
 
@@ -126,7 +127,9 @@ std::vector<testing::FixtureEntry> ThirteenNamedEntries() {
   for (int k = 1; k <= kBootEntryCount; ++k) {
     entries.push_back({0x06, static_cast<std::uint32_t>(2 * k + 1), "Entry " + std::to_string(k)});
   }
-  entries[0].name = "\x8E" "rger \xAB\xAC \xDB\xB2 \"q\" \\";  // Ä « ¼ █ ▓, a quote, a backslash
+  entries[0].name =
+      "\x8E"
+      "rger \xAB\xAC \xDB\xB2 \"q\" \\";  // Ä « ¼ █ ▓, a quote, a backslash
   entries[12].sectorCount = 0x80000000u;
   return entries;
 }
@@ -145,7 +148,8 @@ TEST(CommandModes, ListAndJsonOfAnInstalledImageShowWhatTheListsShow) {
   const auto items = PrimaryTableItemTexts(track.CurrentMbr, track.Program);
   ASSERT_EQ(items.size(), 13u);
 
-  const RunResult list = RunIn(folder, {kBinary, "--list", "--geometry", kFixtureGeometry, image.string()});
+  const RunResult list =
+      RunIn(folder, {kBinary, "--list", "--geometry", kFixtureGeometry, image.string()});
   EXPECT_EQ(list.status, 0) << list.err;
   EXPECT_EQ(list.err, "");
   EXPECT_NE(list.out.find("BIOS geometry: 2 cylinders, 2 heads, 17 sectors per track"),
@@ -160,17 +164,19 @@ TEST(CommandModes, ListAndJsonOfAnInstalledImageShowWhatTheListsShow) {
     const std::string sizeText = items[k].substr(0, items[k].find(" KB") + 3);
     const std::string name = tui::Cp437ToUtf8(items[k].substr(as + kNameSeparator.size()));
     EXPECT_NE(list.out.find(sizeText + " 06 BIGDOS"), std::string::npos) << list.out;
-    EXPECT_NE(list.out.find("BIGDOS" + std::string(12, ' ') + name + "\n"), std::string::npos) << list.out;
+    EXPECT_NE(list.out.find("BIGDOS" + std::string(12, ' ') + name + "\n"), std::string::npos)
+        << list.out;
   }
   EXPECT_NE(list.out.find("-1073741824 KB"), std::string::npos) << list.out;
 
   const fs::path json = folder.path / "listing.json";
-  const RunResult asJson = RunIn(folder, {kBinary, "--json", "--geometry", kFixtureGeometry, image.string()});
+  const RunResult asJson =
+      RunIn(folder, {kBinary, "--json", "--geometry", kFixtureGeometry, image.string()});
   EXPECT_EQ(asJson.status, 0) << asJson.err;
   std::ofstream(json) << asJson.out;
-  const RunResult names = RunIn(folder, {"/usr/bin/jq", "-r",
-                                   ".entries[] | \"\\(.entry)|\\(.name)|\\(.size_kb)|\\(.sectors)\"",
-                                   json.string()});
+  const RunResult names = RunIn(
+      folder, {"/usr/bin/jq", "-r",
+               ".entries[] | \"\\(.entry)|\\(.name)|\\(.size_kb)|\\(.sectors)\"", json.string()});
   ASSERT_EQ(names.status, 0) << names.err << asJson.out;
   std::string expected;
   for (std::size_t k = 0; k < items.size(); ++k) {
@@ -181,11 +187,12 @@ TEST(CommandModes, ListAndJsonOfAnInstalledImageShowWhatTheListsShow) {
                 std::to_string(entries[k].sectorCount) + "\n";
   }
   EXPECT_EQ(names.out, expected);
-  const RunResult shape = RunIn(folder, {"/usr/bin/jq", "-e",
-                                   ".format == \"torvik-list\" and .version == 1 and .installed and "
-                                   "(.partitions | length) == 4 and .geometry.heads == 2 and "
-                                   "([.entries[].last_boot] | any | not)",
-                                   json.string()});
+  const RunResult shape =
+      RunIn(folder, {"/usr/bin/jq", "-e",
+                     ".format == \"torvik-list\" and .version == 1 and .installed and "
+                     "(.partitions | length) == 4 and .geometry.heads == 2 and "
+                     "([.entries[].last_boot] | any | not)",
+                     json.string()});
   EXPECT_EQ(shape.status, 0) << shape.out << shape.err;
 
   EXPECT_TRUE(FileState(image) == before) << "listing changed the image";
@@ -201,10 +208,11 @@ TEST(CommandModes, JsonOfADiskWithoutTheBootManager) {
   ASSERT_EQ(run.status, 0) << run.err;
   const fs::path json = folder.path / "plain.json";
   std::ofstream(json) << run.out;
-  const RunResult shape = RunIn(folder, {"/usr/bin/jq", "-e",
-                                   ".installed == false and .entries == [] and "
-                                   "[.partitions[].type_name] == [\"BIGDOS\", \"EXTENDED\", \"unused\", \"unused\"]",
-                                   json.string()});
+  const RunResult shape = RunIn(
+      folder, {"/usr/bin/jq", "-e",
+               ".installed == false and .entries == [] and "
+               "[.partitions[].type_name] == [\"BIGDOS\", \"EXTENDED\", \"unused\", \"unused\"]",
+               json.string()});
   EXPECT_EQ(shape.status, 0) << run.out;
   const RunResult text = RunIn(folder, {kBinary, "--list", image.string()});
   EXPECT_NE(text.out.find("Boot manager: not installed"), std::string::npos) << text.out;
@@ -261,7 +269,8 @@ fs::path WriteQemuStub(const Folder& folder) {
   const fs::path bin = folder.path / "bin";
   fs::create_directories(bin);
   const fs::path stub = bin / "qemu-system-i386";
-  std::ofstream(stub) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/arguments\"\nexit 7\n";
+  std::ofstream(stub)
+      << "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/arguments\"\nexit 7\n";
   fs::permissions(stub, fs::perms::owner_all);
   return bin;
 }
@@ -290,8 +299,10 @@ TEST(CommandModes, PreviewStartsQemuOnASnapshotWithTheToolsGeometry) {
     std::string device;
   };
   const Case cases[] = {
-      {{"--geometry", "100/16/63"}, "ide-hd,drive=disk0,bus=ide.0,unit=0,bootindex=0,lcyls=100,lheads=16,lsecs=63"},
-      {{"--geometry", "1024/255/63"}, "ide-hd,drive=disk0,bus=ide.0,unit=0,bootindex=0,lcyls=1024,lheads=255,lsecs=63"},
+      {{"--geometry", "100/16/63"},
+       "ide-hd,drive=disk0,bus=ide.0,unit=0,bootindex=0,lcyls=100,lheads=16,lsecs=63"},
+      {{"--geometry", "1024/255/63"},
+       "ide-hd,drive=disk0,bus=ide.0,unit=0,bootindex=0,lcyls=1024,lheads=255,lsecs=63"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.device);
@@ -326,19 +337,20 @@ TEST(CommandModes, PreviewWithoutQemuNamesThePackage) {
   testing::WritePlainTrack(disk, 0, 0);
   const fs::path image = folder.path / "disk.img";
   WriteImage(image, disk, kFixtureSectors);
-  const RunResult run = RunIn(folder, {kBinary, "--preview", image.string()}, "",
-                        (folder.path / "empty").string());
+  const RunResult run =
+      RunIn(folder, {kBinary, "--preview", image.string()}, "", (folder.path / "empty").string());
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "") << "no quit hint when nothing starts";
   EXPECT_NE(run.err.find("qemu-system-i386"), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("qemu-system-x86"), std::string::npos) << run.err;
 
   const fs::path bin = WriteQemuStub(folder);
-  const RunResult heads = RunIn(folder, {kBinary, "--preview", "--geometry", "100/256/63", image.string()},
-                          "", bin.string());
+  const RunResult heads = RunIn(
+      folder, {kBinary, "--preview", "--geometry", "100/256/63", image.string()}, "", bin.string());
   EXPECT_EQ(heads.status, 1);
   EXPECT_NE(heads.err.find("256 heads"), std::string::npos) << heads.err;
-  EXPECT_FALSE(fs::exists(bin / "arguments")) << "QEMU must not start with a geometry it would change";
+  EXPECT_FALSE(fs::exists(bin / "arguments"))
+      << "QEMU must not start with a geometry it would change";
 }
 
 // The real QEMU in a real terminal: the boot menu of the disk appears, the
@@ -349,7 +361,8 @@ TEST(CommandModes, PreviewShowsTheBootMenuAndLeavesTheDiskAlone) {
   bool haveQemu = false;
   for (std::string_view rest = pathVariable ? pathVariable : ""; !haveQemu;) {
     const std::size_t colon = rest.find(':');
-    haveQemu = access((std::string(rest.substr(0, colon)) + "/qemu-system-i386").c_str(), X_OK) == 0;
+    haveQemu =
+        access((std::string(rest.substr(0, colon)) + "/qemu-system-i386").c_str(), X_OK) == 0;
     if (colon == std::string_view::npos) break;
     rest.remove_prefix(colon + 1);
   }
