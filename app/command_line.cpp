@@ -1,9 +1,26 @@
 #include "app/command_line.h"
 
+#include <algorithm>
+
 #include "disk/geometry.h"
 
 namespace torvik {
 namespace {
+
+// --list and --json together ask for the JSON listing; every other pair of
+// different modes contradicts itself.
+bool CombineMode(CommandLine::Mode& mode, CommandLine::Mode wanted) {
+  using Mode = CommandLine::Mode;
+  if (mode == Mode::Screen) {
+    mode = wanted;
+    return true;
+  }
+  if ((mode == Mode::List && wanted == Mode::Json) || (mode == Mode::Json && wanted == Mode::List)) {
+    mode = Mode::Json;
+    return true;
+  }
+  return false;
+}
 
 CommandLine Fail(std::string why) {
   CommandLine result;
@@ -49,7 +66,12 @@ std::string UsageText() {
          "  --ascii            draw with plain ASCII characters only, for a terminal that\n"
          "                     cannot show line drawing or UTF-8 although it says it can\n"
          "  --help             show this text\n"
-         "  --version          show the version\n";
+         "  --version          show the version\n"
+         "Modes, instead of the full screen; none of them writes to DISK:\n"
+         "       torvik --list | --json | --preview [--geometry C/H/S] DISK\n"
+         "  --list             print the geometry and both tables\n"
+         "  --json             the same facts as one JSON document (also --list --json)\n"
+         "  --preview          boot the disk's menu in QEMU on a snapshot\n";
 }
 
 std::string VersionText() { return "torvik 1.0.0\n"; }
@@ -58,6 +80,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   CommandLine result;
   bool optionsEnded = false;
   std::vector<std::string> operands;
+  std::vector<std::string> modesGiven;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
@@ -66,6 +89,17 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     }
     if (arg == "--") {
       optionsEnded = true;
+    } else if (arg == "--list" || arg == "--json" || arg == "--preview") {
+      const auto wanted = arg == "--list"   ? CommandLine::Mode::List
+                          : arg == "--json" ? CommandLine::Mode::Json
+                                            : CommandLine::Mode::Preview;
+      if (std::find(modesGiven.begin(), modesGiven.end(), arg) != modesGiven.end()) {
+        return Fail(arg + " given more than once");
+      }
+      modesGiven.push_back(arg);
+      if (!CombineMode(result.mode, wanted)) {
+        return Fail("--preview cannot be combined with --list or --json");
+      }
     } else if (arg == "--help" || arg == "-h") {
       result.action = CommandLine::Action::Help;
       return result;

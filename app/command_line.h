@@ -11,7 +11,12 @@ namespace torvik {
 
 struct CommandLine {
   enum class Action { Run, Help, Version, Error };
+  // What Run does with the disk: the full screen, or one of the modes
+  // --list, --json (a listing on standard output) and --preview (the boot
+  // menu under QEMU).
+  enum class Mode { Screen, List, Json, Preview };
   Action action = Action::Error;
+  Mode mode = Mode::Screen;
   std::string disk;
   std::optional<DiskGeometry> geometry;  // --geometry overrides what the disk suggests
   bool ascii = false;                    // --ascii: plain ASCII drawing whatever the terminal says

@@ -7,9 +7,43 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/listing.h"
 #include "app/manager_app.h"
+#include "app/preview.h"
+#include "app/transfer_messages.h"
 #include "disk/image_device.h"
 #include "tui/terminal/ncurses_terminal.h"
+
+namespace {
+
+// --list and --json: the two start-up reads and the geometry query on a
+// read-only descriptor, so that nothing can reach the disk.
+int RunListing(const torvik::CommandLine& commandLine) {
+  torvik::OpenResult opened =
+      torvik::ImageDevice::OpenForReading(commandLine.disk, commandLine.geometry);
+  if (!opened.device) {
+    std::cerr << "torvik: " << opened.error << "\n";
+    return 1;
+  }
+  const torvik::ListingRead read = torvik::ReadListing(*opened.device);
+  if (!read.Reads.Succeeded()) {
+    for (const std::string& text : torvik::ReadFailureTexts(read.Reads)) {
+      std::cerr << "torvik: " << text << "\n";
+    }
+    return 1;
+  }
+  std::cout << (commandLine.mode == torvik::CommandLine::Mode::Json
+                    ? torvik::ListingJson(read.Listing, commandLine.disk)
+                    : torvik::ListingText(read.Listing, commandLine.disk))
+            << std::flush;
+  if (!std::cout) {
+    std::cerr << "torvik: the listing could not be written to standard output\n";
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   using torvik::CommandLine;
@@ -25,6 +59,15 @@ int main(int argc, char** argv) {
       std::cerr << "torvik: " << commandLine.error << "\n" << torvik::UsageText();
       return 2;
     case CommandLine::Action::Run:
+      break;
+  }
+  switch (commandLine.mode) {
+    case CommandLine::Mode::List:
+    case CommandLine::Mode::Json:
+      return RunListing(commandLine);
+    case CommandLine::Mode::Preview:
+      return torvik::RunPreview(commandLine.disk, commandLine.geometry);
+    case CommandLine::Mode::Screen:
       break;
   }
 

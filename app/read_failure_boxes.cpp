@@ -6,13 +6,8 @@
 namespace torvik {
 
 void ShowReadFailures(const TrackReadResult& result) {
-  if (result.MbrStatus != 0) {
-    tui::MessageBox(ReadFailureText(kMbrSectorNumber, 1, result.MbrStatus),
-                    tui::mfError | tui::mfOKButton);
-  }
-  if (result.ProgramStatus != 0) {
-    tui::MessageBox(ReadFailureText(kProgramFirstSector, kProgramSectorCount, result.ProgramStatus),
-                    tui::mfError | tui::mfOKButton);
+  for (const std::string& text : ReadFailureTexts(result)) {
+    tui::MessageBox(text, tui::mfError | tui::mfOKButton);
   }
 }
 

@@ -11,8 +11,7 @@ namespace {
 constexpr std::size_t kSizeFieldWidth = 10;
 
 std::string SizeAndType(std::span<const std::uint8_t, kPartitionEntrySize> entry) {
-  const auto count = static_cast<std::int32_t>(Load32(entry, kEntrySectorCount));
-  std::string text = SizeText(count);
+  std::string text = SizeText(ListedSectorCount(entry));
   text += " KB";
   text += PartitionTypeName(entry[kEntryType]);
   return text;
@@ -20,8 +19,14 @@ std::string SizeAndType(std::span<const std::uint8_t, kPartitionEntrySize> entry
 
 }  // namespace
 
+std::int32_t SizeInKb(std::int32_t sectorCount) { return sectorCount / 2; }
+
+std::int32_t ListedSectorCount(std::span<const std::uint8_t, kPartitionEntrySize> entry) {
+  return static_cast<std::int32_t>(Load32(entry, kEntrySectorCount));
+}
+
 std::string SizeText(std::int32_t sectorCount) {
-  std::string digits = std::to_string(sectorCount / 2);
+  std::string digits = std::to_string(SizeInKb(sectorCount));
   if (digits.size() < kSizeFieldWidth) digits.insert(0, kSizeFieldWidth - digits.size(), ' ');
   return digits;
 }
@@ -38,10 +43,7 @@ std::string BootTableItemText(const MbrSector& mbr, int slot) {
 std::string PrimaryTableItemText(const MbrSector& mbr, const ProgramSectors& program,
                                  int entry) {
   assert(entry >= 1 && entry <= kBootEntryCount);
-  const auto line = MenuLine(program, entry);
-  const std::string name(line.begin() + kLineNameOffset,
-                         line.begin() + kLineNameOffset + kLineNameSize);
-  return PrimaryItemText(BootEntrySlot(mbr, entry - 1), TrimName(name));
+  return PrimaryItemText(BootEntrySlot(mbr, entry - 1), MenuName(program, entry));
 }
 
 std::string PrimaryItemText(std::span<const std::uint8_t, kPartitionEntrySize> entry,
@@ -76,14 +78,10 @@ std::vector<std::string> BootTableItemTexts(const MbrSector& mbr) {
 std::vector<std::string> PrimaryTableItemTexts(const MbrSector& mbr,
                                                const ProgramSectors& program) {
   std::vector<std::string> items;
-  // The end test follows each item, so entry 1 is listed even when its line
-  // is already the bottom frame, and line 14 is never looked at.
-  int entry = 1;
-  do {
+  const int count = ListedEntryCount(program);
+  for (int entry = 1; entry <= count; ++entry) {
     items.push_back(PrimaryTableItemText(mbr, program, entry));
-    ++entry;
-  } while (entry <= kBootEntryCount &&
-           MenuLine(program, entry)[kLineNameOffset] != kFrameHorizontal);
+  }
   return items;
 }
 
@@ -91,6 +89,24 @@ std::string TrimName(std::string_view name40) {
   std::size_t n = name40.size();
   while (n > 0 && name40[n - 1] == ' ') --n;
   return std::string(name40.substr(0, n));
+}
+
+std::string MenuName(const ProgramSectors& program, int entry) {
+  const auto line = MenuLine(program, entry);
+  const std::string name(line.begin() + kLineNameOffset,
+                         line.begin() + kLineNameOffset + kLineNameSize);
+  return TrimName(name);
+}
+
+int ListedEntryCount(const ProgramSectors& program) {
+  // The end test follows each entry, so entry 1 counts even when its line is
+  // already the bottom frame, and line 14 is never looked at.
+  int entry = 1;
+  while (entry < kBootEntryCount &&
+         MenuLine(program, entry + 1)[kLineNameOffset] != kFrameHorizontal) {
+    ++entry;
+  }
+  return entry;
 }
 
 }  // namespace torvik

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -22,9 +23,24 @@ inline constexpr char kSlotSuffixMark = '!';
 // dialog takes everything after the first one as the name.
 inline constexpr std::string_view kNameSeparator = " AS ";
 
-// sectorCount / 2 (truncated toward zero, so a count with bit 31 set shows
-// a negative size), right-aligned in 10 characters; longer numbers widen.
+// The size in KB the lists show: sectorCount / 2, truncated toward zero, so
+// a count with bit 31 set gives a negative size.
+std::int32_t SizeInKb(std::int32_t sectorCount);
+
+// SizeInKb right-aligned in 10 characters; longer numbers widen.
 std::string SizeText(std::int32_t sectorCount);
+
+// The sector count of a table record as the lists read it: signed.
+std::int32_t ListedSectorCount(std::span<const std::uint8_t, kPartitionEntrySize> entry);
+
+// How many boot entries the "Primary partitiontable" lists (1..13): entry 1
+// always, each further one while its menu line does not start its name field
+// with the bottom frame's 0xCD.
+int ListedEntryCount(const ProgramSectors& program);
+
+// The name of boot entry `entry` (1..13): bytes 5 to 44 of its MenuLine,
+// trimmed, in CP437.
+std::string MenuName(const ProgramSectors& program, int entry);
 
 // Item of partition slot `slot` (1..4): size, " KB", type name, 39 blanks,
 // "!" and the slot digit.
@@ -46,8 +62,7 @@ std::string NameOfPrimaryItem(std::string_view item);
 // The four slot items, empty slots included.
 std::vector<std::string> BootTableItemTexts(const MbrSector& mbr);
 
-// Entry 1 always; each further entry while its menu line does not start its
-// name field with the bottom frame's 0xCD; at most 13.
+// The items of the ListedEntryCount entries.
 std::vector<std::string> PrimaryTableItemTexts(const MbrSector& mbr,
                                                const ProgramSectors& program);
 

@@ -34,4 +34,15 @@ std::string NeverReadText(std::uint8_t firstSector, std::uint8_t count,
          std::string(consequence);
 }
 
+std::vector<std::string> ReadFailureTexts(const TrackReadResult& result) {
+  std::vector<std::string> texts;
+  if (result.MbrStatus != 0) {
+    texts.push_back(ReadFailureText(kMbrSectorNumber, 1, result.MbrStatus));
+  }
+  if (result.ProgramStatus != 0) {
+    texts.push_back(ReadFailureText(kProgramFirstSector, kProgramSectorCount, result.ProgramStatus));
+  }
+  return texts;
+}
+
 }  // namespace torvik

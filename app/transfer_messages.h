@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "install/track_model.h"
 
 namespace torvik {
 
@@ -26,5 +29,9 @@ std::string NeverReadText(std::uint8_t firstSector, std::uint8_t count);
 // disk, so <consequence>"
 std::string NeverReadText(std::uint8_t firstSector, std::uint8_t count,
                           std::string_view consequence);
+
+// The words for each failed read of the two start-up transfers, sector 1
+// first; empty when both succeeded.
+std::vector<std::string> ReadFailureTexts(const TrackReadResult& result);
 
 }  // namespace torvik

@@ -85,6 +85,19 @@ OpenResult ImageDevice::Open(const std::string& path,
               [](const char* file, int flags) { return ::open(file, flags); });
 }
 
+OpenResult ImageDevice::OpenForReading(const std::string& path,
+                                       std::optional<DiskGeometry> geometryOverride) {
+  // O_NONBLOCK only for the open itself: a FIFO opened for reading alone
+  // would wait for a writer, where the fstat that follows refuses it anyway.
+  OpenResult result = Open(path, geometryOverride, [](const char* file, int flags) {
+    const int fd = ::open(file, (flags & ~O_ACCMODE) | O_RDONLY | O_NONBLOCK);
+    if (fd >= 0) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+  });
+  if (result.device) result.device->readOnly_ = true;
+  return result;
+}
+
 OpenResult ImageDevice::Open(const std::string& path,
                              std::optional<DiskGeometry> geometryOverride,
                              const OpenFunction& openFunction) {

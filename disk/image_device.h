@@ -42,6 +42,10 @@ class ImageDevice : public SectorDevice {
   static OpenResult Open(const std::string& path, std::optional<DiskGeometry> geometryOverride);
   static OpenResult Open(const std::string& path, std::optional<DiskGeometry> geometryOverride,
                          const OpenFunction& openFunction);
+  // Read-only whatever the permissions would allow, for the modes that never
+  // write: the descriptor itself then refuses every write.
+  static OpenResult OpenForReading(const std::string& path,
+                                   std::optional<DiskGeometry> geometryOverride);
 
   ~ImageDevice() override;
   ImageDevice(const ImageDevice&) = delete;

@@ -8,6 +8,9 @@ packages=(
   nasm                    # assembles the two boot programs
   qemu-system-x86 qemu-utils seabios   # boots them under a real PC BIOS
   libunicorn-dev          # runs them instruction by instruction with hooked BIOS calls
+  jq                      # reads the JSON listing in end-to-end tests
+  dpkg-dev file           # cpack -G DEB: dpkg-shlibdeps finds the library packages
+  man-db groff-base       # the manual page is checked for warnings
   tmux                    # drives the real binary in end-to-end tests
   locales                 # sources to build a Latin-1 locale for the test of an 8-bit terminal
 )

@@ -105,5 +105,39 @@ TEST(CommandLine, GeometryBecomesHighestNumbers) {
   EXPECT_EQ(parsed.geometry->MaxSector, 63);
 }
 
+TEST(CommandLine, Modes) {
+  using Mode = CommandLine::Mode;
+  struct ModeCase {
+    std::vector<std::string> args;
+    Action action;
+    Mode mode;
+  };
+  const ModeCase cases[] = {
+      {{"disk.img"}, Action::Run, Mode::Screen},
+      {{"--list", "disk.img"}, Action::Run, Mode::List},
+      {{"disk.img", "--list"}, Action::Run, Mode::List},
+      {{"--json", "disk.img"}, Action::Run, Mode::Json},
+      {{"--list", "--json", "disk.img"}, Action::Run, Mode::Json},
+      {{"--json", "--list", "disk.img"}, Action::Run, Mode::Json},
+      {{"--preview", "--geometry", "100/16/63", "disk.img"}, Action::Run, Mode::Preview},
+      {{"--list", "--preview", "disk.img"}, Action::Error, Mode::Screen},
+      {{"--preview", "--json", "disk.img"}, Action::Error, Mode::Screen},
+      {{"--list"}, Action::Error, Mode::Screen},
+      {{"--list", "--list", "disk.img"}, Action::Error, Mode::Screen},
+      {{"--json", "--list", "--json", "disk.img"}, Action::Error, Mode::Screen},
+      {{"--", "--list"}, Action::Run, Mode::Screen},
+  };
+  for (const ModeCase& c : cases) {
+    std::string joined;
+    for (const auto& a : c.args) joined += "[" + a + "]";
+    SCOPED_TRACE(joined);
+    const CommandLine parsed = ParseCommandLine(c.args);
+    EXPECT_EQ(parsed.action, c.action) << parsed.error;
+    if (c.action == Action::Run) {
+      EXPECT_EQ(parsed.mode, c.mode);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace torvik

@@ -174,6 +174,21 @@ TEST(ImageDevice, AWriteTheHostRefusesFailsWithCCh) {
   EXPECT_EQ(image.ReadAt(17 * 512, 512), std::vector<std::uint8_t>(512, 0));
 }
 
+TEST(ImageDevice, OpenedForReadingAWritableImageRefusesEveryWrite) {
+  TempImage image(SmallSectors);
+  const std::array<std::uint8_t, 4> marker{0xDE, 0xAD, 0xBE, 0xEF};
+  image.WriteAt(0, marker);
+  OpenResult opened = ImageDevice::OpenForReading(image.Path(), Small);
+  ASSERT_TRUE(opened.device) << opened.error;
+  EXPECT_TRUE(opened.device->ReadOnly());
+  std::vector<std::uint8_t> buffer(512);
+  EXPECT_EQ(opened.device->Read(0x80, 0, 0, 1, 1, buffer), 0x00);
+  EXPECT_EQ(buffer[0], 0xDE);
+  std::vector<std::uint8_t> data(512, 0x77);
+  EXPECT_EQ(opened.device->Write(0x80, 0, 0, 1, 1, data), 0x03);
+  EXPECT_EQ(image.ReadAt(0, 4), std::vector<std::uint8_t>(marker.begin(), marker.end()));
+}
+
 TEST(ImageDevice, AWritableImageIsNotReadOnly) {
   TempImage image(SmallSectors);
   auto device = OpenOrFail(image.Path());

@@ -113,6 +113,13 @@ std::optional<int> PtySession::WaitForExit(std::chrono::milliseconds timeout) {
     const pid_t done = waitpid(pid_, &status, WNOHANG);
     if (done == pid_) {
       exitStatus_ = status;
+      // What the program wrote just before it ended may still wait in the
+      // pty: take it, until the other side reports that it is closed.
+      const auto drainDeadline = Clock::now() + std::chrono::seconds(2);
+      while (Clock::now() < drainDeadline && ReadSome(20)) {
+        pollfd fd{master_, POLLIN, 0};
+        if (poll(&fd, 1, 0) <= 0) break;
+      }
       break;
     }
     if (Clock::now() >= deadline) return std::nullopt;

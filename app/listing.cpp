@@ -1,0 +1,231 @@
+#include "app/listing.h"
+
+#include <algorithm>
+
+#include "app/json_writer.h"
+#include "app/table_texts.h"
+#include "disk/partition_types.h"
+#include "install/bytes.h"
+#include "install/track_layout.h"
+#include "tui/cp437.h"
+
+namespace torvik {
+namespace {
+
+ListedAddress DecodeAddress(std::span<const std::uint8_t, kPartitionEntrySize> entry,
+                            std::size_t headOffset, std::size_t sectorOffset,
+                            std::size_t cylinderOffset) {
+  std::uint16_t cylinder = entry[cylinderOffset];
+  std::uint8_t sector = entry[sectorOffset];
+  SplitSectorByte(cylinder, sector);
+  return ListedAddress{cylinder, entry[headOffset], sector};
+}
+
+ListedRecord DecodeRecord(std::span<const std::uint8_t, kPartitionEntrySize> entry, int number) {
+  ListedRecord record;
+  record.Number = number;
+  record.BootFlag = entry[kEntryBootFlag];
+  record.Type = entry[kEntryType];
+  // Every display name begins with the blank that follows " KB" in a list.
+  record.TypeName = std::string(PartitionTypeName(record.Type).substr(1));
+  record.First = DecodeAddress(entry, kEntryStartHead, kEntryStartSector, kEntryStartCylinder);
+  record.Last = DecodeAddress(entry, kEntryEndHead, kEntryEndSector, kEntryEndCylinder);
+  record.FirstSector = Load32(entry, kEntryFirstSector);
+  record.SectorCount = Load32(entry, kEntrySectorCount);
+  record.SizeKb = SizeInKb(ListedSectorCount(entry));
+  record.SizeText = SizeText(ListedSectorCount(entry)) + " KB";
+  return record;
+}
+
+std::string AddressText(const ListedAddress& a) {
+  return std::to_string(a.Cylinder) + "/" + std::to_string(a.Head) + "/" + std::to_string(a.Sector);
+}
+
+std::string PadLeft(std::string text, std::size_t width) {
+  if (text.size() < width) text.insert(0, width - text.size(), ' ');
+  return text;
+}
+
+std::string PadRight(std::string text, std::size_t width) {
+  if (text.size() < width) text.append(width - text.size(), ' ');
+  return text;
+}
+
+std::string BootFlagText(std::uint8_t flag) {
+  if (flag == kActiveFlag) return "*";
+  if (flag == 0) return "";
+  return HexByte(flag) + "h";
+}
+
+// Widths of the columns shared by both tables; the longest type name,
+// "OS/2 BOOT-MANAGER", has 17 characters.
+constexpr std::size_t kNumberWidth = 5;
+constexpr std::size_t kBootWidth = 4;
+constexpr std::size_t kAddressWidth = 12;
+constexpr std::size_t kSectorWidth = 12;
+// A negative size of ten digits takes 11 characters and " KB" 3 more.
+constexpr std::size_t kSizeWidth = 15;
+constexpr std::size_t kTypeNameWidth = 17;
+
+std::string HeaderLine(const char* numberTitle, bool withName) {
+  std::string line = "  " + PadLeft(numberTitle, kNumberWidth) + " " +
+                     PadRight("Boot", kBootWidth) + PadLeft("Start C/H/S", kAddressWidth) +
+                     PadLeft("End C/H/S", kAddressWidth) + PadLeft("Start", kSectorWidth) +
+                     PadLeft("Sectors", kSectorWidth) + PadLeft("Size", kSizeWidth) + " Id ";
+  line += withName ? PadRight("Type", kTypeNameWidth) + " Name" : std::string("Type");
+  return line;
+}
+
+std::string RecordLine(const ListedRecord& r, bool withName) {
+  std::string line = (r.LastBoot ? "> " : "  ") + PadLeft(std::to_string(r.Number), kNumberWidth) +
+                     " " + PadRight(BootFlagText(r.BootFlag), kBootWidth) +
+                     PadLeft(AddressText(r.First), kAddressWidth) +
+                     PadLeft(AddressText(r.Last), kAddressWidth) +
+                     PadLeft(std::to_string(r.FirstSector), kSectorWidth) +
+                     PadLeft(std::to_string(r.SectorCount), kSectorWidth) +
+                     PadLeft(r.SizeText, kSizeWidth) + " " + HexByte(r.Type) + " ";
+  if (!withName) return line + r.TypeName;
+  return line + PadRight(r.TypeName, kTypeNameWidth) + " " + r.Name;
+}
+
+void WriteAddress(JsonWriter& json, const char* key, const ListedAddress& a) {
+  json.Key(key);
+  json.BeginObject();
+  json.Key("cylinder");
+  json.Number(a.Cylinder);
+  json.Key("head");
+  json.Number(a.Head);
+  json.Key("sector");
+  json.Number(a.Sector);
+  json.EndObject();
+}
+
+void WriteRecord(JsonWriter& json, const char* numberKey, const ListedRecord& r, bool isEntry) {
+  json.BeginObject();
+  json.Key(numberKey);
+  json.Number(r.Number);
+  json.Key("boot_flag");
+  json.Number(r.BootFlag);
+  json.Key("active");
+  json.Bool(r.BootFlag == kActiveFlag);
+  json.Key("type");
+  json.Number(r.Type);
+  json.Key("type_name");
+  json.String(r.TypeName);
+  WriteAddress(json, "start", r.First);
+  WriteAddress(json, "end", r.Last);
+  json.Key("start_sector");
+  json.Number(r.FirstSector);
+  json.Key("sectors");
+  json.Number(r.SectorCount);
+  json.Key("size_kb");
+  json.Number(r.SizeKb);
+  if (isEntry) {
+    json.Key("name");
+    json.String(r.Name);
+    json.Key("last_boot");
+    json.Bool(r.LastBoot);
+  }
+  json.EndObject();
+}
+
+}  // namespace
+
+std::optional<int> LastBootEntry(const MbrSector& mbr, int entryCount) {
+  const auto slot = PartitionSlot(mbr, kLastBootSlotNumber);
+  if (slot[kEntryType] == kTypeEmpty) return std::nullopt;
+  for (int entry = 1; entry <= std::min(entryCount, kBootEntryCount); ++entry) {
+    const auto candidate = BootEntrySlot(mbr, entry - 1);
+    if (std::equal(candidate.begin() + kEntryBootFlag + 1, candidate.end(),
+                   slot.begin() + kEntryBootFlag + 1)) {
+      return entry;
+    }
+  }
+  return std::nullopt;
+}
+
+DiskListing MakeListing(const MbrSector& mbr, const ProgramSectors& program,
+                        const DiskGeometry& geometry) {
+  DiskListing listing;
+  listing.Geometry = geometry;
+  listing.Installed = IsInstalled(program);
+  for (int slot = 1; slot <= kPartitionSlotCount; ++slot) {
+    listing.Partitions.push_back(DecodeRecord(PartitionSlot(mbr, slot), slot));
+  }
+  if (!listing.Installed) return listing;
+  const int count = ListedEntryCount(program);
+  const std::optional<int> lastBoot = LastBootEntry(mbr, count);
+  for (int entry = 1; entry <= count; ++entry) {
+    ListedRecord record = DecodeRecord(BootEntrySlot(mbr, entry - 1), entry);
+    record.Name = tui::Cp437ToUtf8(MenuName(program, entry));
+    record.LastBoot = lastBoot == entry;
+    listing.Entries.push_back(std::move(record));
+  }
+  return listing;
+}
+
+ListingRead ReadListing(SectorDevice& device) {
+  TrackModel track;
+  ListingRead result;
+  result.Reads = ReadTrack(device, track);
+  DiskGeometry geometry;
+  GetDriveParameters(device, kBootDrive, geometry);
+  result.Listing = MakeListing(track.CurrentMbr, track.Program, geometry);
+  return result;
+}
+
+std::string ListingText(const DiskListing& listing, const std::string& disk) {
+  const DiskGeometry& g = listing.Geometry;
+  std::string text = "Disk: " + disk + "\n";
+  text += "BIOS geometry: " + std::to_string(g.MaxCylinder + 1) + " cylinders, " +
+          std::to_string(g.MaxHead + 1) + " heads, " + std::to_string(g.MaxSector) +
+          " sectors per track\n";
+  text += "Boot manager: ";
+  text += listing.Installed ? "installed, " + std::to_string(listing.Entries.size()) +
+                                  (listing.Entries.size() == 1 ? " entry" : " entries")
+                            : std::string("not installed");
+  text += "\n\nBoottable (the partition table of sector 1):\n";
+  text += HeaderLine("Slot", false) + "\n";
+  for (const ListedRecord& r : listing.Partitions) text += RecordLine(r, false) + "\n";
+  if (!listing.Installed) return text;
+  text +=
+      "\nPrimary partitiontable (the boot manager's entries in menu order;\n"
+      "> marks the entry in the last-boot slot):\n";
+  text += HeaderLine("Entry", true) + "\n";
+  for (const ListedRecord& r : listing.Entries) text += RecordLine(r, true) + "\n";
+  return text;
+}
+
+std::string ListingJson(const DiskListing& listing, const std::string& disk) {
+  JsonWriter json;
+  json.BeginObject();
+  json.Key("format");
+  json.String("torvik-list");
+  json.Key("version");
+  json.Number(1);
+  json.Key("disk");
+  json.String(disk);
+  json.Key("geometry");
+  json.BeginObject();
+  json.Key("cylinders");
+  json.Number(listing.Geometry.MaxCylinder + 1);
+  json.Key("heads");
+  json.Number(listing.Geometry.MaxHead + 1);
+  json.Key("sectors");
+  json.Number(listing.Geometry.MaxSector);
+  json.EndObject();
+  json.Key("installed");
+  json.Bool(listing.Installed);
+  json.Key("partitions");
+  json.BeginArray();
+  for (const ListedRecord& r : listing.Partitions) WriteRecord(json, "slot", r, false);
+  json.EndArray();
+  json.Key("entries");
+  json.BeginArray();
+  for (const ListedRecord& r : listing.Entries) WriteRecord(json, "entry", r, true);
+  json.EndArray();
+  json.EndObject();
+  return json.Text();
+}
+
+}  // namespace torvik

@@ -1,0 +1,74 @@
+#pragma once
+// What the main window shows of a disk, without a screen: the geometry the
+// BIOS reports, whether the boot manager is installed, the partition table
+// and the boot manager's entries, as plain text (for people, like a disk
+// partitioner's listing) or as one JSON document (for scripts).
+//
+// The facts come from the same functions the lists use (table_texts.h), so
+// a listing and the screen cannot disagree.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "disk/bios_disk.h"
+#include "disk/sector_device.h"
+#include "install/track_model.h"
+
+namespace torvik {
+
+struct ListedAddress {
+  std::uint16_t Cylinder = 0;
+  std::uint8_t Head = 0;
+  std::uint8_t Sector = 0;
+};
+
+// One 16-byte record of either table.
+struct ListedRecord {
+  int Number = 0;             // partition slot 1..4, or boot entry 1..13
+  std::uint8_t BootFlag = 0;  // 0x80 active; the boot code's drive number
+  std::uint8_t Type = 0;
+  std::string TypeName;  // the display name without its leading blank
+  ListedAddress First;
+  ListedAddress Last;
+  std::uint32_t FirstSector = 0;
+  std::uint32_t SectorCount = 0;  // as stored
+  std::int32_t SizeKb = 0;        // as the lists show it: signed count / 2
+  std::string SizeText;           // the lists' size text and " KB", e.g. "  300 KB"
+  std::string Name;               // boot entries: the menu name in UTF-8
+  bool LastBoot = false;          // boot entries: the one in the last-boot slot
+};
+
+struct DiskListing {
+  DiskGeometry Geometry;  // as INT 13h AH=08h reports drive 80h
+  bool Installed = false;
+  std::vector<ListedRecord> Partitions;  // always the four slots
+  std::vector<ListedRecord> Entries;     // only when installed, as the list shows them
+};
+
+struct ListingRead {
+  TrackReadResult Reads;
+  DiskListing Listing;  // meaningful only when Reads.Succeeded()
+};
+
+// The two transfers of start-up (sector 1, then sectors 2 to 4) and the
+// geometry query, in that order; nothing else reaches the device.
+ListingRead ReadListing(SectorDevice& device);
+
+// The listing of a track already in memory.
+DiskListing MakeListing(const MbrSector& mbr, const ProgramSectors& program,
+                        const DiskGeometry& geometry);
+
+// The boot entry that the boot menu copied into the last-boot slot: equal to
+// partition slot 2 in every byte but the boot flag, which the menu sets.
+// Nothing when slot 2 is empty or matches no listed entry.
+std::optional<int> LastBootEntry(const MbrSector& mbr, int entryCount);
+
+// Plain text, UTF-8, ending in a newline. `disk` names the disk in the header.
+std::string ListingText(const DiskListing& listing, const std::string& disk);
+
+// One JSON document; its shape is described in the manual page.
+std::string ListingJson(const DiskListing& listing, const std::string& disk);
+
+}  // namespace torvik

@@ -1,0 +1,392 @@
+// The modes of the real binary that need no screen: --list and --json on
+// image files, and --preview with a stand-in for QEMU that records how it was
+// started. None of them may change a byte of the disk.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/table_texts.h"
+#include "install/track_model.h"
+#include "tests/app/track_fixture.h"
+#include "tests/e2e/tmux_session.h"
+#include "tui/cp437.h"
+
+extern char** environ;
+
+namespace torvik::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kBinary = TORVIK_BINARY;
+
+std::string ReadText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// A temporary folder of the test's own, removed however the test ends.
+struct Folder {
+  Folder() {
+    std::string pattern = (fs::temp_directory_path() / "torvik-modes-XXXXXX").string();
+    path = mkdtemp(pattern.data());
+  }
+  ~Folder() {
+    std::error_code ignored;
+    fs::remove_all(path, ignored);
+  }
+  Folder(const Folder&) = delete;
+  Folder& operator=(const Folder&) = delete;
+  fs::path path;
+};
+
+struct RunResult {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs argv without a shell in `cwd`, standard input from /dev/null, the
+// two outputs into files of `folder`; `path` replaces PATH when given.
+RunResult RunIn(const Folder& folder, const std::vector<std::string>& argv,
+                const std::string& cwd = "",
+                const std::optional<std::string>& path = std::nullopt) {
+  const fs::path out = folder.path / "stdout";
+  const fs::path err = folder.path / "stderr";
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (!cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
+  std::vector<std::string> env;
+  for (char** e = environ; *e != nullptr; ++e) {
+    if (!path || std::string_view(*e).rfind("PATH=", 0) != 0) env.emplace_back(*e);
+  }
+  if (path) env.push_back("PATH=" + *path);
+  std::vector<char*> args;
+  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  std::vector<char*> envp;
+  for (auto& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  RunResult run;
+  pid_t pid = 0;
+  const int rc = posix_spawn(&pid, argv[0].c_str(), &actions, nullptr, args.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) return run;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.out = ReadText(out);
+  run.err = ReadText(err);
+  return run;
+}
+
+// The bytes and the modification time of a file, to show nothing wrote it.
+struct FileState {
+  explicit FileState(const fs::path& path) : bytes(ReadText(path)) {
+    struct stat st {};
+    stat(path.c_str(), &st);
+    mtime = st.st_mtim;
+  }
+  bool operator==(const FileState& other) const {
+    return bytes == other.bytes && mtime.tv_sec == other.mtime.tv_sec &&
+           mtime.tv_nsec == other.mtime.tv_nsec;
+  }
+  std::string bytes;
+  timespec mtime{};
+};
+
+// The fixture disk of the application tests as an image file.
+void WriteImage(const fs::path& path, const MemoryDevice& disk, std::uint64_t sectors) {
+  std::ofstream out(path, std::ios::binary);
+  for (std::uint64_t s = 0; s < sectors; ++s) {
+    const auto sector = const_cast<MemoryDevice&>(disk).Sector(s);
+    out.write(reinterpret_cast<const char*>(sector.data()),
+              static_cast<std::streamsize>(sector.size()));
+  }
+}
+
+constexpr std::uint64_t kFixtureSectors = 2 * 2 * 17;
+const std::string kFixtureGeometry = "2/2/17";
+
+std::vector<testing::FixtureEntry> ThirteenNamedEntries() {
+  std::vector<testing::FixtureEntry> entries;
+  for (int k = 1; k <= kBootEntryCount; ++k) {
+    entries.push_back({0x06, static_cast<std::uint32_t>(2 * k + 1), "Entry " + std::to_string(k)});
+  }
+  entries[0].name =
+      "\x8E"
+      "rger \xAB\xAC \xDB\xB2 \"q\" \\";  // Ä « ¼ █ ▓, a quote, a backslash
+  entries[12].sectorCount = 0x80000000u;
+  return entries;
+}
+
+TEST(CommandModes, ListAndJsonOfAnInstalledImageShowWhatTheListsShow) {
+  Folder folder;
+  MemoryDevice disk(testing::kSmallDisk);
+  const auto entries = ThirteenNamedEntries();
+  testing::WriteInstalledTrack(disk, entries);
+  const fs::path image = folder.path / "installed.img";
+  WriteImage(image, disk, kFixtureSectors);
+  const FileState before(image);
+
+  TrackModel track;
+  ASSERT_TRUE(ReadTrack(disk, track).Succeeded());
+  const auto items = PrimaryTableItemTexts(track.CurrentMbr, track.Program);
+  ASSERT_EQ(items.size(), 13u);
+
+  const RunResult list =
+      RunIn(folder, {kBinary, "--list", "--geometry", kFixtureGeometry, image.string()});
+  EXPECT_EQ(list.status, 0) << list.err;
+  EXPECT_EQ(list.err, "");
+  EXPECT_NE(list.out.find("BIOS geometry: 2 cylinders, 2 heads, 17 sectors per track"),
+            std::string::npos)
+      << list.out;
+  EXPECT_NE(list.out.find("Boot manager: installed, 13 entries"), std::string::npos);
+  for (std::size_t k = 0; k < items.size(); ++k) {
+    SCOPED_TRACE(items[k]);
+    // The item is size, " KB", type name, " AS " and the name: the listing
+    // shows the same size text and, in UTF-8, the same name.
+    const std::size_t as = items[k].find(kNameSeparator);
+    const std::string sizeText = items[k].substr(0, items[k].find(" KB") + 3);
+    const std::string name = tui::Cp437ToUtf8(items[k].substr(as + kNameSeparator.size()));
+    EXPECT_NE(list.out.find(sizeText + " 06 BIGDOS"), std::string::npos) << list.out;
+    EXPECT_NE(list.out.find("BIGDOS" + std::string(12, ' ') + name + "\n"), std::string::npos)
+        << list.out;
+  }
+  EXPECT_NE(list.out.find("-1073741824 KB"), std::string::npos) << list.out;
+
+  const fs::path json = folder.path / "listing.json";
+  const RunResult asJson =
+      RunIn(folder, {kBinary, "--json", "--geometry", kFixtureGeometry, image.string()});
+  EXPECT_EQ(asJson.status, 0) << asJson.err;
+  std::ofstream(json) << asJson.out;
+  const RunResult names = RunIn(
+      folder, {"/usr/bin/jq", "-r",
+               ".entries[] | \"\\(.entry)|\\(.name)|\\(.size_kb)|\\(.sectors)\"", json.string()});
+  ASSERT_EQ(names.status, 0) << names.err << asJson.out;
+  std::string expected;
+  for (std::size_t k = 0; k < items.size(); ++k) {
+    const std::size_t as = items[k].find(kNameSeparator);
+    expected += std::to_string(k + 1) + "|" +
+                tui::Cp437ToUtf8(items[k].substr(as + kNameSeparator.size())) + "|" +
+                std::to_string(SizeInKb(static_cast<std::int32_t>(entries[k].sectorCount))) + "|" +
+                std::to_string(entries[k].sectorCount) + "\n";
+  }
+  EXPECT_EQ(names.out, expected);
+  const RunResult shape =
+      RunIn(folder, {"/usr/bin/jq", "-e",
+                     ".format == \"torvik-list\" and .version == 1 and .installed and "
+                     "(.partitions | length) == 4 and .geometry.heads == 2 and "
+                     "([.entries[].last_boot] | any | not)",
+                     json.string()});
+  EXPECT_EQ(shape.status, 0) << shape.out << shape.err;
+
+  EXPECT_TRUE(FileState(image) == before) << "listing changed the image";
+}
+
+TEST(CommandModes, JsonOfADiskWithoutTheBootManager) {
+  Folder folder;
+  MemoryDevice disk(testing::kSmallDisk);
+  testing::WritePlainTrack(disk, 0xB8, 0x00);
+  const fs::path image = folder.path / "plain.img";
+  WriteImage(image, disk, kFixtureSectors);
+  const RunResult run = RunIn(folder, {kBinary, "--list", "--json", image.string()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const fs::path json = folder.path / "plain.json";
+  std::ofstream(json) << run.out;
+  const RunResult shape = RunIn(
+      folder, {"/usr/bin/jq", "-e",
+               ".installed == false and .entries == [] and "
+               "[.partitions[].type_name] == [\"BIGDOS\", \"EXTENDED\", \"unused\", \"unused\"]",
+               json.string()});
+  EXPECT_EQ(shape.status, 0) << run.out;
+  const RunResult text = RunIn(folder, {kBinary, "--list", image.string()});
+  EXPECT_NE(text.out.find("Boot manager: not installed"), std::string::npos) << text.out;
+  EXPECT_EQ(text.out.find("Primary partitiontable"), std::string::npos) << text.out;
+}
+
+TEST(CommandModes, UnreadableSectorsGiveTheScreensWordsAndExitOne) {
+  Folder folder;
+  // One sector only: sector 1 reads, sectors 2 to 4 lie past the end.
+  MemoryDevice disk(testing::kSmallDisk);
+  testing::WritePlainTrack(disk, 0xB8, 0x03);
+  const fs::path image = folder.path / "short.img";
+  WriteImage(image, disk, 1);
+  const FileState before(image);
+  for (const char* mode : {"--list", "--json"}) {
+    SCOPED_TRACE(mode);
+    const RunResult run = RunIn(folder, {kBinary, mode, image.string()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "") << "no half listing for a script to mistake for a whole one";
+    EXPECT_EQ(run.err, "torvik: Reading sectors 2 to 4 failed: sector not found (04h)\n");
+  }
+  EXPECT_TRUE(FileState(image) == before);
+}
+
+// Opening a FIFO for reading alone waits for a writer: the modes that only
+// read must refuse it at once, as the screen does.
+TEST(CommandModes, AFifoIsRefusedWithoutWaitingForAWriter) {
+  Folder folder;
+  const fs::path fifo = folder.path / "fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const char* mode : {"--list", "--json", "--preview"}) {
+    SCOPED_TRACE(mode);
+    const RunResult run = RunIn(folder, {kBinary, mode, fifo.string()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("not a regular file or block device"), std::string::npos) << run.err;
+  }
+}
+
+TEST(CommandModes, BadArgumentsExitTwo) {
+  Folder folder;
+  for (const std::vector<std::string>& argv :
+       {std::vector<std::string>{kBinary, "--list"},
+        {kBinary, "--list", "--preview", "disk.img"},
+        {kBinary, "--json", "--geometry", "1/2", "disk.img"}}) {
+    SCOPED_TRACE(argv[1]);
+    const RunResult run = RunIn(folder, argv);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err.rfind("torvik: ", 0), 0u) << run.err;
+  }
+}
+
+// A stand-in for QEMU that writes its arguments, one a line, beside itself.
+fs::path WriteQemuStub(const Folder& folder) {
+  const fs::path bin = folder.path / "bin";
+  fs::create_directories(bin);
+  const fs::path stub = bin / "qemu-system-i386";
+  std::ofstream(stub)
+      << "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/arguments\"\nexit 7\n";
+  fs::permissions(stub, fs::perms::owner_all);
+  return bin;
+}
+
+std::string Lines(const std::vector<std::string>& words) {
+  std::string text;
+  for (const auto& w : words) text += w + "\n";
+  return text;
+}
+
+TEST(CommandModes, PreviewStartsQemuOnASnapshotWithTheToolsGeometry) {
+  Folder folder;
+  const fs::path bin = WriteQemuStub(folder);
+  MemoryDevice disk(testing::kSmallDisk);
+  testing::WriteInstalledTrack(disk, {{0x06, 40, "DOS"}});
+  // A comma in the name must not open a QEMU option of its own.
+  const fs::path image = folder.path / "disk,snapshot=off.img";
+  WriteImage(image, disk, kFixtureSectors);
+  const FileState before(image);
+  const std::string path = bin.string() + ":" + getenv("PATH");
+  const std::string drive = "if=none,id=disk0,format=raw,snapshot=on,file=" +
+                            (folder.path / "disk,,snapshot=off.img").string();
+
+  struct Case {
+    std::vector<std::string> options;
+    std::string device;
+  };
+  const Case cases[] = {
+      {{"--geometry", "100/16/63"},
+       "ide-hd,drive=disk0,bus=ide.0,unit=0,bootindex=0,lcyls=100,lheads=16,lsecs=63"},
+      {{"--geometry", "1024/255/63"},
+       "ide-hd,drive=disk0,bus=ide.0,unit=0,bootindex=0,lcyls=1024,lheads=255,lsecs=63"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.device);
+    std::vector<std::string> argv = {kBinary, "--preview"};
+    argv.insert(argv.end(), c.options.begin(), c.options.end());
+    // Relative to the folder it runs in: QEMU gets the absolute path.
+    argv.push_back(image.filename().string());
+    const RunResult run = RunIn(folder, argv, folder.path.string(), path);
+    EXPECT_EQ(run.status, 7) << "the exit status is QEMU's: " << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out.find('\n'), run.out.size() - 1) << "one line: " << run.out;
+    EXPECT_NE(run.out.find("To quit"), std::string::npos) << run.out;
+    EXPECT_EQ(ReadText(bin / "arguments"),
+              Lines({"-display", "curses", "-nic", "none", "-drive", drive, "-device", c.device}));
+    fs::remove(bin / "arguments");
+  }
+
+  // Without --geometry the image's own rule: 68 sectors without a partition
+  // table guess make 2 cylinders of 16 heads and 63 sectors.
+  const RunResult automatic = RunIn(folder, {kBinary, "--preview", image.string()}, "", path);
+  EXPECT_EQ(automatic.status, 7) << automatic.err;
+  const std::string arguments = ReadText(bin / "arguments");
+  EXPECT_NE(arguments.find("lheads=16,lsecs=63\n"), std::string::npos) << arguments;
+
+  EXPECT_TRUE(FileState(image) == before) << "the preview changed the image";
+}
+
+TEST(CommandModes, PreviewWithoutQemuNamesThePackage) {
+  Folder folder;
+  fs::create_directories(folder.path / "empty");
+  MemoryDevice disk(testing::kSmallDisk);
+  testing::WritePlainTrack(disk, 0, 0);
+  const fs::path image = folder.path / "disk.img";
+  WriteImage(image, disk, kFixtureSectors);
+  const RunResult run =
+      RunIn(folder, {kBinary, "--preview", image.string()}, "", (folder.path / "empty").string());
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "") << "no quit hint when nothing starts";
+  EXPECT_NE(run.err.find("qemu-system-i386"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("qemu-system-x86"), std::string::npos) << run.err;
+
+  const fs::path bin = WriteQemuStub(folder);
+  const RunResult heads = RunIn(
+      folder, {kBinary, "--preview", "--geometry", "100/256/63", image.string()}, "", bin.string());
+  EXPECT_EQ(heads.status, 1);
+  EXPECT_NE(heads.err.find("256 heads"), std::string::npos) << heads.err;
+  EXPECT_FALSE(fs::exists(bin / "arguments"))
+      << "QEMU must not start with a geometry it would change";
+}
+
+// The real QEMU in a real terminal: the boot menu of the disk appears, the
+// menu's own write of sector 1 (it records every choice) lands in the
+// snapshot, and the quit the hint describes ends it.
+TEST(CommandModes, PreviewShowsTheBootMenuAndLeavesTheDiskAlone) {
+  const char* pathVariable = getenv("PATH");
+  bool haveQemu = false;
+  for (std::string_view rest = pathVariable ? pathVariable : ""; !haveQemu;) {
+    const std::size_t colon = rest.find(':');
+    haveQemu =
+        access((std::string(rest.substr(0, colon)) + "/qemu-system-i386").c_str(), X_OK) == 0;
+    if (colon == std::string_view::npos) break;
+    rest.remove_prefix(colon + 1);
+  }
+  if (!haveQemu) GTEST_SKIP() << "qemu-system-i386 is not installed";
+
+  Folder folder;
+  MemoryDevice disk(testing::kSmallDisk);
+  testing::WriteInstalledTrack(disk, {{0x06, 40, "Preview entry"}});
+  const fs::path image = folder.path / "preview.img";
+  WriteImage(image, disk, kFixtureSectors);
+  const FileState before(image);
+
+  TmuxSession session({kBinary, "--preview", "--geometry", kFixtureGeometry, image.string()});
+  ASSERT_TRUE(session.Started());
+  ASSERT_TRUE(session.WaitFor("Preview entry", std::chrono::seconds(60))) << session.Capture();
+  session.SendKeys({"Enter"});
+  session.SendKeys({"Escape", "2"});
+  ASSERT_TRUE(session.WaitFor("(qemu)")) << session.Capture();
+  session.SendLiteral("quit\r");
+  const std::optional<int> status = session.WaitForExit(std::chrono::seconds(30));
+  ASSERT_TRUE(status) << session.Capture();
+  EXPECT_EQ(*status, 0);
+  EXPECT_TRUE(FileState(image) == before) << "the preview changed the image";
+}
+
+}  // namespace
+}  // namespace torvik::e2e
