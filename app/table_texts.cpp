@@ -69,6 +69,20 @@ std::vector<std::string> PrimaryTableItemTexts(const MbrSector& mbr,
   return items;
 }
 
+std::optional<int> SlotNumberOfItem(std::string_view itemText) {
+  const std::size_t mark = itemText.find(kSlotSuffixMark);
+  if (mark == std::string_view::npos || mark + 1 >= itemText.size()) return std::nullopt;
+  const int slot = itemText[mark + 1] - '0';
+  if (slot < 1 || slot > kPartitionSlotCount) return std::nullopt;
+  return slot;
+}
+
+std::string NameOfItem(std::string_view itemText) {
+  const std::size_t separator = itemText.find(kNameSeparator);
+  if (separator == std::string_view::npos) return {};
+  return std::string(itemText.substr(separator + kNameSeparator.size(), kLineNameSize));
+}
+
 std::string TrimName(std::string_view name40) {
   std::size_t n = name40.size();
   while (n > 0 && name40[n - 1] == ' ') --n;

@@ -3,6 +3,7 @@
 // ("Boottable") and the boot manager's entries with their menu names
 // ("Primary partitiontable"). Texts are code page 437 byte strings.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +41,15 @@ std::vector<std::string> BootTableItemTexts(const MbrSector& mbr);
 // name field with the bottom frame's 0xCD; at most 13.
 std::vector<std::string> PrimaryTableItemTexts(const MbrSector& mbr,
                                                const ProgramSectors& program);
+
+// The slot number (1..4) behind a partition slot's item: the character
+// after the first "!". Empty when there is no "!", nothing follows it, or
+// what follows is not a slot digit.
+std::optional<int> SlotNumberOfItem(std::string_view itemText);
+
+// The menu name in a boot entry's item: everything after the first " AS ",
+// cut to 40 characters; empty when the text holds no " AS ".
+std::string NameOfItem(std::string_view itemText);
 
 // A 40-character name without its trailing blanks; leading blanks, zero
 // bytes and every other character stay.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -187,6 +188,60 @@ TEST(PrimaryTableItemTexts, NeverLooksPastThirteenEntries) {
   ProgramSectors program = MenuWith(std::vector<std::string>(14, "n"));
   const auto items = PrimaryTableItemTexts(MbrSector{}, program);
   EXPECT_EQ(items.size(), 13u);
+}
+
+TEST(SlotNumberOfItem, TheDigitAfterTheFirstMark) {
+  struct Case {
+    std::string text;
+    std::optional<int> slot;
+  };
+  const Case cases[] = {
+      {"         0 KB unused" + Blanks(39) + "!3", 3},
+      {"!1!2", 1},
+      {"a!4b", 4},
+      {"!!2", std::nullopt},  // the character after the first mark is a mark
+      {"!0", std::nullopt},
+      {"!5", std::nullopt},
+      {"!", std::nullopt},
+      {"no mark", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SlotNumberOfItem(c.text), c.slot) << "'" << c.text << "'";
+}
+
+TEST(SlotNumberOfItem, ReadsBackEverySlotOfEveryType) {
+  MbrSector mbr{};
+  for (int type = 0; type <= 0xFF; ++type) {
+    for (int slot = 1; slot <= kPartitionSlotCount; ++slot) {
+      SetEntry(PartitionSlot(mbr, slot), static_cast<std::uint8_t>(type), 0xFFFFFFFFu);
+      EXPECT_EQ(SlotNumberOfItem(BootTableItemText(mbr, slot)), slot) << "type " << type;
+    }
+  }
+}
+
+TEST(NameOfItem, EverythingAfterTheFirstSeparatorCutToForty) {
+  struct Case {
+    std::string text;
+    std::string name;
+  };
+  const Case cases[] = {
+      {"       450 KB FAT 16 AS ABCDEFGH", "ABCDEFGH"},
+      {"         1 KB BIGDOS AS ", ""},
+      {"x AS   a AS b ", "  a AS b "},
+      {"x AS " + std::string(45, 'n'), std::string(40, 'n')},
+      {"no separator", ""},
+      {" AS", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(NameOfItem(c.text), c.name) << "'" << c.text << "'";
+}
+
+TEST(NameOfItem, ReadsBackTheTrimmedNameOfEveryType) {
+  MbrSector mbr{};
+  const std::string name = "  DOS AS  6.22";
+  for (int type = 0; type <= 0xFF; ++type) {
+    SetEntry(BootEntrySlot(mbr, 0), static_cast<std::uint8_t>(type), 0x80000000u);
+    EXPECT_EQ(NameOfItem(PrimaryTableItemText(mbr, MenuWith({name}), 1)), name) << "type " << type;
+  }
 }
 
 TEST(TrimName, DropsOnlyTrailingBlanks) {
