@@ -129,13 +129,7 @@ void ManagerApp::Remove() {
 void ManagerApp::Save() {
   const TrackSaveResult result = SaveTrack(disk_, track_);
   if (result.Refused()) {
-    if (result.MbrNeverRead) {
-      tui::MessageBox(NeverReadText(kMbrSectorNumber, 1), tui::mfError | tui::mfOKButton);
-    }
-    if (result.ProgramNeverRead) {
-      tui::MessageBox(NeverReadText(kProgramFirstSector, kProgramSectorCount),
-                      tui::mfError | tui::mfOKButton);
-    }
+    ReportSaveRefusal(result);
     return;
   }
   if (result.Write.MbrStatus != 0) {
@@ -157,6 +151,11 @@ void ManagerApp::Save() {
 
 void ManagerApp::Reload() {
   const TrackReadResult result = ReadTrack(disk_, track_);
+  if (!result.Succeeded()) {
+    // The buffers are as they were, and so are the lists and commands.
+    ReportReadFailures(result);
+    return;
+  }
   RefillList(*BootList, BootTableItems(track_.CurrentMbr));
   RefillList(*PrimaryList, PrimaryTableItems(track_.CurrentMbr, track_.Program));
   const bool empty = PrimaryList->List() == nullptr || PrimaryList->List()->Count() == 0;
@@ -166,7 +165,22 @@ void ManagerApp::Reload() {
     EnableCommands({cmEdit, cmRemove});
   }
   DisableCommands({cmReload, cmSave});
-  ReportReadFailures(result);
+}
+
+void ManagerApp::ReportSaveRefusal(const TrackSaveResult& result) {
+  const std::uint8_t trackSectors = kProgramFirstSector + kProgramSectorCount - kMbrSectorNumber;
+  if (result.NeverRead) {
+    tui::MessageBox(NeverReadText(kMbrSectorNumber, trackSectors), tui::mfError | tui::mfOKButton);
+    return;
+  }
+  // The range of the transfers that failed: sector 1, sectors 2 to 4, or both.
+  const bool mbrFailed = result.LastRead.MbrStatus != 0;
+  const bool programFailed = result.LastRead.ProgramStatus != 0;
+  const std::uint8_t first = mbrFailed ? kMbrSectorNumber : kProgramFirstSector;
+  const std::uint8_t count = !programFailed  ? 1
+                             : mbrFailed     ? trackSectors
+                                             : kProgramSectorCount;
+  tui::MessageBox(LastReadFailedText(first, count), tui::mfError | tui::mfOKButton);
 }
 
 void ManagerApp::ReportReadFailures(const TrackReadResult& result) {

@@ -62,6 +62,9 @@ class ManagerApp : public tui::Application {
   void Remove();
   void Save();
   void Reload();
+  // The error box of a Save that wrote nothing: no read yet, or the last
+  // one failed.
+  void ReportSaveRefusal(const TrackSaveResult& result);
   // Error boxes for the transfers of a read of the track that failed.
   void ReportReadFailures(const TrackReadResult& result);
 

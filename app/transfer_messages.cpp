@@ -25,4 +25,9 @@ std::string NeverReadText(std::uint8_t firstSector, std::uint8_t count) {
          " never read from the disk, so nothing was saved.";
 }
 
+std::string LastReadFailedText(std::uint8_t firstSector, std::uint8_t count) {
+  return "The last read of " + SectorRangeText(firstSector, count) +
+         " failed, so nothing was saved.";
+}
+
 }  // namespace torvik
