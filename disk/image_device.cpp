@@ -30,20 +30,42 @@ bool RefusedForPermission(int error) {
   return error == EACCES || error == EPERM || error == EROFS;
 }
 
-// Reads all of `size` bytes at `offset`; false when the read fails or the
-// file ends first, in which case the buffer may hold part of the data.
-bool ReadFully(int fd, std::uint8_t* data, std::size_t size, off_t offset) {
+enum class ReadOutcome { Complete, EndOfFile, Failed };
+
+// Reads all of `size` bytes at `offset`. EndOfFile when the file ends
+// first, Failed when the read fails; the buffer may then hold part of the
+// data.
+ReadOutcome ReadAll(int fd, std::uint8_t* data, std::size_t size, off_t offset) {
   std::size_t done = 0;
   while (done < size) {
     const ssize_t got = pread(fd, data + done, size - done, offset + static_cast<off_t>(done));
     if (got < 0) {
       if (errno == EINTR) continue;
-      return false;
+      return ReadOutcome::Failed;
     }
-    if (got == 0) return false;
+    if (got == 0) return ReadOutcome::EndOfFile;
     done += static_cast<std::size_t>(got);
   }
-  return true;
+  return ReadOutcome::Complete;
+}
+
+bool ReadFully(int fd, std::uint8_t* data, std::size_t size, off_t offset) {
+  return ReadAll(fd, data, size, offset) == ReadOutcome::Complete;
+}
+
+// The status of a read: an image that shrank since it was opened lacks the
+// sector just as a short image does when it is opened; anything else the
+// host refused is a failed read.
+std::uint8_t ReadStatus(ReadOutcome outcome) {
+  switch (outcome) {
+    case ReadOutcome::Complete:
+      return BiosStatus::Success;
+    case ReadOutcome::EndOfFile:
+      return BiosStatus::SectorNotFound;
+    case ReadOutcome::Failed:
+      break;
+  }
+  return BiosStatus::ReadFailed;
 }
 
 bool WriteFully(int fd, const std::uint8_t* data, std::size_t size, off_t offset) {
@@ -153,10 +175,7 @@ std::uint8_t ImageDevice::Read(std::uint8_t drive, std::uint8_t head, std::uint8
                                             sectorByte, count, buffer.size());
   if (check.status != BiosStatus::Success) return check.status;
   const off_t offset = static_cast<off_t>(check.firstLinear * SectorSize);
-  if (!ReadFully(fd_, buffer.data(), std::size_t{count} * SectorSize, offset)) {
-    return BiosStatus::ReadFailed;
-  }
-  return BiosStatus::Success;
+  return ReadStatus(ReadAll(fd_, buffer.data(), std::size_t{count} * SectorSize, offset));
 }
 
 std::uint8_t ImageDevice::Write(std::uint8_t drive, std::uint8_t head, std::uint8_t cylinderByte,

@@ -138,16 +138,35 @@ TEST(ImageDevice, AFileWithoutWritePermissionOpensReadOnly) {
   EXPECT_EQ(image.ReadAt(0, 512), std::vector<std::uint8_t>(512, 0));
 }
 
-TEST(ImageDevice, AReadTheHostCannotCompleteFailsWith10h) {
-  TempImage image(SmallSectors);
-  auto device = OpenOrFail(image.Path());
-  ASSERT_TRUE(device);
-  // The file shrinks under the open device: the geometry still names the
-  // sector, the host read comes back empty.
-  image.Resize(17 * 512);
-  std::vector<std::uint8_t> buffer(512);
-  EXPECT_EQ(device->Read(0x80, 0, 0, 17, 1, buffer), 0x00);
-  EXPECT_EQ(device->Read(0x80, 1, 0, 1, 1, buffer), 0x10);
+// The file shrinks under the open device: the geometry still names the
+// sectors, the host read ends early. The sectors are missing just as in an
+// image that was short when it was opened: 04h, not a failed read.
+TEST(ImageDevice, AReadPastTheEndOfAnImageThatShrankFailsWith04h) {
+  struct Case {
+    std::uint64_t bytesLeft;
+    std::uint8_t head;
+    std::uint8_t sector;
+    std::uint8_t count;
+  };
+  const Case cases[] = {
+      {17 * 512, 1, 1, 1},        // the first track is all that is left
+      {16 * 512, 0, 16, 2},       // the second sector of the transfer is gone
+      {16 * 512 + 100, 0, 17, 1},  // part of the sector is left
+      {0, 0, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.bytesLeft << " bytes left, head " << int(c.head)
+                                      << " sector " << int(c.sector) << " count " << int(c.count));
+    TempImage image(SmallSectors);
+    auto device = OpenOrFail(image.Path());
+    ASSERT_TRUE(device);
+    image.Resize(c.bytesLeft);
+    std::vector<std::uint8_t> buffer(c.count * 512);
+    EXPECT_EQ(device->Read(0x80, c.head, 0, c.sector, c.count, buffer), 0x04);
+    if (c.bytesLeft >= 512) {
+      EXPECT_EQ(device->Read(0x80, 0, 0, 1, 1, buffer), 0x00) << "what is left still reads";
+    }
+  }
 }
 
 TEST(ImageDevice, AWriteTheHostRefusesFailsWithCCh) {
