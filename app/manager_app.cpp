@@ -39,11 +39,19 @@ void ManagerApp::Run() {
   if (!track_.Installed) DisableCommands(StartupDisabled);
 
   ReportReadFailures(startupRead_);
+  ReportReadOnly();
+  tui::Application::Run();
+}
+
+void ManagerApp::ReportReadOnly() {
+  if (options_.inUse) {
+    tui::MessageBox("The disk is in use: another program has it open for writing.",
+                    tui::mfWarning | tui::mfOKButton);
+  }
   if (options_.readOnly) {
     tui::MessageBox("The disk could only be opened for reading: changes cannot be saved.",
                     tui::mfInformation | tui::mfOKButton);
   }
-  tui::Application::Run();
 }
 
 void ManagerApp::HandleEvent(tui::Event& event) {

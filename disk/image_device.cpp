@@ -2,7 +2,9 @@
 
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/sysmacros.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +13,7 @@
 #include <cstring>
 
 #include "disk/geometry.h"
+#include "disk/partition_device.h"
 #include "disk/transfer_check.h"
 
 namespace torvik {
@@ -24,6 +27,38 @@ std::string Failure(const std::string& path, const std::string& reason) {
 std::string NotADisk(bool directory) {
   return directory ? "is a directory, not a disk image or block device"
                    : "not a regular file or block device";
+}
+
+// An image file without any write permission bit was made so to protect
+// it: it opens read-only even for root, whom the bits do not stop.
+bool ModeForbidsWriting(const std::string& path) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
+  return (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
+// A partition holds a file system's boot sector where the tool expects the
+// master boot record: the user must name the whole disk.
+std::optional<std::string> PartitionRefusal(const struct stat& status) {
+  const PartitionCheck check = CheckPartition(major(status.st_rdev), minor(status.st_rdev));
+  if (!check.partition) return std::nullopt;
+  std::string reason = "is a partition, not a whole disk; name the whole disk";
+  if (!check.wholeDisk.empty()) reason += " (/dev/" + check.wholeDisk + ")";
+  return reason + ", whose first sector holds the master boot record";
+}
+
+enum class WriteLock { Held, InUse, Unavailable };
+
+// The exclusive lock that disk tools hold on a disk they write: the system
+// does not probe a half-written partition table, and a second instance
+// finds the disk in use. A file system without locks leaves the disk
+// unlocked rather than unwritable.
+WriteLock LockForWriting(int fd) {
+  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EINTR) continue;
+    return errno == EWOULDBLOCK ? WriteLock::InUse : WriteLock::Unavailable;
+  }
+  return WriteLock::Held;
 }
 
 bool RefusedForPermission(int error) {
@@ -95,9 +130,9 @@ OpenResult ImageDevice::Open(const std::string& path,
                              std::optional<DiskGeometry> geometryOverride,
                              const OpenFunction& openFunction) {
   OpenResult result;
-  bool readOnly = false;
-  int fd = openFunction(path.c_str(), O_RDWR | O_CLOEXEC);
-  if (fd < 0 && RefusedForPermission(errno)) {
+  bool readOnly = ModeForbidsWriting(path);
+  int fd = readOnly ? -1 : openFunction(path.c_str(), O_RDWR | O_CLOEXEC);
+  if (readOnly || (fd < 0 && RefusedForPermission(errno))) {
     readOnly = true;
     fd = openFunction(path.c_str(), O_RDONLY | O_CLOEXEC);
   }
@@ -114,6 +149,11 @@ OpenResult ImageDevice::Open(const std::string& path,
   const bool blockDevice = S_ISBLK(status.st_mode);
   std::uint64_t bytes = 0;
   if (blockDevice) {
+    if (const auto refusal = PartitionRefusal(status)) {
+      result.error = Failure(path, *refusal);
+      ::close(fd);
+      return result;
+    }
     if (ioctl(fd, BLKGETSIZE64, &bytes) != 0) {
       result.error = Failure(path, std::strerror(errno));
       ::close(fd);
@@ -134,6 +174,20 @@ OpenResult ImageDevice::Open(const std::string& path,
   }
   const std::uint64_t totalSectors = bytes / SectorSize;
 
+  // Another instance (or disk tool) writing this disk: read it beside them,
+  // write nothing.
+  bool inUse = false;
+  if (!readOnly && LockForWriting(fd) == WriteLock::InUse) {
+    ::close(fd);
+    fd = openFunction(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+      result.error = Failure(path, std::strerror(errno));
+      return result;
+    }
+    readOnly = true;
+    inUse = true;
+  }
+
   BiosDriveGeometry geometry;
   if (geometryOverride) {
     geometry = BiosGeometryForOverride(*geometryOverride);
@@ -151,6 +205,7 @@ OpenResult ImageDevice::Open(const std::string& path,
   }
   result.device.reset(new ImageDevice(fd, path, readOnly, blockDevice, totalSectors,
                                       geometry.reported, geometry.addressable));
+  result.device->inUse_ = inUse;
   return result;
 }
 

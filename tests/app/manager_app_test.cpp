@@ -491,5 +491,23 @@ TEST_F(ManagerAppTest, ReadOnlyDiskIsAnnouncedAfterTheMainWindow) {
   EXPECT_TRUE(Run());
 }
 
+TEST_F(ManagerAppTest, ADiskInUseIsSaidBeforeTheReadOnlyNotice) {
+  WriteInstalledTrack(disk, kThreeEntries);
+  Start({.readOnly = true, .inUse = true});
+  terminal.Then([&] {
+    EXPECT_TRUE(Shows("Warning"));
+    EXPECT_TRUE(Shows("The disk is in use"));
+    EXPECT_FALSE(Shows("changes cannot be saved"));
+    terminal.PushKey(tui::Key::Enter);
+  });
+  terminal.Then([&] {
+    EXPECT_FALSE(Shows("The disk is in use"));
+    EXPECT_TRUE(Shows("changes cannot be saved"));
+    terminal.PushKey(tui::Key::Enter);
+    terminal.PushAlt('x');
+  });
+  EXPECT_TRUE(Run());
+}
+
 }  // namespace
 }  // namespace torvik

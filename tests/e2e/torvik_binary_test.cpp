@@ -103,6 +103,42 @@ TEST(TorvikBinary, MouseClickOnTopLineOpensAboutAndEnterClosesIt) {
   EXPECT_EQ(session.WaitForExit(), std::optional<int>(0)) << session.Capture();
 }
 
+// Two instances on one disk: the second finds it in use and only reads.
+TEST(TorvikBinary, ASecondInstanceFindsTheDiskInUseAndOpensItReadOnly) {
+  const TempImage image("in-use.img", kDemoImage);
+  TmuxSession first({kBinary, image.path});
+  ASSERT_TRUE(first.WaitFor("Alt-X Exit")) << first.Capture();
+  EXPECT_FALSE(first.WaitFor("in use", std::chrono::milliseconds(0))) << first.Capture();
+
+  TmuxSession second({kBinary, image.path});
+  ASSERT_TRUE(second.WaitFor("The disk is in use")) << second.Capture();
+  second.SendKeys({"Enter"});
+  ASSERT_TRUE(second.WaitFor("changes cannot be saved")) << second.Capture();
+  second.SendKeys({"Enter", "M-x"});
+  EXPECT_EQ(second.WaitForExit(), std::optional<int>(0)) << second.Capture();
+  first.SendKeys({"M-x"});
+  EXPECT_EQ(first.WaitForExit(), std::optional<int>(0)) << first.Capture();
+
+  // The first one's lock went with it: the next instance writes.
+  TmuxSession third({kBinary, image.path});
+  ASSERT_TRUE(third.WaitFor("Alt-X Exit")) << third.Capture();
+  EXPECT_FALSE(third.WaitFor("in use", std::chrono::milliseconds(0))) << third.Capture();
+  third.SendKeys({"M-x"});
+  EXPECT_EQ(third.WaitForExit(), std::optional<int>(0)) << third.Capture();
+}
+
+// Root may write any file; a file without write bits is protected anyway.
+TEST(TorvikBinary, AnImageWithoutWriteBitsOpensReadOnly) {
+  const TempImage image("protected.img", kDemoImage);
+  std::filesystem::permissions(image.path, std::filesystem::perms::owner_read |
+                                               std::filesystem::perms::group_read |
+                                               std::filesystem::perms::others_read);
+  TmuxSession session({kBinary, image.path});
+  ASSERT_TRUE(session.WaitFor("changes cannot be saved")) << session.Capture();
+  session.SendKeys({"Enter", "M-x"});
+  EXPECT_EQ(session.WaitForExit(), std::optional<int>(0)) << session.Capture();
+}
+
 std::vector<std::uint8_t> ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
