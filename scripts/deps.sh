@@ -10,7 +10,6 @@ packages=(
   libunicorn-dev          # runs them instruction by instruction with hooked BIOS calls
   tmux                    # drives the real binary in end-to-end tests
   clang-14 libclang-rt-14-dev          # libFuzzer and the sanitizers of the fuzz targets
-  mount                   # losetup, for the test on a loop device
 )
 missing=()
 for p in "${packages[@]}"; do
