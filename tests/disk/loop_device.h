@@ -11,9 +11,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace torvik::testing {
@@ -72,8 +75,21 @@ class LoopDevice {
   const std::string& Path() const { return path_; }
   const std::string& Unavailable() const { return why_; }
 
-  // Adds partition `number` over the given sectors; its node is Path() +
-  // "p" + number once the kernel made it. Empty on success, else why not.
+  // The device node of partition `number`.
+  std::string PartitionPath(int number) const { return path_ + "p" + std::to_string(number); }
+
+  // Polls, within a time bound, for the node the kernel makes.
+  bool PartitionNodeAppears(int number) const {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!std::filesystem::exists(PartitionPath(number))) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+  }
+
+  // Adds partition `number` over the given sectors. Empty on success, else
+  // why not.
   // A partition that an earlier run left on the same device is dropped
   // first.
   std::string AddPartition(int number, std::uint64_t firstSector, std::uint64_t sectors) {

@@ -8,10 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 #include <vector>
 
 #include "disk/image_device.h"
@@ -51,16 +49,6 @@ TEST(CheckPartition, ReadsTheKernelsEntryAndNamesTheDisk) {
 // 4 MiB: a whole disk with room for one partition from sector 2048.
 constexpr std::uint64_t kLoopSectors = 8192;
 
-// Polls for a device node the kernel makes, within a time bound.
-bool NodeAppears(const std::string& path) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (!fs::exists(path)) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return true;
-}
-
 TEST(LoopDevice, TheWholeDiskIsWrittenUnderALockThatASecondOpenFinds) {
   if (geteuid() != 0) GTEST_SKIP() << "attaching a loop device needs root";
   TempImage image(kLoopSectors);
@@ -91,8 +79,8 @@ TEST(LoopDevice, APartitionIsRefusedWithTheNameOfItsDisk) {
   if (loop.Path().empty()) GTEST_SKIP() << "no loop device here: " << loop.Unavailable();
   const std::string refused = loop.AddPartition(1, 2048, 4096);
   if (!refused.empty()) GTEST_SKIP() << "the kernel adds no partition here: " << refused;
-  const std::string partition = loop.Path() + "p1";
-  if (!NodeAppears(partition)) GTEST_SKIP() << "no device node appeared for " << partition;
+  const std::string partition = loop.PartitionPath(1);
+  if (!loop.PartitionNodeAppears(1)) GTEST_SKIP() << "no device node appeared for " << partition;
 
   struct stat status {};
   ASSERT_EQ(::stat(partition.c_str(), &status), 0);

@@ -8,6 +8,8 @@
 
 #include "install/track_model.h"
 #include "tests/app/track_fixture.h"
+#include "tests/disk/loop_device.h"
+#include "tests/disk/temp_image.h"
 #include "tests/e2e/tmux_session.h"
 
 namespace torvik::e2e {
@@ -137,6 +139,22 @@ TEST(TorvikBinary, AnImageWithoutWriteBitsOpensReadOnly) {
   ASSERT_TRUE(session.WaitFor("changes cannot be saved")) << session.Capture();
   session.SendKeys({"Enter", "M-x"});
   EXPECT_EQ(session.WaitForExit(), std::optional<int>(0)) << session.Capture();
+}
+
+TEST(TorvikBinary, APartitionIsRefusedAtStartUpWithTheNameOfItsDisk) {
+  if (geteuid() != 0) GTEST_SKIP() << "attaching a loop device needs root";
+  const testing::TempImage image(8192);
+  testing::LoopDevice loop(image.Path());
+  if (loop.Path().empty()) GTEST_SKIP() << "no loop device here: " << loop.Unavailable();
+  const std::string refused = loop.AddPartition(1, 2048, 4096);
+  if (!refused.empty()) GTEST_SKIP() << "the kernel adds no partition here: " << refused;
+  const std::string partition = loop.PartitionPath(1);
+  if (!loop.PartitionNodeAppears(1)) GTEST_SKIP() << "no device node for " << partition;
+
+  const auto result = RunProcess({kBinary, partition});
+  EXPECT_EQ(result.status, 1) << result.output;
+  EXPECT_NE(result.output.find("is a partition"), std::string::npos) << result.output;
+  EXPECT_NE(result.output.find("(" + loop.Path() + ")"), std::string::npos) << result.output;
 }
 
 std::vector<std::uint8_t> ReadFile(const std::string& path) {
