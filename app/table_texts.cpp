@@ -35,6 +35,14 @@ std::string BootTableItemText(const MbrSector& mbr, int slot) {
   return text;
 }
 
+std::optional<int> SlotNumberOfItem(std::string_view itemText) {
+  const std::size_t mark = itemText.find(kSlotSuffixMark);
+  if (mark == std::string_view::npos || mark + 1 >= itemText.size()) return std::nullopt;
+  const int slot = itemText[mark + 1] - '0';
+  if (slot < 1 || slot > kPartitionSlotCount) return std::nullopt;
+  return slot;
+}
+
 std::string PrimaryTableItemText(const MbrSector& mbr, const ProgramSectors& program,
                                  int entry) {
   assert(entry >= 1 && entry <= kBootEntryCount);
@@ -45,6 +53,12 @@ std::string PrimaryTableItemText(const MbrSector& mbr, const ProgramSectors& pro
                          line.begin() + kLineNameOffset + kLineNameSize);
   text += TrimName(name);
   return text;
+}
+
+std::string NameOfPrimaryItem(std::string_view item) {
+  const std::size_t at = item.find(kNameSeparator);
+  if (at == std::string_view::npos) return {};
+  return std::string(item.substr(at + kNameSeparator.size(), kLineNameSize));
 }
 
 std::vector<std::string> BootTableItemTexts(const MbrSector& mbr) {
@@ -67,20 +81,6 @@ std::vector<std::string> PrimaryTableItemTexts(const MbrSector& mbr,
   } while (entry <= kBootEntryCount &&
            MenuLine(program, entry)[kLineNameOffset] != kFrameHorizontal);
   return items;
-}
-
-std::optional<int> SlotNumberOfItem(std::string_view itemText) {
-  const std::size_t mark = itemText.find(kSlotSuffixMark);
-  if (mark == std::string_view::npos || mark + 1 >= itemText.size()) return std::nullopt;
-  const int slot = itemText[mark + 1] - '0';
-  if (slot < 1 || slot > kPartitionSlotCount) return std::nullopt;
-  return slot;
-}
-
-std::string NameOfItem(std::string_view itemText) {
-  const std::size_t separator = itemText.find(kNameSeparator);
-  if (separator == std::string_view::npos) return {};
-  return std::string(itemText.substr(separator + kNameSeparator.size(), kLineNameSize));
 }
 
 std::string TrimName(std::string_view name40) {

@@ -30,9 +30,18 @@ std::string SizeText(std::int32_t sectorCount);
 // "!" and the slot digit.
 std::string BootTableItemText(const MbrSector& mbr, int slot);
 
+// The slot number (1..4) behind a partition slot's item: the character
+// after the first "!". Empty when there is no "!", nothing follows it, or
+// what follows is not a slot digit.
+std::optional<int> SlotNumberOfItem(std::string_view itemText);
+
 // Item of boot entry `entry` (1..13): size, " KB", type name, " AS " and the
 // trimmed name of MenuLine `entry`.
 std::string PrimaryTableItemText(const MbrSector& mbr, const ProgramSectors& program, int entry);
+
+// The name part of such an item: everything after its first " AS ", cut to
+// 40 characters; empty when the item has no " AS ".
+std::string NameOfPrimaryItem(std::string_view item);
 
 // The four slot items, empty slots included.
 std::vector<std::string> BootTableItemTexts(const MbrSector& mbr);
@@ -41,15 +50,6 @@ std::vector<std::string> BootTableItemTexts(const MbrSector& mbr);
 // name field with the bottom frame's 0xCD; at most 13.
 std::vector<std::string> PrimaryTableItemTexts(const MbrSector& mbr,
                                                const ProgramSectors& program);
-
-// The slot number (1..4) behind a partition slot's item: the character
-// after the first "!". Empty when there is no "!", nothing follows it, or
-// what follows is not a slot digit.
-std::optional<int> SlotNumberOfItem(std::string_view itemText);
-
-// The menu name in a boot entry's item: everything after the first " AS ",
-// cut to 40 characters; empty when the text holds no " AS ".
-std::string NameOfItem(std::string_view itemText);
 
 // A 40-character name without its trailing blanks; leading blanks, zero
 // bytes and every other character stay.

@@ -29,38 +29,6 @@ std::string NotADisk(bool directory) {
                    : "not a regular file or block device";
 }
 
-// An image file without any write permission bit was made so to protect
-// it: it opens read-only even for root, whom the bits do not stop.
-bool ModeForbidsWriting(const std::string& path) {
-  struct stat status {};
-  if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
-  return (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
-}
-
-// A partition holds a file system's boot sector where the tool expects the
-// master boot record: the user must name the whole disk.
-std::optional<std::string> PartitionRefusal(const struct stat& status) {
-  const PartitionCheck check = CheckPartition(major(status.st_rdev), minor(status.st_rdev));
-  if (!check.partition) return std::nullopt;
-  std::string reason = "is a partition, not a whole disk; name the whole disk";
-  if (!check.wholeDisk.empty()) reason += " (/dev/" + check.wholeDisk + ")";
-  return reason + ", whose first sector holds the master boot record";
-}
-
-enum class WriteLock { Held, InUse, Unavailable };
-
-// The exclusive lock that disk tools hold on a disk they write: the system
-// does not probe a half-written partition table, and a second instance
-// finds the disk in use. A file system without locks leaves the disk
-// unlocked rather than unwritable.
-WriteLock LockForWriting(int fd) {
-  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    if (errno == EINTR) continue;
-    return errno == EWOULDBLOCK ? WriteLock::InUse : WriteLock::Unavailable;
-  }
-  return WriteLock::Held;
-}
-
 bool RefusedForPermission(int error) {
   return error == EACCES || error == EPERM || error == EROFS;
 }
@@ -118,6 +86,43 @@ bool WriteFully(int fd, const std::uint8_t* data, std::size_t size, off_t offset
   return true;
 }
 
+// An image file without any write permission bit was made so to protect
+// it: it opens read-only even for root, whom the bits do not stop.
+bool ModeForbidsWriting(const struct stat& status) {
+  return S_ISREG(status.st_mode) && (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
+// A partition holds a file system's boot sector where the tool expects the
+// master boot record: the user must name the whole disk.
+std::optional<std::string> PartitionRefusal(const struct stat& status) {
+  const PartitionCheck check = CheckPartition(major(status.st_rdev), minor(status.st_rdev));
+  if (!check.partition) return std::nullopt;
+  std::string reason = "is a partition, not a whole disk; name the whole disk";
+  if (!check.wholeDisk.empty()) reason += " (/dev/" + check.wholeDisk + ")";
+  return reason + ", whose first sector holds the master boot record";
+}
+
+enum class WriteLock { Held, InUse, Unavailable };
+
+// The exclusive lock that disk tools hold on a disk they write: the system
+// does not probe a half-written partition table, and a second instance
+// finds the disk in use. A file system without locks leaves the disk
+// unlocked rather than unwritable.
+WriteLock LockForWriting(int fd) {
+  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EINTR) continue;
+    return errno == EWOULDBLOCK ? WriteLock::InUse : WriteLock::Unavailable;
+  }
+  return WriteLock::Held;
+}
+
+// Gives up a descriptor opened for writing for one that only reads.
+int ReopenReadOnly(const std::string& path, int fd,
+                   const ImageDevice::OpenFunction& openFunction) {
+  ::close(fd);
+  return openFunction(path.c_str(), O_RDONLY | O_CLOEXEC);
+}
+
 }  // namespace
 
 OpenResult ImageDevice::Open(const std::string& path,
@@ -130,9 +135,9 @@ OpenResult ImageDevice::Open(const std::string& path,
                              std::optional<DiskGeometry> geometryOverride,
                              const OpenFunction& openFunction) {
   OpenResult result;
-  bool readOnly = ModeForbidsWriting(path);
-  int fd = readOnly ? -1 : openFunction(path.c_str(), O_RDWR | O_CLOEXEC);
-  if (readOnly || (fd < 0 && RefusedForPermission(errno))) {
+  bool readOnly = false;
+  int fd = openFunction(path.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0 && RefusedForPermission(errno)) {
     readOnly = true;
     fd = openFunction(path.c_str(), O_RDONLY | O_CLOEXEC);
   }
@@ -174,18 +179,20 @@ OpenResult ImageDevice::Open(const std::string& path,
   }
   const std::uint64_t totalSectors = bytes / SectorSize;
 
-  // Another instance (or disk tool) writing this disk: read it beside them,
-  // write nothing.
+  // An image its owner protected, or a disk that another program writes:
+  // read it, write nothing.
   bool inUse = false;
-  if (!readOnly && LockForWriting(fd) == WriteLock::InUse) {
-    ::close(fd);
-    fd = openFunction(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-      result.error = Failure(path, std::strerror(errno));
-      return result;
+  if (!readOnly) {
+    const bool protectedImage = ModeForbidsWriting(status);
+    inUse = !protectedImage && LockForWriting(fd) == WriteLock::InUse;
+    if (protectedImage || inUse) {
+      fd = ReopenReadOnly(path, fd, openFunction);
+      if (fd < 0) {
+        result.error = Failure(path, std::strerror(errno));
+        return result;
+      }
+      readOnly = true;
     }
-    readOnly = true;
-    inUse = true;
   }
 
   BiosDriveGeometry geometry;

@@ -23,7 +23,7 @@ void ReadAnyText(std::string_view text) {
     Require(mark != std::string_view::npos && text[mark + 1] == '0' + *slot,
             "the slot digit follows the first mark");
   }
-  const std::string name = torvik::NameOfItem(text);
+  const std::string name = torvik::NameOfPrimaryItem(text);
   Require(name.size() <= torvik::kLineNameSize, "a name has at most 40 characters");
   const std::size_t separator = text.find(torvik::kNameSeparator);
   if (separator == std::string_view::npos) {
@@ -51,7 +51,7 @@ void ReadBackOwnTexts(const std::uint8_t* data, std::size_t size) {
   for (int entry = 1; entry <= torvik::kBootEntryCount; ++entry) {
     std::rotate(name.begin(), name.begin() + 1, name.end());
     std::ranges::copy(name, torvik::MenuLine(program, entry).begin() + torvik::kLineNameOffset);
-    Require(torvik::NameOfItem(torvik::PrimaryTableItemText(mbr, program, entry)) ==
+    Require(torvik::NameOfPrimaryItem(torvik::PrimaryTableItemText(mbr, program, entry)) ==
                 torvik::TrimName(name),
             "an entry's item reads back its own trimmed name");
   }

@@ -219,28 +219,12 @@ TEST(SlotNumberOfItem, ReadsBackEverySlotOfEveryType) {
   }
 }
 
-TEST(NameOfItem, EverythingAfterTheFirstSeparatorCutToForty) {
-  struct Case {
-    std::string text;
-    std::string name;
-  };
-  const Case cases[] = {
-      {"       450 KB FAT 16 AS ABCDEFGH", "ABCDEFGH"},
-      {"         1 KB BIGDOS AS ", ""},
-      {"x AS   a AS b ", "  a AS b "},
-      {"x AS " + std::string(45, 'n'), std::string(40, 'n')},
-      {"no separator", ""},
-      {" AS", ""},
-  };
-  for (const Case& c : cases) EXPECT_EQ(NameOfItem(c.text), c.name) << "'" << c.text << "'";
-}
-
-TEST(NameOfItem, ReadsBackTheTrimmedNameOfEveryType) {
+TEST(NameOfPrimaryItem, ReadsBackTheTrimmedNameOfEveryType) {
   MbrSector mbr{};
   const std::string name = "  DOS AS  6.22";
   for (int type = 0; type <= 0xFF; ++type) {
     SetEntry(BootEntrySlot(mbr, 0), static_cast<std::uint8_t>(type), 0x80000000u);
-    EXPECT_EQ(NameOfItem(PrimaryTableItemText(mbr, MenuWith({name}), 1)), name) << "type " << type;
+    EXPECT_EQ(NameOfPrimaryItem(PrimaryTableItemText(mbr, MenuWith({name}), 1)), name) << "type " << type;
   }
 }
 
