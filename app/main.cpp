@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
   int stopSignal = 0;
   {
     torvik::ManagerApp app(*terminal, *opened.device, track, geometry,
-                           {.readOnly = opened.device->ReadOnly()});
+                           {.readOnly = opened.device->ReadOnly(), .inUse = opened.device->InUse()});
     app.Run();
     stopSignal = terminal->TerminatingSignal();
   }

@@ -44,11 +44,19 @@ void ManagerApp::Run() {
   if (!track_.Installed) ApplyCommandStates(*this, CommandMoment::StartupNotInstalled, true);
 
   ShowReadFailures(startupRead_);
+  ReportReadOnly();
+  tui::Application::Run();
+}
+
+void ManagerApp::ReportReadOnly() {
+  if (options_.inUse) {
+    tui::MessageBox("The disk is in use: another program has it open for writing.",
+                    tui::mfWarning | tui::mfOKButton);
+  }
   if (options_.readOnly) {
     tui::MessageBox("The disk could only be opened for reading: changes cannot be saved.",
                     tui::mfInformation | tui::mfOKButton);
   }
-  tui::Application::Run();
 }
 
 void ManagerApp::HandleEvent(tui::Event& event) {
@@ -141,13 +149,7 @@ void ManagerApp::Remove() {
 void ManagerApp::Save() {
   const TrackSaveResult result = SaveTrack(disk_, track_);
   if (result.Refused()) {
-    if (result.MbrNeverRead) {
-      tui::MessageBox(NeverReadText(kMbrSectorNumber, 1), tui::mfError | tui::mfOKButton);
-    }
-    if (result.ProgramNeverRead) {
-      tui::MessageBox(NeverReadText(kProgramFirstSector, kProgramSectorCount),
-                      tui::mfError | tui::mfOKButton);
-    }
+    ReportSaveRefusal(result);
     return;
   }
   if (result.Write.MbrStatus != 0) {
@@ -168,10 +170,19 @@ void ManagerApp::Save() {
 
 void ManagerApp::Reload() {
   const TrackReadResult result = ReadTrack(disk_, track_);
+  if (!result.Succeeded()) {
+    // The buffers are as they were, and so are the lists and commands.
+    ShowReadFailures(result);
+    return;
+  }
   RefillList(*BootList, BootTableItems(track_.CurrentMbr));
   RefillList(*PrimaryList, PrimaryTableItems(track_.CurrentMbr, track_.Program));
   ApplyCommandStates(*this, CommandMoment::Reloaded, PrimaryEmpty());
-  ShowReadFailures(result);
+}
+
+void ManagerApp::ReportSaveRefusal(const TrackSaveResult& /*result*/) {
+  tui::MessageBox(UnreadTrackText(track_.LastRead, "nothing was saved."),
+                  tui::mfError | tui::mfOKButton);
 }
 
 }  // namespace torvik

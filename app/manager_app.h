@@ -22,6 +22,9 @@ struct StartupOptions {
   // The disk could only be opened for reading: every write will fail, and
   // the user is told so once the main window is up.
   bool readOnly = false;
+  // Another program held the disk open for writing, which is why it was
+  // opened read-only: said before the read-only notice.
+  bool inUse = false;
 };
 
 class ManagerApp : public tui::Application, public ToolHost {
@@ -69,6 +72,11 @@ class ManagerApp : public tui::Application, public ToolHost {
   void Remove();
   void Save();
   void Reload();
+  // The error box of a Save that wrote nothing: no read yet, or the last
+  // one failed.
+  void ReportSaveRefusal(const TrackSaveResult& result);
+  // The notices of a disk that cannot be written.
+  void ReportReadOnly();
 
   SectorDevice& disk_;
   TrackModel& track_;

@@ -40,6 +40,14 @@ std::string BootTableItemText(const MbrSector& mbr, int slot) {
   return text;
 }
 
+std::optional<int> SlotNumberOfItem(std::string_view itemText) {
+  const std::size_t mark = itemText.find(kSlotSuffixMark);
+  if (mark == std::string_view::npos || mark + 1 >= itemText.size()) return std::nullopt;
+  const int slot = itemText[mark + 1] - '0';
+  if (slot < 1 || slot > kPartitionSlotCount) return std::nullopt;
+  return slot;
+}
+
 std::string PrimaryTableItemText(const MbrSector& mbr, const ProgramSectors& program,
                                  int entry) {
   assert(entry >= 1 && entry <= kBootEntryCount);
@@ -58,13 +66,6 @@ std::string NameOfPrimaryItem(std::string_view item) {
   const std::size_t at = item.find(kNameSeparator);
   if (at == std::string_view::npos) return {};
   return std::string(item.substr(at + kNameSeparator.size(), kLineNameSize));
-}
-
-int SlotOfItem(std::string_view itemText) {
-  const std::size_t mark = itemText.find(kSlotSuffixMark);
-  if (mark == std::string_view::npos || mark + 1 >= itemText.size()) return 0;
-  const int digit = itemText[mark + 1] - '0';
-  return digit >= 1 && digit <= kPartitionSlotCount ? digit : 0;
 }
 
 std::vector<std::string> BootTableItemTexts(const MbrSector& mbr) {

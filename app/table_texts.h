@@ -3,9 +3,9 @@
 // ("Boottable") and the boot manager's entries with their menu names
 // ("Primary partitiontable"). Texts are code page 437 byte strings.
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
-#include <span>
 #include <string_view>
 #include <vector>
 
@@ -46,6 +46,11 @@ std::string MenuName(const ProgramSectors& program, int entry);
 // "!" and the slot digit.
 std::string BootTableItemText(const MbrSector& mbr, int slot);
 
+// The slot number (1..4) behind a partition slot's item: the character
+// after the first "!". Empty when there is no "!", nothing follows it, or
+// what follows is not a slot digit.
+std::optional<int> SlotNumberOfItem(std::string_view itemText);
+
 // Item of boot entry `entry` (1..13): size, " KB", type name, " AS " and the
 // trimmed name of MenuLine `entry`.
 std::string PrimaryTableItemText(const MbrSector& mbr, const ProgramSectors& program, int entry);
@@ -65,10 +70,6 @@ std::vector<std::string> BootTableItemTexts(const MbrSector& mbr);
 // The items of the ListedEntryCount entries.
 std::vector<std::string> PrimaryTableItemTexts(const MbrSector& mbr,
                                                const ProgramSectors& program);
-
-// The slot number (1..4) that a partition slot's item carries after its
-// first "!", or 0 when the text carries none.
-int SlotOfItem(std::string_view itemText);
 
 // A 40-character name without its trailing blanks; leading blanks, zero
 // bytes and every other character stay.

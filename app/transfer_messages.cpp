@@ -45,4 +45,27 @@ std::vector<std::string> ReadFailureTexts(const TrackReadResult& result) {
   return texts;
 }
 
+std::string LastReadFailedText(std::uint8_t firstSector, std::uint8_t count) {
+  return LastReadFailedText(firstSector, count, "nothing was saved.");
+}
+
+std::string LastReadFailedText(std::uint8_t firstSector, std::uint8_t count,
+                               std::string_view consequence) {
+  return "The last read of " + SectorRangeText(firstSector, count) + " failed, so " +
+         std::string(consequence);
+}
+
+std::string UnreadTrackText(const std::optional<TrackReadResult>& lastRead,
+                            std::string_view consequence) {
+  const std::uint8_t trackSectors = kProgramFirstSector + kProgramSectorCount - kMbrSectorNumber;
+  if (!lastRead) return NeverReadText(kMbrSectorNumber, trackSectors, consequence);
+  if (lastRead->Succeeded()) return {};
+  // The range of the transfers that failed: sector 1, sectors 2 to 4, or both.
+  const bool mbrFailed = lastRead->MbrStatus != 0;
+  const bool programFailed = lastRead->ProgramStatus != 0;
+  const std::uint8_t first = mbrFailed ? kMbrSectorNumber : kProgramFirstSector;
+  const std::uint8_t count = !programFailed ? 1 : mbrFailed ? trackSectors : kProgramSectorCount;
+  return LastReadFailedText(first, count, consequence);
+}
+
 }  // namespace torvik

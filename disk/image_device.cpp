@@ -2,7 +2,9 @@
 
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/sysmacros.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +13,7 @@
 #include <cstring>
 
 #include "disk/geometry.h"
+#include "disk/partition_device.h"
 #include "disk/transfer_check.h"
 
 namespace torvik {
@@ -46,20 +49,42 @@ bool RefusedForPermission(int error) {
   return error == EACCES || error == EPERM || error == EROFS;
 }
 
-// Reads all of `size` bytes at `offset`; false when the read fails or the
-// file ends first, in which case the buffer may hold part of the data.
-bool ReadFully(int fd, std::uint8_t* data, std::size_t size, off_t offset) {
+enum class ReadOutcome { Complete, EndOfFile, Failed };
+
+// Reads all of `size` bytes at `offset`. EndOfFile when the file ends
+// first, Failed when the read fails; the buffer may then hold part of the
+// data.
+ReadOutcome ReadAll(int fd, std::uint8_t* data, std::size_t size, off_t offset) {
   std::size_t done = 0;
   while (done < size) {
     const ssize_t got = pread(fd, data + done, size - done, offset + static_cast<off_t>(done));
     if (got < 0) {
       if (errno == EINTR) continue;
-      return false;
+      return ReadOutcome::Failed;
     }
-    if (got == 0) return false;
+    if (got == 0) return ReadOutcome::EndOfFile;
     done += static_cast<std::size_t>(got);
   }
-  return true;
+  return ReadOutcome::Complete;
+}
+
+bool ReadFully(int fd, std::uint8_t* data, std::size_t size, off_t offset) {
+  return ReadAll(fd, data, size, offset) == ReadOutcome::Complete;
+}
+
+// The status of a read: an image that shrank since it was opened lacks the
+// sector just as a short image does when it is opened; anything else the
+// host refused is a failed read.
+std::uint8_t ReadStatus(ReadOutcome outcome) {
+  switch (outcome) {
+    case ReadOutcome::Complete:
+      return BiosStatus::Success;
+    case ReadOutcome::EndOfFile:
+      return BiosStatus::SectorNotFound;
+    case ReadOutcome::Failed:
+      break;
+  }
+  return BiosStatus::ReadFailed;
 }
 
 bool WriteFully(int fd, const std::uint8_t* data, std::size_t size, off_t offset) {
@@ -75,6 +100,54 @@ bool WriteFully(int fd, const std::uint8_t* data, std::size_t size, off_t offset
     done += static_cast<std::size_t>(put);
   }
   return true;
+}
+
+// An image file without any write permission bit was made so to protect
+// it: it opens read-only even for root, whom the bits do not stop.
+bool ModeForbidsWriting(const struct stat& status) {
+  return S_ISREG(status.st_mode) && (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
+// A partition holds a file system's boot sector where the tool expects the
+// master boot record: the user must name the whole disk.
+std::optional<std::string> PartitionRefusal(const struct stat& status) {
+  const PartitionCheck check = CheckPartition(major(status.st_rdev), minor(status.st_rdev));
+  if (!check.partition) return std::nullopt;
+  std::string reason = "is a partition, not a whole disk; name the whole disk";
+  if (!check.wholeDisk.empty()) reason += " (/dev/" + check.wholeDisk + ")";
+  return reason + ", whose first sector holds the master boot record";
+}
+
+enum class WriteLock { Held, InUse, Unavailable };
+
+// The exclusive lock that disk tools hold on a disk they write: the system
+// does not probe a half-written partition table, and a second instance
+// finds the disk in use. A file system without locks leaves the disk
+// unlocked rather than unwritable.
+WriteLock LockForWriting(int fd) {
+  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EINTR) continue;
+    return errno == EWOULDBLOCK ? WriteLock::InUse : WriteLock::Unavailable;
+  }
+  return WriteLock::Held;
+}
+
+// Gives up a descriptor opened for writing for one that only reads. The
+// path is opened anew, so it must still name the same file: one swapped in
+// meanwhile (a FIFO, another disk) is refused, and the open never waits.
+int ReopenReadOnly(const std::string& path, int fd, const struct stat& opened,
+                   const ImageDevice::OpenFunction& openFunction) {
+  ::close(fd);
+  const int again = openFunction(path.c_str(), O_RDONLY | kOpenWithoutWaiting);
+  if (again < 0) return again;
+  struct stat now {};
+  if (fstat(again, &now) != 0 || now.st_dev != opened.st_dev || now.st_ino != opened.st_ino) {
+    ::close(again);
+    errno = ESTALE;
+    return -1;
+  }
+  WaitInTransfers(again);
+  return again;
 }
 
 }  // namespace
@@ -126,6 +199,11 @@ OpenResult ImageDevice::Open(const std::string& path,
   const bool blockDevice = S_ISBLK(status.st_mode);
   std::uint64_t bytes = 0;
   if (blockDevice) {
+    if (const auto refusal = PartitionRefusal(status)) {
+      result.error = Failure(path, *refusal);
+      ::close(fd);
+      return result;
+    }
     if (ioctl(fd, BLKGETSIZE64, &bytes) != 0) {
       result.error = Failure(path, std::strerror(errno));
       ::close(fd);
@@ -146,6 +224,22 @@ OpenResult ImageDevice::Open(const std::string& path,
   }
   const std::uint64_t totalSectors = bytes / SectorSize;
 
+  // An image its owner protected, or a disk that another program writes:
+  // read it, write nothing.
+  bool inUse = false;
+  if (!readOnly) {
+    const bool protectedImage = ModeForbidsWriting(status);
+    inUse = !protectedImage && LockForWriting(fd) == WriteLock::InUse;
+    if (protectedImage || inUse) {
+      fd = ReopenReadOnly(path, fd, status, openFunction);
+      if (fd < 0) {
+        result.error = Failure(path, std::strerror(errno));
+        return result;
+      }
+      readOnly = true;
+    }
+  }
+
   BiosDriveGeometry geometry;
   if (geometryOverride) {
     geometry = BiosGeometryForOverride(*geometryOverride);
@@ -163,6 +257,7 @@ OpenResult ImageDevice::Open(const std::string& path,
   }
   result.device.reset(new ImageDevice(fd, path, readOnly, blockDevice, totalSectors,
                                       geometry.reported, geometry.addressable));
+  result.device->inUse_ = inUse;
   return result;
 }
 
@@ -187,10 +282,7 @@ std::uint8_t ImageDevice::Read(std::uint8_t drive, std::uint8_t head, std::uint8
                                             sectorByte, count, buffer.size());
   if (check.status != BiosStatus::Success) return check.status;
   const off_t offset = static_cast<off_t>(check.firstLinear * SectorSize);
-  if (!ReadFully(fd_, buffer.data(), std::size_t{count} * SectorSize, offset)) {
-    return BiosStatus::ReadFailed;
-  }
-  return BiosStatus::Success;
+  return ReadStatus(ReadAll(fd_, buffer.data(), std::size_t{count} * SectorSize, offset));
 }
 
 std::uint8_t ImageDevice::Write(std::uint8_t drive, std::uint8_t head, std::uint8_t cylinderByte,

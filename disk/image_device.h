@@ -37,8 +37,12 @@ class ImageDevice : public SectorDevice {
   using OpenFunction = std::function<int(const char* path, int flags)>;
 
   // Opens read-write; when that is refused for want of permission (EACCES,
-  // EPERM, EROFS) opens read-only, and every write then returns 03h.
-  // Only regular files and block devices are accepted.
+  // EPERM, EROFS) opens read-only, and every write then returns 03h. An
+  // image file without any write permission bit opens read-only even for
+  // root. Opened for writing, the disk is held under an exclusive flock;
+  // when another holds it, the disk opens read-only and InUse() is true.
+  // Only regular files and whole-disk block devices are accepted: a
+  // partition is refused with an error naming its disk.
   static OpenResult Open(const std::string& path, std::optional<DiskGeometry> geometryOverride);
   static OpenResult Open(const std::string& path, std::optional<DiskGeometry> geometryOverride,
                          const OpenFunction& openFunction);
@@ -61,6 +65,8 @@ class ImageDevice : public SectorDevice {
   DriveParameterRegisters DriveParameters(std::uint8_t drive) override;
 
   bool ReadOnly() const { return readOnly_; }
+  // Another open file held the disk's write lock: opened read-only.
+  bool InUse() const { return inUse_; }
   bool IsBlockDevice() const { return blockDevice_; }
   const std::string& Path() const { return path_; }
   std::uint64_t TotalSectors() const { return totalSectors_; }
@@ -79,6 +85,7 @@ class ImageDevice : public SectorDevice {
   std::uint64_t totalSectors_;
   DriveParameterRegisters parameters_;
   DiskGeometry addressable_;
+  bool inUse_ = false;
 };
 
 }  // namespace torvik

@@ -16,7 +16,7 @@ inline constexpr std::uint8_t WriteProtected = 0x03;
 // Sector number 0 or above the sectors per track, head or cylinder above the
 // geometry, a transfer running past the end of the track or of the image.
 inline constexpr std::uint8_t SectorNotFound = 0x04;
-// The host refused a read (pread failed or came back short).
+// The host refused a read (pread failed).
 inline constexpr std::uint8_t ReadFailed = 0x10;
 // The host refused a write, or could not bring it to stable storage.
 inline constexpr std::uint8_t WriteFailed = 0xCC;

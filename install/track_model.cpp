@@ -10,8 +10,9 @@ static_assert(kBootDrive == FirstHardDisk);
 static_assert(kSectorSize == SectorSize);
 
 TrackReadResult ReadTrack(SectorDevice& device, TrackModel& model) {
-  // Each read lands in a scratch buffer first: a failed one must not leave
-  // half a sector of the device's leftovers over what the buffer held.
+  // The buffers are taken together or not at all: sector 1 of this read
+  // beside the menu lines of an older one would put names on the wrong
+  // partitions, and a failed read may leave the device's leftovers behind.
   TrackReadResult result;
   MbrSector mbr{};
   result.MbrStatus = ReadSectors(device, kBootDrive, kTrackHead, kTrackCylinderByte,
@@ -19,10 +20,11 @@ TrackReadResult ReadTrack(SectorDevice& device, TrackModel& model) {
   ProgramSectors program{};
   result.ProgramStatus = ReadSectors(device, kBootDrive, kTrackHead, kTrackCylinderByte,
                                      kProgramFirstSector, kProgramSectorCount, program);
-  model.MbrRead = result.MbrStatus == 0;
-  model.ProgramRead = result.ProgramStatus == 0;
-  if (model.MbrRead) model.CurrentMbr = mbr;
-  if (model.ProgramRead) model.Program = program;
+  model.LastRead = result;
+  if (result.Succeeded()) {
+    model.CurrentMbr = mbr;
+    model.Program = program;
+  }
   return result;
 }
 
@@ -40,8 +42,8 @@ TrackWriteResult WriteTrack(SectorDevice& device, const MbrSector& mbr,
 
 TrackSaveResult SaveTrack(SectorDevice& device, TrackModel& model) {
   TrackSaveResult result;
-  result.MbrNeverRead = !model.MbrRead;
-  result.ProgramNeverRead = !model.ProgramRead;
+  result.NeverRead = !model.LastRead.has_value();
+  if (model.LastRead) result.LastRead = *model.LastRead;
   if (result.Refused()) return result;
   result.Write = WriteTrack(device, model.CurrentMbr, model.Program);
   return result;

@@ -3,29 +3,29 @@
 // installed flag that every command shares, and the operations that move
 // them between the disk and memory.
 #include <cstdint>
+#include <optional>
 
 #include "disk/sector_device.h"
 #include "install/track_layout.h"
 
 namespace torvik {
 
-struct TrackModel {
-  MbrSector CurrentMbr{};
-  MbrSector NewMbr{};
-  ProgramSectors Program{};
-  bool Installed = false;
-  // The last read of that buffer succeeded. A buffer that never came from the
-  // disk holds zeros or a failed read's leftovers; writing it back would
-  // destroy the disk's partition table or the menu program.
-  bool MbrRead = false;
-  bool ProgramRead = false;
-};
-
 // Statuses of the two reads (0 = success), sector 1 first.
 struct TrackReadResult {
   std::uint8_t MbrStatus = 0;
   std::uint8_t ProgramStatus = 0;
   bool Succeeded() const { return MbrStatus == 0 && ProgramStatus == 0; }
+};
+
+struct TrackModel {
+  MbrSector CurrentMbr{};
+  MbrSector NewMbr{};
+  ProgramSectors Program{};
+  bool Installed = false;
+  // How the last read of the track went; empty before the first one. Save
+  // writes only after a read that succeeded: before it the buffers hold
+  // zeros, and after a failed one the disk may hold what nobody has seen.
+  std::optional<TrackReadResult> LastRead;
 };
 
 // Outcome of writing sector 1 and then sectors 2 to 4. The program is not
@@ -38,20 +38,20 @@ struct TrackWriteResult {
   bool Succeeded() const { return MbrStatus == 0 && ProgramWritten && ProgramStatus == 0; }
 };
 
-// Save either refuses before touching the disk, naming the buffers whose
-// last read failed, or reports the two writes.
+// Save either refuses before touching the disk, because the track was never
+// read or its last read failed, or reports the two writes.
 struct TrackSaveResult {
-  bool MbrNeverRead = false;
-  bool ProgramNeverRead = false;
+  bool NeverRead = false;
+  TrackReadResult LastRead{};  // the last read's statuses, when there was one
   TrackWriteResult Write{};
-  bool Refused() const { return MbrNeverRead || ProgramNeverRead; }
+  bool Refused() const { return NeverRead || !LastRead.Succeeded(); }
   bool Succeeded() const { return !Refused() && Write.Succeeded(); }
 };
 
-// Reads sector 1 into CurrentMbr, then sectors 2 to 4 into Program (drive
-// 0x80, head 0, cylinder 0). Both reads are always issued; MbrRead and
-// ProgramRead record their success. A buffer whose read failed keeps what it
-// held. Installed is left to the caller.
+// Reads sector 1 and then sectors 2 to 4 (drive 0x80, head 0, cylinder 0)
+// into fresh buffers; both reads are always issued. Only when both succeed
+// do they replace CurrentMbr and Program; otherwise both keep what they
+// held. LastRead records the statuses. Installed is left to the caller.
 TrackReadResult ReadTrack(SectorDevice& device, TrackModel& model);
 
 // Writes `mbr` to sector 1 and then, if that succeeded, `program` to
@@ -59,8 +59,8 @@ TrackReadResult ReadTrack(SectorDevice& device, TrackModel& model);
 TrackWriteResult WriteTrack(SectorDevice& device, const MbrSector& mbr,
                             const ProgramSectors& program);
 
-// Writes CurrentMbr and Program back, unless either was never read
-// successfully; a refusal writes nothing at all.
+// Writes CurrentMbr and Program back, unless the track was never read or
+// its last read failed; a refusal writes nothing at all.
 TrackSaveResult SaveTrack(SectorDevice& device, TrackModel& model);
 
 // Removes entry k of the n entries of the boot manager (both 1-based) from

@@ -13,6 +13,7 @@ packages=(
   man-db groff-base       # the manual page is checked for warnings
   tmux                    # drives the real binary in end-to-end tests
   locales                 # sources to build a Latin-1 locale for the test of an 8-bit terminal
+  clang-14 libclang-rt-14-dev          # libFuzzer and the sanitizers of the fuzz targets
 )
 missing=()
 for p in "${packages[@]}"; do

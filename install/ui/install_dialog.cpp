@@ -109,7 +109,7 @@ void InstallDialog::MoveRight() {
   // of the entry booted last: taking it would list that entry twice and
   // empty the slot the loader falls back to. A partition of its own there
   // may move, since the next boot through the menu would overwrite it.
-  const bool lastBootCopy = track.Installed && SlotOfItem(text) == kLastBootSlotNumber &&
+  const bool lastBootCopy = track.Installed && SlotNumberOfItem(text) == kLastBootSlotNumber &&
                             IsLastBootCopy(track.CurrentMbr, MenuEntryCount(track.Program));
   if (MakesNoSenseToMove(text) || lastBootCopy) {
     ErrorBox(kNoSenseText);
@@ -127,7 +127,7 @@ std::vector<int> InstallDialog::ChosenSlots() const {
   std::vector<int> slots;
   const tui::StringCollection* items = NewTableList->List();
   for (std::size_t i = 0; items != nullptr && i < items->Count(); ++i) {
-    if (const int slot = SlotOfItem(items->At(i)); slot != 0) slots.push_back(slot);
+    if (const auto slot = SlotNumberOfItem(items->At(i))) slots.push_back(*slot);
   }
   return slots;
 }
@@ -146,8 +146,9 @@ void InstallDialog::InstallNew(std::span<const int> slots) {
   TrackModel& track = host_.Track();
   // The new table is built from the partition table as read; without it the
   // disk would lose its partitions.
-  if (!track.MbrRead) {
-    ErrorBox(NeverReadText(kMbrSectorNumber, 1, "the boot manager cannot be installed."));
+  if (const std::string unread = UnreadTrackText(track.LastRead, "the boot manager cannot be installed.");
+      !unread.empty()) {
+    ErrorBox(unread);
     return;
   }
   if ((SaveOldTableBox->Value() & kSaveOldTableChecked) != 0) SaveOldBootSector();
@@ -164,12 +165,9 @@ void InstallDialog::AddToInstalled(std::span<const int> slots) {
   const TrackModel& track = host_.Track();
   // The entries join the table and the menu as read; unread buffers would
   // put bytes nobody has seen on the disk.
-  if (!track.MbrRead) {
-    ErrorBox(NeverReadText(kMbrSectorNumber, 1, "no entries can be added."));
-    return;
-  }
-  if (!track.ProgramRead) {
-    ErrorBox(NeverReadText(kProgramFirstSector, kProgramSectorCount, "no entries can be added."));
+  if (const std::string unread = UnreadTrackText(track.LastRead, "no entries can be added.");
+      !unread.empty()) {
+    ErrorBox(unread);
     return;
   }
   const int existing = MenuEntryCount(track.Program);

@@ -352,7 +352,9 @@ TEST_F(ManagerAppTest, RemovingTheOnlyEntryThenSaveAndReloadListsOneItemAgain) {
   EXPECT_TRUE(Run());
 }
 
-TEST_F(ManagerAppTest, StartupReadFailureIsShownAndSaveThenRefusesToWrite) {
+// A start-up read that fails takes neither buffer, not even the sectors
+// that were read: the tool then sees no boot manager, and Save stays off.
+TEST_F(ManagerAppTest, StartupReadFailureIsShownAndNothingCanBeSaved) {
   WriteInstalledTrack(disk, kThreeEntries);
   faults.AddFault({.match = {.op = TransferOp::Read, .sectorByte = 1}});
   const std::vector<std::uint8_t> before = Image();
@@ -366,8 +368,10 @@ TEST_F(ManagerAppTest, StartupReadFailureIsShownAndSaveThenRefusesToWrite) {
     terminal.PushAlt('s');
   });
   terminal.Then([&] {
-    EXPECT_TRUE(Shows("never read"));
-    terminal.PushKey(tui::Key::Enter);
+    EXPECT_FALSE(app->Installed()) << "the menu program read alone is not taken";
+    EXPECT_TRUE(Items(app->PrimaryList).empty());
+    EXPECT_FALSE(app->CommandEnabled(cmSave));
+    EXPECT_FALSE(Shows("Error"));
     terminal.PushAlt('x');
   });
   EXPECT_TRUE(Run());
@@ -399,28 +403,79 @@ TEST_F(ManagerAppTest, FailedWriteIsReportedAndSaveStaysEnabled) {
   EXPECT_TRUE(Run());
 }
 
-TEST_F(ManagerAppTest, FailedReloadIsReportedAndLeavesNothingToSave) {
-  WriteInstalledTrack(disk, kThreeEntries);
-  Start();
-  faults.AddFault({.match = {.op = TransferOp::Read, .sectorByte = 2}, .status = BiosStatus::ReadFailed});
-  terminal.PushAlt('l');
-  terminal.Then([&] {
-    EXPECT_TRUE(Shows("Reading sectors 2 to 4 failed"));
-    terminal.PushKey(tui::Key::Enter);
-    faults.ClearFaults();
-    // Reload disabled Save; Remove enables it again, and Save must refuse.
-    FocusPrimaryEntry(1);
-    terminal.PushAlt('r');
-    terminal.PushChar('y');
-    terminal.PushAlt('s');
-  });
-  terminal.Then([&] {
-    EXPECT_TRUE(Shows("never read"));
-    terminal.PushKey(tui::Key::Enter);
-    terminal.PushAlt('x');
-  });
-  EXPECT_TRUE(Run());
-  for (const TransferCall& call : faults.Calls()) EXPECT_EQ(call.op, TransferOp::Read);
+// The disk changes behind the tool, and the Reload that should show it
+// fails in one of its two reads: sector 1 of the new disk beside the menu
+// lines of the old one would name the wrong partitions. Nothing of the
+// failed read is taken, the lists stay, and Save refuses until a Reload
+// succeeds.
+TEST_F(ManagerAppTest, FailedReloadKeepsBuffersAndListsAndSaveRefuses) {
+  struct Case {
+    std::uint8_t failingSector;
+    const char* refusal;
+  };
+  const Case cases[] = {
+      {2, "The last read of sectors 2 to 4"},
+      {1, "The last read of sector 1 "},
+  };
+  const std::vector<FixtureEntry> changed = {{0x83, 8000, "Linux"}, {0x06, 2000, "MS-DOS 6.22"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "failing sector " << int(c.failingSector));
+    MemoryDevice plain{kSmallDisk};
+    WriteInstalledTrack(plain, kThreeEntries);
+    FaultInjectingDevice faulty{plain};
+    tui::HeadlessTerminal screen;
+    TrackModel model;
+    DiskGeometry geo;
+    ManagerApp tool(screen, faulty, model, geo);
+
+    std::vector<std::string> primaryBefore, bootBefore;
+    TrackModel buffersBefore;
+    std::vector<std::uint8_t> changedDisk;
+    screen.Then([&] {
+      primaryBefore = Items(tool.PrimaryList);
+      bootBefore = Items(tool.BootList);
+      buffersBefore = model;
+      WriteInstalledTrack(plain, changed);
+      changedDisk.assign(plain.Bytes().begin(), plain.Bytes().end());
+      faulty.AddFault({.match = {.op = TransferOp::Read, .sectorByte = c.failingSector},
+                       .status = BiosStatus::ReadFailed});
+      screen.PushAlt('l');
+    });
+    screen.Then([&] {
+      EXPECT_TRUE(screen.Find("failed: "));
+      screen.PushKey(tui::Key::Enter);
+    });
+    screen.Then([&] {
+      EXPECT_EQ(Items(tool.PrimaryList), primaryBefore);
+      EXPECT_EQ(Items(tool.BootList), bootBefore);
+      EXPECT_EQ(model.CurrentMbr, buffersBefore.CurrentMbr);
+      EXPECT_EQ(model.Program, buffersBefore.Program);
+      EXPECT_TRUE(tool.CommandEnabled(cmReload)) << "the failed Reload can be tried again";
+      // Remove enables Save; Save must refuse all the same.
+      faulty.ClearLog();
+      screen.PushClick(kPrimaryLabelX, kPrimaryLabelY);
+      screen.PushAlt('r');
+      screen.PushChar('y');
+      screen.PushAlt('s');
+    });
+    screen.Then([&] {
+      // The box wraps its text: the range on one line, the outcome below.
+      EXPECT_TRUE(screen.Find(c.refusal)) << c.refusal;
+      EXPECT_TRUE(screen.Find("nothing was saved."));
+      screen.PushKey(tui::Key::Enter);
+      faulty.ClearFaults();
+      screen.PushAlt('l');
+    });
+    screen.Then([&] {
+      const auto items = Items(tool.PrimaryList);
+      ASSERT_EQ(items.size(), 2u) << "a Reload that succeeds shows the changed disk";
+      EXPECT_NE(items[0].find("AS Linux"), std::string::npos);
+      screen.PushAlt('x');
+    });
+    tool.Run();
+    EXPECT_EQ(std::vector<std::uint8_t>(plain.Bytes().begin(), plain.Bytes().end()), changedDisk);
+    for (const TransferCall& call : faulty.Calls()) EXPECT_EQ(call.op, TransferOp::Read);
+  }
 }
 
 TEST_F(ManagerAppTest, ReadOnlyDiskIsAnnouncedAfterTheMainWindow) {
@@ -430,6 +485,24 @@ TEST_F(ManagerAppTest, ReadOnlyDiskIsAnnouncedAfterTheMainWindow) {
     EXPECT_TRUE(Shows("Information"));
     EXPECT_TRUE(Shows("changes cannot be saved"));
     EXPECT_TRUE(Shows("Primary partitiontable"));
+    terminal.PushKey(tui::Key::Enter);
+    terminal.PushAlt('x');
+  });
+  EXPECT_TRUE(Run());
+}
+
+TEST_F(ManagerAppTest, ADiskInUseIsSaidBeforeTheReadOnlyNotice) {
+  WriteInstalledTrack(disk, kThreeEntries);
+  Start({.readOnly = true, .inUse = true});
+  terminal.Then([&] {
+    EXPECT_TRUE(Shows("Warning"));
+    EXPECT_TRUE(Shows("The disk is in use"));
+    EXPECT_FALSE(Shows("changes cannot be saved"));
+    terminal.PushKey(tui::Key::Enter);
+  });
+  terminal.Then([&] {
+    EXPECT_FALSE(Shows("The disk is in use"));
+    EXPECT_TRUE(Shows("changes cannot be saved"));
     terminal.PushKey(tui::Key::Enter);
     terminal.PushAlt('x');
   });

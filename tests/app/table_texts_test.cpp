@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -119,20 +120,6 @@ TEST(BootTableItemTexts, AlwaysFourItemsInSlotOrder) {
   EXPECT_EQ(items[2].substr(0, 23), "      2000 KB HPFS/NTFS");
 }
 
-TEST(SlotOfItem, TheDigitAfterTheFirstMark) {
-  MbrSector mbr{};
-  SetEntry(PartitionSlot(mbr, 4), 0x75, 100);
-  for (int slot = 1; slot <= 4; ++slot) EXPECT_EQ(SlotOfItem(BootTableItemText(mbr, slot)), slot);
-  struct Case {
-    const char* text;
-    int slot;
-  };
-  for (const Case c : {Case{"a!3!1", 3}, Case{"no mark", 0}, Case{"ends with !", 0},
-                       Case{"!5", 0}, Case{"!0", 0}}) {
-    EXPECT_EQ(SlotOfItem(c.text), c.slot) << c.text;
-  }
-}
-
 TEST(PrimaryTableItemText, SizeTypeAndTrimmedName) {
   struct Case {
     std::string name;  // padded to 40 with blanks
@@ -221,6 +208,44 @@ TEST(PrimaryTableItemTexts, NeverLooksPastThirteenEntries) {
   ProgramSectors program = MenuWith(std::vector<std::string>(14, "n"));
   const auto items = PrimaryTableItemTexts(MbrSector{}, program);
   EXPECT_EQ(items.size(), 13u);
+}
+
+TEST(SlotNumberOfItem, TheDigitAfterTheFirstMark) {
+  struct Case {
+    std::string text;
+    std::optional<int> slot;
+  };
+  const Case cases[] = {
+      {"         0 KB unused" + Blanks(39) + "!3", 3},
+      {"!1!2", 1},
+      {"a!4b", 4},
+      {"!!2", std::nullopt},  // the character after the first mark is a mark
+      {"!0", std::nullopt},
+      {"!5", std::nullopt},
+      {"!", std::nullopt},
+      {"no mark", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SlotNumberOfItem(c.text), c.slot) << "'" << c.text << "'";
+}
+
+TEST(SlotNumberOfItem, ReadsBackEverySlotOfEveryType) {
+  MbrSector mbr{};
+  for (int type = 0; type <= 0xFF; ++type) {
+    for (int slot = 1; slot <= kPartitionSlotCount; ++slot) {
+      SetEntry(PartitionSlot(mbr, slot), static_cast<std::uint8_t>(type), 0xFFFFFFFFu);
+      EXPECT_EQ(SlotNumberOfItem(BootTableItemText(mbr, slot)), slot) << "type " << type;
+    }
+  }
+}
+
+TEST(NameOfPrimaryItem, ReadsBackTheTrimmedNameOfEveryType) {
+  MbrSector mbr{};
+  const std::string name = "  DOS AS  6.22";
+  for (int type = 0; type <= 0xFF; ++type) {
+    SetEntry(BootEntrySlot(mbr, 0), static_cast<std::uint8_t>(type), 0x80000000u);
+    EXPECT_EQ(NameOfPrimaryItem(PrimaryTableItemText(mbr, MenuWith({name}), 1)), name) << "type " << type;
+  }
 }
 
 TEST(TrimName, DropsOnlyTrailingBlanks) {

@@ -139,16 +139,35 @@ TEST(ImageDevice, AFileWithoutWritePermissionOpensReadOnly) {
   EXPECT_EQ(image.ReadAt(0, 512), std::vector<std::uint8_t>(512, 0));
 }
 
-TEST(ImageDevice, AReadTheHostCannotCompleteFailsWith10h) {
-  TempImage image(SmallSectors);
-  auto device = OpenOrFail(image.Path());
-  ASSERT_TRUE(device);
-  // The file shrinks under the open device: the geometry still names the
-  // sector, the host read comes back empty.
-  image.Resize(17 * 512);
-  std::vector<std::uint8_t> buffer(512);
-  EXPECT_EQ(device->Read(0x80, 0, 0, 17, 1, buffer), 0x00);
-  EXPECT_EQ(device->Read(0x80, 1, 0, 1, 1, buffer), 0x10);
+// The file shrinks under the open device: the geometry still names the
+// sectors, the host read ends early. The sectors are missing just as in an
+// image that was short when it was opened: 04h, not a failed read.
+TEST(ImageDevice, AReadPastTheEndOfAnImageThatShrankFailsWith04h) {
+  struct Case {
+    std::uint64_t bytesLeft;
+    std::uint8_t head;
+    std::uint8_t sector;
+    std::uint8_t count;
+  };
+  const Case cases[] = {
+      {17 * 512, 1, 1, 1},        // the first track is all that is left
+      {16 * 512, 0, 16, 2},       // the second sector of the transfer is gone
+      {16 * 512 + 100, 0, 17, 1},  // part of the sector is left
+      {0, 0, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.bytesLeft << " bytes left, head " << int(c.head)
+                                      << " sector " << int(c.sector) << " count " << int(c.count));
+    TempImage image(SmallSectors);
+    auto device = OpenOrFail(image.Path());
+    ASSERT_TRUE(device);
+    image.Resize(c.bytesLeft);
+    std::vector<std::uint8_t> buffer(c.count * 512);
+    EXPECT_EQ(device->Read(0x80, c.head, 0, c.sector, c.count, buffer), 0x04);
+    if (c.bytesLeft >= 512) {
+      EXPECT_EQ(device->Read(0x80, 0, 0, 1, 1, buffer), 0x00) << "what is left still reads";
+    }
+  }
 }
 
 TEST(ImageDevice, AWriteTheHostRefusesFailsWithCCh) {
@@ -187,6 +206,58 @@ TEST(ImageDevice, OpenedForReadingAWritableImageRefusesEveryWrite) {
   std::vector<std::uint8_t> data(512, 0x77);
   EXPECT_EQ(opened.device->Write(0x80, 0, 0, 1, 1, data), 0x03);
   EXPECT_EQ(image.ReadAt(0, 4), std::vector<std::uint8_t>(marker.begin(), marker.end()));
+}
+
+// The write lock lives as long as the device that writes: a second open
+// meanwhile reads but does not write, and does not hold the lock itself.
+TEST(ImageDevice, ASecondOpenWhileOneWritesFindsTheDiskInUse) {
+  TempImage image(SmallSectors);
+  const std::vector<std::uint8_t> data(512, 0x5C);
+  std::vector<std::uint8_t> buffer(512);
+  auto writer = OpenOrFail(image.Path());
+  ASSERT_TRUE(writer);
+  EXPECT_FALSE(writer->ReadOnly());
+  EXPECT_FALSE(writer->InUse());
+
+  auto second = OpenOrFail(image.Path());
+  ASSERT_TRUE(second);
+  EXPECT_TRUE(second->InUse());
+  EXPECT_TRUE(second->ReadOnly());
+  EXPECT_EQ(second->Write(0x80, 0, 0, 1, 1, data), 0x03);
+  EXPECT_EQ(writer->Write(0x80, 0, 0, 1, 1, data), 0x00) << "the first keeps writing";
+  EXPECT_EQ(second->Read(0x80, 0, 0, 1, 1, buffer), 0x00);
+  EXPECT_EQ(buffer, data);
+
+  writer.reset();
+  auto third = OpenOrFail(image.Path());
+  ASSERT_TRUE(third);
+  EXPECT_FALSE(third->InUse()) << "the lock goes with the writer; the reader holds none";
+  EXPECT_FALSE(third->ReadOnly());
+}
+
+// A user who took every write bit away meant to protect the image; root,
+// whom the bits do not stop, is stopped all the same.
+TEST(ImageDevice, AnImageWithoutAnyWriteBitOpensReadOnlyEvenForRoot) {
+  struct Case {
+    mode_t mode;
+    bool readOnly;
+  };
+  const Case cases[] = {{0444, true}, {0400, true}, {0644, false}, {0600, false},
+                        {0000, true}, {0200, false}, {0420, false}, {0402, false}};
+  const bool root = geteuid() == 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "mode " << std::oct << c.mode);
+    if (!root && ((c.mode & 0400) == 0 || (!c.readOnly && (c.mode & 0200) == 0))) continue;
+    TempImage image(SmallSectors);
+    ASSERT_EQ(::chmod(image.Path().c_str(), c.mode), 0);
+    auto device = OpenOrFail(image.Path());
+    ASSERT_TRUE(device);
+    EXPECT_EQ(device->ReadOnly(), c.readOnly);
+    EXPECT_FALSE(device->InUse());
+    const std::vector<std::uint8_t> data(512, 0x71);
+    EXPECT_EQ(device->Write(0x80, 0, 0, 1, 1, data), c.readOnly ? 0x03 : 0x00);
+    EXPECT_EQ(image.ReadAt(0, 1)[0], c.readOnly ? 0x00 : 0x71);
+  }
 }
 
 TEST(ImageDevice, AWritableImageIsNotReadOnly) {

@@ -11,6 +11,8 @@
 #include "install/track_model.h"
 #include "tests/app/track_fixture.h"
 #include "tests/e2e/temp_image.h"
+#include "tests/disk/loop_device.h"
+#include "tests/disk/temp_image.h"
 #include "tests/e2e/tmux_session.h"
 
 namespace torvik::e2e {
@@ -84,6 +86,63 @@ TEST(TorvikBinary, MouseClickOnTopLineOpensAboutAndEnterClosesIt) {
   session.SendKeys({"Tab"});  // focus wraps to the Add button; Exit by its hot key
   session.SendKeys({"M-x"});
   EXPECT_EQ(session.WaitForExit(), std::optional<int>(0)) << session.Capture();
+}
+
+// Two instances on one disk: the second finds it in use and only reads.
+TEST(TorvikBinary, ASecondInstanceFindsTheDiskInUseAndOpensItReadOnly) {
+  const TempImage image("in-use.img", kDemoImage);
+  TmuxSession first({kBinary, image.path});
+  ASSERT_TRUE(first.WaitFor("Alt-X Exit")) << first.Capture();
+  EXPECT_FALSE(first.WaitFor("in use", std::chrono::milliseconds(0))) << first.Capture();
+
+  TmuxSession second({kBinary, image.path});
+  ASSERT_TRUE(second.WaitFor("The disk is in use")) << second.Capture();
+  second.SendKeys({"Enter"});
+  ASSERT_TRUE(second.WaitFor("changes cannot be saved")) << second.Capture();
+  second.SendKeys({"Enter", "M-x"});
+  EXPECT_EQ(second.WaitForExit(), std::optional<int>(0)) << second.Capture();
+  first.SendKeys({"M-x"});
+  EXPECT_EQ(first.WaitForExit(), std::optional<int>(0)) << first.Capture();
+
+  // The first one's lock went with it: the next instance writes.
+  TmuxSession third({kBinary, image.path});
+  ASSERT_TRUE(third.WaitFor("Alt-X Exit")) << third.Capture();
+  EXPECT_FALSE(third.WaitFor("in use", std::chrono::milliseconds(0))) << third.Capture();
+  third.SendKeys({"M-x"});
+  EXPECT_EQ(third.WaitForExit(), std::optional<int>(0)) << third.Capture();
+}
+
+// Root may write any file; a file without write bits is protected anyway.
+TEST(TorvikBinary, AnImageWithoutWriteBitsOpensReadOnly) {
+  const TempImage image("protected.img", kDemoImage);
+  std::filesystem::permissions(image.path, std::filesystem::perms::owner_read |
+                                               std::filesystem::perms::group_read |
+                                               std::filesystem::perms::others_read);
+  TmuxSession session({kBinary, image.path});
+  ASSERT_TRUE(session.WaitFor("changes cannot be saved")) << session.Capture();
+  session.SendKeys({"Enter", "M-x"});
+  EXPECT_EQ(session.WaitForExit(), std::optional<int>(0)) << session.Capture();
+}
+
+TEST(TorvikBinary, APartitionIsRefusedAtStartUpWithTheNameOfItsDisk) {
+  if (geteuid() != 0) GTEST_SKIP() << "attaching a loop device needs root";
+  const testing::TempImage image(8192);
+  testing::LoopDevice loop(image.Path());
+  if (loop.Path().empty()) GTEST_SKIP() << "no loop device here: " << loop.Unavailable();
+  const std::string refused = loop.AddPartition(1, 2048, 4096);
+  if (!refused.empty()) GTEST_SKIP() << "the kernel adds no partition here: " << refused;
+  const std::string partition = loop.PartitionPath(1);
+  if (!loop.PartitionNodeAppears(1)) GTEST_SKIP() << "no device node for " << partition;
+
+  const auto result = RunProcess({kBinary, partition});
+  EXPECT_EQ(result.status, 1) << result.output;
+  EXPECT_NE(result.output.find("is a partition"), std::string::npos) << result.output;
+  EXPECT_NE(result.output.find("(" + loop.Path() + ")"), std::string::npos) << result.output;
+}
+
+std::vector<std::uint8_t> ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 TEST(TorvikBinary, RemoveSaveExitChangesExactlyTheBootManagersSectors) {

@@ -57,8 +57,8 @@ TEST_F(TrackFixture, ReadFillsBothBuffersFromSectorOneThenTwoToFour) {
 
   EXPECT_EQ(result.MbrStatus, 0);
   EXPECT_EQ(result.ProgramStatus, 0);
-  EXPECT_TRUE(model_.MbrRead);
-  EXPECT_TRUE(model_.ProgramRead);
+  ASSERT_TRUE(model_.LastRead.has_value());
+  EXPECT_TRUE(model_.LastRead->Succeeded());
   EXPECT_TRUE(model_.Installed) << "reading leaves the installed flag to the caller";
   EXPECT_EQ(std::vector<std::uint8_t>(model_.CurrentMbr.begin(), model_.CurrentMbr.end()),
             SectorsOf(image, 1, 1));
@@ -78,40 +78,45 @@ TEST_F(TrackFixture, ReadFillsBothBuffersFromSectorOneThenTwoToFour) {
   }
 }
 
-TEST_F(TrackFixture, FailedReadsAreReportedAndRecordedPerBuffer) {
+// A read that fails in either transfer takes neither buffer: both keep what
+// an earlier read gave, also when the failing device filled the buffer.
+TEST_F(TrackFixture, AFailedReadKeepsBothOldBuffers) {
   struct Case {
     bool failMbr;
     bool failProgram;
+    bool passThrough;  // the failing device fills the buffer all the same
   };
-  for (const Case c : {Case{true, false}, Case{false, true}, Case{true, true}}) {
+  const Case cases[] = {{true, false, false}, {false, true, false}, {true, true, false},
+                        {true, false, true},  {false, true, true},  {true, true, true}};
+  for (const Case c : cases) {
     SCOPED_TRACE(::testing::Message() << "fail mbr " << c.failMbr << " program "
-                                      << c.failProgram);
+                                      << c.failProgram << " pass through " << c.passThrough);
     faulty_.ClearFaults();
     faulty_.ClearLog();
-    if (c.failMbr) faulty_.AddFault(Failing(TransferOp::Read, 1, 0x04));
-    if (c.failProgram) faulty_.AddFault(Failing(TransferOp::Read, 2, 0x10));
     TrackModel model;
+    model.CurrentMbr.fill(0xEE);
+    model.Program.fill(0xDD);
+    const TrackModel before = model;
+    auto failing = [&](std::uint8_t sectorByte, std::uint8_t status) {
+      FaultRule rule = Failing(TransferOp::Read, sectorByte, status);
+      rule.passThrough = c.passThrough;
+      faulty_.AddFault(rule);
+    };
+    if (c.failMbr) failing(1, 0x04);
+    if (c.failProgram) failing(2, 0x10);
+
     const TrackReadResult result = ReadTrack(faulty_, model);
+
     EXPECT_EQ(result.MbrStatus, c.failMbr ? 0x04 : 0);
     EXPECT_EQ(result.ProgramStatus, c.failProgram ? 0x10 : 0);
-    EXPECT_EQ(model.MbrRead, !c.failMbr);
-    EXPECT_EQ(model.ProgramRead, !c.failProgram);
     EXPECT_FALSE(result.Succeeded());
+    ASSERT_TRUE(model.LastRead.has_value());
+    EXPECT_EQ(model.LastRead->MbrStatus, result.MbrStatus);
+    EXPECT_EQ(model.LastRead->ProgramStatus, result.ProgramStatus);
+    EXPECT_EQ(model.CurrentMbr, before.CurrentMbr);
+    EXPECT_EQ(model.Program, before.Program);
     EXPECT_EQ(faulty_.TransferCount(), 2u) << "the second read is issued whatever the first gave";
   }
-}
-
-TEST_F(TrackFixture, AFailedReadKeepsWhatTheBufferHeld) {
-  model_.CurrentMbr.fill(0xEE);
-  model_.Program.fill(0xDD);
-  FaultRule rule = Failing(TransferOp::Read, 1);
-  rule.passThrough = true;  // the device fills the buffer and still reports failure
-  faulty_.AddFault(rule);
-  ReadTrack(faulty_, model_);
-  EXPECT_TRUE(std::ranges::all_of(model_.CurrentMbr, [](std::uint8_t b) { return b == 0xEE; }));
-  EXPECT_FALSE(model_.MbrRead);
-  EXPECT_EQ(std::vector<std::uint8_t>(model_.Program.begin(), model_.Program.end()),
-            SectorsOf(Image(), 2, 3));
 }
 
 TEST_F(TrackFixture, SaveWritesExactlySectorsOneToFour) {
@@ -130,7 +135,7 @@ TEST_F(TrackFixture, SaveWritesExactlySectorsOneToFour) {
   EXPECT_EQ(Image(), expected);
 }
 
-TEST_F(TrackFixture, SaveRefusesBuffersWhoseReadFailed) {
+TEST_F(TrackFixture, SaveRefusesAfterAFailedRead) {
   struct Case {
     bool failMbr;
     bool failProgram;
@@ -138,11 +143,13 @@ TEST_F(TrackFixture, SaveRefusesBuffersWhoseReadFailed) {
   for (const Case c : {Case{true, false}, Case{false, true}, Case{true, true}}) {
     SCOPED_TRACE(::testing::Message() << "fail mbr " << c.failMbr << " program "
                                       << c.failProgram);
+    TrackModel model;
     faulty_.ClearFaults();
+    ASSERT_TRUE(ReadTrack(faulty_, model).Succeeded());
     if (c.failMbr) faulty_.AddFault(Failing(TransferOp::Read, 1));
     if (c.failProgram) faulty_.AddFault(Failing(TransferOp::Read, 2));
-    TrackModel model;
-    ReadTrack(faulty_, model);
+    ReadTrack(faulty_, model);  // fails after one that succeeded
+    model.CurrentMbr.fill(0xA1);
     const auto before = Image();
     faulty_.ClearLog();
 
@@ -150,8 +157,9 @@ TEST_F(TrackFixture, SaveRefusesBuffersWhoseReadFailed) {
 
     EXPECT_TRUE(result.Refused());
     EXPECT_FALSE(result.Succeeded());
-    EXPECT_EQ(result.MbrNeverRead, c.failMbr);
-    EXPECT_EQ(result.ProgramNeverRead, c.failProgram);
+    EXPECT_FALSE(result.NeverRead);
+    EXPECT_EQ(result.LastRead.MbrStatus != 0, c.failMbr);
+    EXPECT_EQ(result.LastRead.ProgramStatus != 0, c.failProgram);
     EXPECT_EQ(faulty_.TransferCount(), 0u);
     EXPECT_EQ(Image(), before);
   }
@@ -160,8 +168,8 @@ TEST_F(TrackFixture, SaveRefusesBuffersWhoseReadFailed) {
 TEST_F(TrackFixture, SaveOfAModelNeverReadWritesNothing) {
   const auto before = Image();
   const TrackSaveResult result = SaveTrack(faulty_, model_);
-  EXPECT_TRUE(result.MbrNeverRead);
-  EXPECT_TRUE(result.ProgramNeverRead);
+  EXPECT_TRUE(result.NeverRead);
+  EXPECT_TRUE(result.Refused());
   EXPECT_EQ(Image(), before);
 }
 

@@ -275,7 +275,8 @@ TEST_F(InstallDialogTest, AReadFailingInTheCloseIsReported) {
   });
   terminal.Then([&] { terminal.PushAlt('x'); });
   EXPECT_TRUE(Run());
-  EXPECT_FALSE(track.MbrRead);
+  ASSERT_TRUE(track.LastRead);
+  EXPECT_NE(track.LastRead->MbrStatus, 0);
 }
 
 struct WarningCase {
