@@ -88,6 +88,9 @@ inline constexpr int kPartitionSlotCount = 4;
 inline constexpr int kLastBootSlotNumber = 2;
 // offset of that slot
 inline constexpr std::size_t kLastBootSlotOffset = 0x1CE;
+// a 32-bit disk signature that some systems keep at 0x1B8; it lies in boot
+// entry slot 12, so a 13th entry takes its place
+inline constexpr std::size_t kDiskSignatureOffset = 0x1B8;
 // 0x55 0xAA closes every boot sector
 inline constexpr std::size_t kSignatureOffset = 0x1FE;
 // first signature byte
@@ -111,6 +114,10 @@ static_assert(kSignatureOffset + 2 == kSectorSize,
 static_assert(kPartitionTableOffset +
                   (kLastBootSlotNumber - 1) * kPartitionEntrySize ==
               kLastBootSlotOffset);
+static_assert(kDiskSignatureOffset >=
+                      kBootEntryTableOffset + (kBootEntryCount - 1) * kPartitionEntrySize &&
+                  kDiskSignatureOffset + 4 <= kPartitionTableOffset,
+              "the disk signature lies within the last boot entry slot");
 
 // ---- BootMenuProgram: sectors 2 to 4 ---------------------------------------
 
