@@ -38,17 +38,19 @@ std::vector<MappedPartition> MapPartitions(const MbrSector& mbr, int bootEntries
   std::vector<MappedPartition> partitions;
   const int entries = std::clamp(bootEntries, 0, kBootEntryCount);
   for (int k = 1; k <= entries; ++k) {
-    partitions.push_back({TableKind::Primary, k, ReadEntry(BootEntrySlot(mbr, k - 1)), 0});
+    partitions.push_back({TableKind::Primary, k, ReadEntry(BootEntrySlot(mbr, k - 1)), 0, false});
   }
   for (int i = 1; i <= kPartitionSlotCount; ++i) {
     const auto slot = PartitionSlot(mbr, i);
     if (slot[kEntryType] == kTypeEmpty) continue;
-    MappedPartition partition{TableKind::Boot, i, ReadEntry(slot), 0};
-    if (i == kLastBootSlotNumber) {
+    MappedPartition partition{TableKind::Boot, i, ReadEntry(slot), 0, false};
+    if (i == kLastBootSlotNumber && entries > 0) {
+      partition.lastBoot = true;
       for (int k = 1; k <= entries; ++k) {
         if (!SameBeyondBootFlag(slot, BootEntrySlot(mbr, k - 1))) continue;
         partition.lastBootPartner = k;
         partitions[static_cast<std::size_t>(k - 1)].lastBootPartner = i;
+        partitions[static_cast<std::size_t>(k - 1)].lastBoot = true;
         break;
       }
     }

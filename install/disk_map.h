@@ -25,12 +25,16 @@ struct MappedPartition {
   // A slot-2 partition that is the boot menu's copy of this boot entry
   // (Primary), or, in slot 2, the number of the entry it copies (Boot).
   int lastBootPartner = 0;
+  // Slot 2 of a track with boot entries, where the boot menu records its
+  // choice, and the entry it repeats.
+  bool lastBoot = false;
 };
 
 // The first `bootEntries` entries of the boot manager (0 when there is no
 // boot manager), then every partition slot whose type is not 00h. Slot 2
 // is linked to the first boot entry whose bytes 1 to 15 it repeats: the boot
-// menu copies the chosen entry there with the boot flag set.
+// menu copies the chosen entry there with the boot flag set. Without boot
+// entries slot 2 is an ordinary slot.
 std::vector<MappedPartition> MapPartitions(const MbrSector& mbr, int bootEntries);
 
 // Cylinders first..last (inclusive).
