@@ -56,10 +56,6 @@ std::string TableTag(const MappedPartition& partition) {
   return tag + std::to_string(partition.number);
 }
 
-bool InLastBootSlot(const MappedPartition& partition) {
-  if (partition.lastBootPartner != 0) return true;
-  return partition.table == TableKind::Boot && partition.number == kLastBootSlotNumber;
-}
 
 std::string SizeInUnits(std::uint32_t sectorCount) {
   std::uint64_t value = sectorCount / 2;
@@ -94,7 +90,7 @@ OverviewLines BuildOverviewLines(const std::vector<MappedPartition>& partitions,
   table.push_back({"", "Tbl", "Type", "First", "Last", "Start", "Sectors", "Size", "Name"});
   for (const MappedPartition& p : partitions) {
     std::string mark(1, PartitionLetter(p));
-    mark += InLastBootSlot(p) ? '*' : ' ';
+    mark += p.lastBoot ? '*' : ' ';
     std::string name;
     if (p.table == TableKind::Primary && p.number <= static_cast<int>(names.size())) {
       name = names[static_cast<std::size_t>(p.number - 1)];
@@ -151,7 +147,7 @@ std::vector<BarCell> DiskBar(const DiskGeometry& geometry,
   if (total == 0 || width <= 0) return cells;
   const std::vector<Overlap> overlaps = FindOverlaps(partitions);
   const auto slot2 = std::ranges::find_if(partitions, [](const MappedPartition& p) {
-    return p.table == TableKind::Boot && p.number == kLastBootSlotNumber;
+    return p.table == TableKind::Boot && p.lastBoot;
   });
   auto touches = [](std::uint64_t first, std::uint64_t end, std::uint64_t from, std::uint64_t to) {
     return first < to && from < end;

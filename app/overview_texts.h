@@ -18,10 +18,6 @@ char PartitionLetter(const MappedPartition& partition);
 // "P 3" for entry 3 of the boot manager's table, "B 2" for slot 2.
 std::string TableTag(const MappedPartition& partition);
 
-// Whether the partition is the one in the last-boot slot, or the boot
-// entry that slot repeats.
-bool InLastBootSlot(const MappedPartition& partition);
-
 // "513 KB", "20 MB", "8 GB": sectors / 2 KB, in the largest unit that keeps
 // four digits or fewer.
 std::string SizeInUnits(std::uint32_t sectorCount);
