@@ -22,8 +22,11 @@ std::string EntryList(const std::vector<int>& numbers, const std::vector<std::st
   for (int k : numbers) {
     if (!text.empty()) text += ", ";
     text += "entry " + std::to_string(k);
+    // An installation writes the type's display name, which begins with a
+    // blank, as the first name.
     const std::string& name = names.at(static_cast<std::size_t>(k - 1));
-    if (!name.empty()) text += " (" + name + ")";
+    const std::size_t start = name.find_first_not_of(' ');
+    if (start != std::string::npos) text += " (" + name.substr(start) + ")";
   }
   return text;
 }
