@@ -259,8 +259,10 @@ TEST_F(DiskCommandsTest, DummyCoversTheEntriesInAFreeSlotAndEnablesSave) {
   Start();
   MbrSector expected{};
   terminal.PushAlt('l');  // Reload first: Save disabled, so that Dummy's enabling shows
+  tui::CommandSet commandsBefore;
   terminal.Then([&] {
     EXPECT_FALSE(app->CommandEnabled(cmSave));
+    commandsBefore = app->EnabledCommands();
     expected = track.CurrentMbr;
     const DummyPlan plan = PlanDummy(expected, 3, kTenCylinders);
     ASSERT_EQ(plan.outcome, DummyOutcome::Placed);
@@ -276,8 +278,11 @@ TEST_F(DiskCommandsTest, DummyCoversTheEntriesInAFreeSlotAndEnablesSave) {
     EXPECT_EQ(dummy.firstSector, 34u);
     EXPECT_EQ(dummy.sectorCount, 6u * 34);
     EXPECT_NE(Items(app->BootList)[0].find(" DUMMY"), std::string::npos);
+    // Only Reload and Save change.
+    tui::CommandSet expectedCommands = commandsBefore;
+    expectedCommands.Enable(tui::CommandSet{cmReload, cmSave});
+    EXPECT_TRUE(app->EnabledCommands() == expectedCommands);
     EXPECT_TRUE(app->CommandEnabled(cmSave));
-    EXPECT_TRUE(app->CommandEnabled(cmReload));
     terminal.PushAlt('d');  // again: the same slot, not a second one
   });
   terminal.Then([&] {

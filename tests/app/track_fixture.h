@@ -10,6 +10,7 @@
 
 #include "boot/boot_images.h"
 #include "disk/memory_device.h"
+#include "install/boot_entry_append.h"
 #include "install/bytes.h"
 #include "install/track_layout.h"
 
@@ -42,19 +43,9 @@ inline void WriteInstalledTrack(MemoryDevice& disk, const std::vector<FixtureEnt
   ProgramSectors program = BootMenuProgram;
   const int n = static_cast<int>(entries.size());
   for (int k = 1; k <= n; ++k) {
-    auto line = MenuLine(program, k);
-    std::ranges::fill(line, ' ');
-    line[kLineFrameLeft] = kFrameVertical;
-    line[kLineFrameRight] = kFrameVertical;
-    line[kLineTerminator] = 0;
-    const std::string& name = entries[static_cast<std::size_t>(k - 1)].name;
-    std::ranges::copy(name.substr(0, kLineNameSize), line.begin() + kLineNameOffset);
+    WriteEntryMenuLine(MenuLine(program, k), entries[static_cast<std::size_t>(k - 1)].name);
   }
-  auto bottom = MenuLine(program, n + 1);
-  std::ranges::fill(bottom, kFrameHorizontal);
-  bottom[kLineFrameLeft] = kFrameBottomLeft;
-  bottom[kLineFrameRight] = kFrameBottomRight;
-  bottom[kLineTerminator] = 0;
+  WriteBottomFrameLine(MenuLine(program, n + 1));
   if (n + 2 < kMenuLineCount) MenuLine(program, n + 2)[0] = 0;
   MenuLine(program, kMenuClosingLine)[0] = 0;
 
