@@ -183,24 +183,27 @@ TEST_F(DiskCommandsTest, AddRefusesAFullTableAndAFullDisk) {
     DiskGeometry geo;
     ManagerApp tool(screen, plain, model, geo);
     TrackModel before;
-    int calls = 0;
+    tui::CommandSet commandsBefore;
     screen.Then([&] {
       before = model;
-      RunAddCommand(tool, [&](ToolHost&, int) -> std::uint8_t { return ++calls, tui::cmOK; });
+      commandsBefore = tool.EnabledCommands();
+      screen.PushAlt('a');
     });
-    // The information box runs inside the step above and takes these.
     screen.Then([&] {
       EXPECT_TRUE(screen.Find(c.message));
       EXPECT_TRUE(screen.Find("Information"));
       screen.PushKey(tui::Key::Enter);
     });
-    screen.Then([&] { screen.PushAlt('x'); });
+    screen.Then([&] {
+      EXPECT_FALSE(screen.Find("Information"));
+      screen.PushAlt('x');
+    });
     tool.Run();
     EXPECT_FALSE(tool.Terminating());
-    EXPECT_EQ(calls, 0);
     EXPECT_EQ(model.CurrentMbr, before.CurrentMbr);
     EXPECT_EQ(model.Program, before.Program);
     EXPECT_EQ(Items(tool.PrimaryList).size(), c.entries.size());
+    EXPECT_TRUE(tool.EnabledCommands() == commandsBefore);
   }
 }
 
