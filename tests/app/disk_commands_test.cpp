@@ -9,6 +9,7 @@
 #include "app/commands.h"
 #include "app/manager_app.h"
 #include "app/table_texts.h"
+#include "disk/fault_device.h"
 #include "install/boot_entry_append.h"
 #include "install/bytes.h"
 #include "install/disk_map.h"
@@ -390,6 +391,32 @@ TEST_F(DiskCommandsTest, OverviewScrollsToItsWarnings) {
   });
   terminal.Then([&] { EXPECT_FALSE(Shows("sectors per track")); });
   RunToExit();
+}
+
+// ---- a drive whose parameters could not be read ------------------------
+
+TEST_F(DiskCommandsTest, WithoutAGeometryAddFindsNoRoomAndOverviewStillDrawsTheTables) {
+  WritePlacedTrack(disk, kThree, kExtendedAtTheEnd);
+  FaultInjectingDevice faults{disk};
+  faults.SetDriveParameters(DriveParameterRegisters{.status = 0x01, .ch = 0, .cl = 0, .dh = 0});
+  app = std::make_unique<ManagerApp>(terminal, faults, track, geometry);
+  terminal.Then([&] {
+    EXPECT_EQ(geometry.MaxSector, 0);
+    terminal.PushAlt('a');
+  });
+  terminal.Then([&] {
+    EXPECT_TRUE(Shows("There is no free cylinder"));
+    terminal.PushKey(tui::Key::Enter);
+    terminal.PushAlt('o');
+  });
+  terminal.Then([&] {
+    EXPECT_TRUE(Shows("0 sectors per track"));
+    EXPECT_TRUE(Shows("A  P 1 06 BIGDOS"));
+    EXPECT_TRUE(Shows("No warnings.")) << "entries that overlap nothing, and no CHS to check";
+    terminal.PushKey(tui::Key::Esc);
+  });
+  RunToExit();
+  EXPECT_EQ(Items(app->PrimaryList).size(), 3u);
 }
 
 }  // namespace
