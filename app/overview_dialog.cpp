@@ -1,6 +1,7 @@
 #include "app/overview_dialog.h"
 
 #include "app/disk_bar_view.h"
+#include "app/table_lists.h"
 #include "app/overview_texts.h"
 #include "tui/button.h"
 #include "tui/commands.h"
@@ -36,11 +37,6 @@ std::unique_ptr<tui::StringCollection> ListItems(const OverviewLines& lines) {
   return items;
 }
 
-int EntryCount(ToolHost& host) {
-  const tui::StringCollection* items = host.Primary().List();
-  return items != nullptr ? static_cast<int>(items->Count()) : 0;
-}
-
 }  // namespace
 
 std::unique_ptr<tui::Dialog> OverviewDialog(const MbrSector& mbr, const ProgramSectors& program,
@@ -68,7 +64,7 @@ std::unique_ptr<tui::Dialog> OverviewDialog(const MbrSector& mbr, const ProgramS
 void RunOverviewCommand(ToolHost& host) {
   const TrackModel& track = host.Track();
   host.ExecAndDispose(
-      OverviewDialog(track.CurrentMbr, track.Program, EntryCount(host), host.Geometry()));
+      OverviewDialog(track.CurrentMbr, track.Program, ItemCount(host.Primary()), host.Geometry()));
 }
 
 }  // namespace torvik

@@ -68,7 +68,7 @@ std::string SizeInUnits(std::uint32_t sectorCount) {
   return std::to_string(value) + units[unit];
 }
 
-std::string ChsText(const ChsAddress& address) {
+std::string ChsText(const CylinderHeadSector& address) {
   return std::to_string(address.cylinder) + "/" + std::to_string(address.head) + "/" +
          std::to_string(address.sector);
 }

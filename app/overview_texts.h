@@ -23,7 +23,7 @@ std::string TableTag(const MappedPartition& partition);
 std::string SizeInUnits(std::uint32_t sectorCount);
 
 // "c/h/s".
-std::string ChsText(const ChsAddress& address);
+std::string ChsText(const CylinderHeadSector& address);
 
 struct OverviewLines {
   std::string heading;             // the column titles, aligned with the rows

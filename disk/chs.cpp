@@ -12,21 +12,21 @@ std::uint64_t GeometrySectors(const DiskGeometry& geometry) {
   return (std::uint64_t{geometry.MaxCylinder} + 1) * SectorsPerCylinder(geometry);
 }
 
-ChsAddress ChsOfLinear(const DiskGeometry& geometry, std::uint64_t linear) {
+CylinderHeadSector ChsOfLinear(const DiskGeometry& geometry, std::uint64_t linear) {
   assert(geometry.MaxSector != 0);
   const std::uint64_t perCylinder = SectorsPerCylinder(geometry);
   const std::uint64_t inCylinder = linear % perCylinder;
-  return ChsAddress{
+  return CylinderHeadSector{
       .cylinder = static_cast<std::uint32_t>(linear / perCylinder),
       .head = static_cast<std::uint8_t>(inCylinder / geometry.MaxSector),
       .sector = static_cast<std::uint8_t>(inCylinder % geometry.MaxSector + 1),
   };
 }
 
-ChsAddress EntryChsOfLinear(const DiskGeometry& geometry, std::uint64_t linear) {
-  const ChsAddress address = ChsOfLinear(geometry, linear);
+CylinderHeadSector EntryChsOfLinear(const DiskGeometry& geometry, std::uint64_t linear) {
+  const CylinderHeadSector address = ChsOfLinear(geometry, linear);
   if (address.cylinder <= kMaxChsCylinder) return address;
-  return ChsAddress{kMaxChsCylinder, geometry.MaxHead, geometry.MaxSector};
+  return CylinderHeadSector{kMaxChsCylinder, geometry.MaxHead, geometry.MaxSector};
 }
 
 }  // namespace torvik

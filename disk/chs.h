@@ -11,11 +11,11 @@ namespace torvik {
 // Ten bits of cylinder: the highest cylinder a CHS address can name.
 inline constexpr std::uint32_t kMaxChsCylinder = 1023;
 
-struct ChsAddress {
+struct CylinderHeadSector {
   std::uint32_t cylinder = 0;  // may exceed 1023 when computed from a linear sector
   std::uint8_t head = 0;
   std::uint8_t sector = 1;  // 1-based
-  bool operator==(const ChsAddress&) const = default;
+  bool operator==(const CylinderHeadSector&) const = default;
 };
 
 // (MaxHead + 1) x MaxSector; 0 for a geometry without sectors (a failed query).
@@ -26,11 +26,11 @@ std::uint64_t GeometrySectors(const DiskGeometry& geometry);
 
 // The address of `linear` (0 = cylinder 0, head 0, sector 1). The cylinder
 // is not capped. The geometry must have sectors.
-ChsAddress ChsOfLinear(const DiskGeometry& geometry, std::uint64_t linear);
+CylinderHeadSector ChsOfLinear(const DiskGeometry& geometry, std::uint64_t linear);
 
 // What a partition entry's CHS field holds for `linear`: its address, or
 // 1023 / MaxHead / MaxSector when the cylinder lies beyond 1023, as
 // partitioning programs write an address that a CHS read cannot reach.
-ChsAddress EntryChsOfLinear(const DiskGeometry& geometry, std::uint64_t linear);
+CylinderHeadSector EntryChsOfLinear(const DiskGeometry& geometry, std::uint64_t linear);
 
 }  // namespace torvik

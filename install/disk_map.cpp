@@ -97,8 +97,8 @@ EntryFields EntryForRegion(const DiskGeometry& geometry, const CylinderRegion& r
   EntryFields fields;
   fields.bootFlag = kActiveFlag;
   fields.type = kNewEntryType;
-  fields.first = ChsAddress{region.first, static_cast<std::uint8_t>(region.first == 0 ? 1 : 0), 1};
-  fields.last = ChsAddress{region.last, geometry.MaxHead, geometry.MaxSector};
+  fields.first = CylinderHeadSector{region.first, static_cast<std::uint8_t>(region.first == 0 ? 1 : 0), 1};
+  fields.last = CylinderHeadSector{region.last, geometry.MaxHead, geometry.MaxSector};
   fields.firstSector =
       LinearSector(geometry, static_cast<std::uint16_t>(fields.first.cylinder), fields.first.head,
                    fields.first.sector);
@@ -137,8 +137,8 @@ std::vector<DiskWarning> DiskWarnings(const DiskGeometry& geometry,
     // A slot-2 copy repeats its entry's fields, and with them its warnings.
     if (p.fields.sectorCount == 0 || IsLastBootCopy(p)) continue;
     const int index = static_cast<int>(i);
-    const ChsAddress start = ChsOfLinear(geometry, p.fields.firstSector);
-    const ChsAddress end = ChsOfLinear(geometry, EntryEnd(p.fields) - 1);
+    const CylinderHeadSector start = ChsOfLinear(geometry, p.fields.firstSector);
+    const CylinderHeadSector end = ChsOfLinear(geometry, EntryEnd(p.fields) - 1);
     if (start.cylinder <= kMaxChsCylinder && start != p.fields.first) {
       warnings.push_back({.kind = WarningKind::StartChsMismatch, .partition = index, .expected = start});
     }

@@ -87,7 +87,7 @@ struct DiskWarning {
   WarningKind kind = WarningKind::Overlap;
   int partition = 0;  // index into the mapped list
   Overlap overlap{};  // for WarningKind::Overlap
-  ChsAddress expected{};  // for the mismatches: the address of the linear sector
+  CylinderHeadSector expected{};  // for the mismatches: the address of the linear sector
   bool operator==(const DiskWarning&) const = default;
 };
 

@@ -6,16 +6,16 @@
 namespace torvik {
 namespace {
 
-ChsAddress ReadChs(std::span<const std::uint8_t, kPartitionEntrySize> record, std::size_t head,
+CylinderHeadSector ReadChs(std::span<const std::uint8_t, kPartitionEntrySize> record, std::size_t head,
                    std::size_t sector, std::size_t cylinder) {
   std::uint16_t fullCylinder = record[cylinder];
   std::uint8_t sectorByte = record[sector];
   SplitSectorByte(fullCylinder, sectorByte);
-  return ChsAddress{fullCylinder, record[head], sectorByte};
+  return CylinderHeadSector{fullCylinder, record[head], sectorByte};
 }
 
 void WriteChs(std::span<std::uint8_t, kPartitionEntrySize> record, std::size_t head,
-              std::size_t sector, std::size_t cylinder, const ChsAddress& address) {
+              std::size_t sector, std::size_t cylinder, const CylinderHeadSector& address) {
   const auto tenBits = static_cast<std::uint16_t>(address.cylinder & kMaxChsCylinder);
   record[head] = address.head;
   record[sector] = PackSectorByte(tenBits, address.sector);

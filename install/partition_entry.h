@@ -12,8 +12,8 @@ namespace torvik {
 struct EntryFields {
   std::uint8_t bootFlag = 0;
   std::uint8_t type = kTypeEmpty;
-  ChsAddress first{};
-  ChsAddress last{};
+  CylinderHeadSector first{};
+  CylinderHeadSector last{};
   std::uint32_t firstSector = 0;
   std::uint32_t sectorCount = 0;
   bool operator==(const EntryFields&) const = default;

@@ -1,6 +1,7 @@
 #include "install/ui/add_command.h"
 
 #include "app/command_states.h"
+#include "app/table_lists.h"
 #include "app/table_texts.h"
 #include "disk/ui/edit_command.h"
 #include "install/boot_entry_append.h"
@@ -10,11 +11,6 @@
 
 namespace torvik {
 namespace {
-
-int EntryCount(ToolHost& host) {
-  const tui::StringCollection* items = host.Primary().List();
-  return items != nullptr ? static_cast<int>(items->Count()) : 0;
-}
 
 // What Add changes, kept so that a cancelled edit leaves no trace.
 struct AddSnapshot {
@@ -39,7 +35,7 @@ void TakeBack(ToolHost& host, const AddSnapshot& before, int n) {
 void RunAddCommand(ToolHost& host) { RunAddCommand(host, RunEditDialog); }
 
 void RunAddCommand(ToolHost& host, const EditDialogRunner& runEditDialog) {
-  const int n = EntryCount(host);
+  const int n = ItemCount(host.Primary());
   if (n >= kBootEntryCount) {
     tui::MessageBox("Primary partitiontable is full!", tui::mfInformation | tui::mfOKButton);
     return;
@@ -64,17 +60,22 @@ void RunAddCommand(ToolHost& host, const EditDialogRunner& runEditDialog) {
   AppendBootEntry(track, n, EntryForRegion(host.Geometry(), *region), kNewEntryName);
   tui::ListBox& list = host.Primary();
   auto items = list.DetachList();
-  if (!items) items = std::make_unique<tui::StringCollection>(kBootEntryCount + 1, 0);
-  items->Insert(PrimaryTableItemText(track.CurrentMbr, track.Program, n + 1));
+  if (items) {
+    items->Insert(PrimaryTableItemText(track.CurrentMbr, track.Program, n + 1));
+  } else {
+    // A list never filled (no boot manager at start-up): the new entry is
+    // all the buffers now list.
+    items = PrimaryTableItems(track.CurrentMbr, track.Program);
+  }
   list.NewList(std::move(items));
 
   if (runEditDialog(host, n + 1) != tui::cmOK) {
     TakeBack(host, before, n);
     return;
   }
-  const bool empty = false;
-  ApplyCommandStates(host.App(), CommandMoment::EditClosedOk, empty);
-  ApplyCommandStates(host.App(), CommandMoment::EntryAdded, empty);
+  constexpr bool primaryEmpty = false;
+  ApplyCommandStates(host.App(), CommandMoment::EditClosedOk, primaryEmpty);
+  ApplyCommandStates(host.App(), CommandMoment::EntryAdded, primaryEmpty);
 }
 
 }  // namespace torvik

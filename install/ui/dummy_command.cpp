@@ -11,11 +11,6 @@
 namespace torvik {
 namespace {
 
-int EntryCount(ToolHost& host) {
-  const tui::StringCollection* items = host.Primary().List();
-  return items != nullptr ? static_cast<int>(items->Count()) : 0;
-}
-
 // "entry 2 (Linux), entry 5 (OS/2)".
 std::string EntryList(const std::vector<int>& numbers, const std::vector<std::string>& names) {
   std::string text;
@@ -35,7 +30,7 @@ std::string EntryList(const std::vector<int>& numbers, const std::vector<std::st
 
 void RunDummyCommand(ToolHost& host) {
   TrackModel& track = host.Track();
-  const int n = EntryCount(host);
+  const int n = ItemCount(host.Primary());
   const DummyPlan plan = PlanDummy(track.CurrentMbr, n, host.Geometry());
   const std::vector<std::string> names = BootEntryNames(track.Program, n);
   switch (plan.outcome) {

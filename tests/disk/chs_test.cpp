@@ -15,7 +15,7 @@ TEST(ChsOfLinear, InvertsLinearSector) {
     const std::uint32_t perCylinder = SectorsPerCylinder(g);
     for (std::uint32_t linear : {0u, 1u, perCylinder - 1, perCylinder, perCylinder * 2 + g.MaxSector,
                                  static_cast<std::uint32_t>(GeometrySectors(g) - 1)}) {
-      const ChsAddress a = ChsOfLinear(g, linear);
+      const CylinderHeadSector a = ChsOfLinear(g, linear);
       EXPECT_LE(a.head, g.MaxHead);
       EXPECT_GE(a.sector, 1);
       EXPECT_LE(a.sector, g.MaxSector);
@@ -30,7 +30,7 @@ TEST(EntryChsOfLinear, BeyondCylinder1023TheLastAddressOfCylinder1023) {
   const std::uint64_t perCylinder = SectorsPerCylinder(g);
   struct Case {
     std::uint64_t linear;
-    ChsAddress expected;
+    CylinderHeadSector expected;
   };
   const Case cases[] = {
       {1023 * perCylinder, {1023, 0, 1}},

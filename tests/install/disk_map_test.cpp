@@ -90,7 +90,7 @@ TEST(FreeCylinderRegions, OnlyTheListedBootEntriesCount) {
 TEST(EntryForRegion, WholeCylindersPastTheFirstTrack) {
   struct Case {
     CylinderRegion region;
-    ChsAddress first, last;
+    CylinderHeadSector first, last;
     std::uint32_t firstSector, count;
   };
   const Case cases[] = {
@@ -174,7 +174,7 @@ TEST(DiskWarnings, OverlapsThenChsMismatchesAndReachPerPartition) {
   badEnd.last.cylinder = 7;
   // Beyond cylinder 1023 the fields hold 1023/15/63 and only the reach counts.
   EntryFields far = Sectors(0x06, 1100 * perCylinder, perCylinder);
-  far.first = far.last = ChsAddress{1023, 15, 63};
+  far.first = far.last = CylinderHeadSector{1023, 15, 63};
   EntryFields farExtended = far;
   farExtended.type = kTypeExtended;
   farExtended.firstSector += 2 * perCylinder;

@@ -101,8 +101,8 @@ TEST(PlanDummy, SpanBeyondCylinder1023HoldsTheCappedAddress) {
   far.sectorCount = 100 * 16 * 63;
   const DummyPlan plan = PlanDummy(SectorWith({far}, {}), 1, big);
   ASSERT_EQ(plan.outcome, DummyOutcome::Placed);
-  EXPECT_EQ(plan.fields.first, (ChsAddress{1000, 0, 1}));
-  EXPECT_EQ(plan.fields.last, (ChsAddress{1023, 15, 63}));
+  EXPECT_EQ(plan.fields.first, (CylinderHeadSector{1000, 0, 1}));
+  EXPECT_EQ(plan.fields.last, (CylinderHeadSector{1023, 15, 63}));
   EXPECT_EQ(plan.fields.sectorCount, far.sectorCount);
 }
 

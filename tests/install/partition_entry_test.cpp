@@ -15,8 +15,8 @@ TEST(PartitionEntry, ReadsAndWritesTheSixteenBytes) {
   const EntryFields fields = ReadEntry(record);
   EXPECT_EQ(fields.bootFlag, 0x80);
   EXPECT_EQ(fields.type, 0x06);
-  EXPECT_EQ(fields.first, (ChsAddress{786, 1, 1}));
-  EXPECT_EQ(fields.last, (ChsAddress{1023, 254, 63}));
+  EXPECT_EQ(fields.first, (CylinderHeadSector{786, 1, 1}));
+  EXPECT_EQ(fields.last, (CylinderHeadSector{1023, 254, 63}));
   EXPECT_EQ(fields.firstSector, 63u);
   EXPECT_EQ(fields.sectorCount, 4096u);
 
