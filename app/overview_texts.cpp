@@ -129,6 +129,7 @@ std::string WarningText(const DiskWarning& warning, const std::vector<MappedPart
              ", but its last sector " + std::to_string(EntryEnd(p.fields) - 1) + " is " +
              ChsText(warning.expected);
     case WarningKind::BeyondChsReach:
+      // The words of the reach decision in DiskWarnings; they change with it.
       return Subject(p, true) + " starts beyond cylinder 1023, out of reach of a CHS read";
   }
   return {};
