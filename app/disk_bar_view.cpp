@@ -13,18 +13,18 @@ using tui::MakeAttr;
 
 // 13 boot entries and 4 slots; red backgrounds are kept for overlaps.
 constexpr std::array<std::uint8_t, 17> kPartitionAttrs = {
-    MakeAttr(tui::kWhite, tui::kBlue),        MakeAttr(tui::kBlack, tui::kGreen),
-    MakeAttr(tui::kBlack, tui::kCyan),        MakeAttr(tui::kWhite, tui::kMagenta),
-    MakeAttr(tui::kYellow, tui::kBrown),      MakeAttr(tui::kYellow, tui::kBlue),
-    MakeAttr(tui::kWhite, tui::kGreen),       MakeAttr(tui::kBlue, tui::kCyan),
-    MakeAttr(tui::kYellow, tui::kMagenta),    MakeAttr(tui::kWhite, tui::kBrown),
-    MakeAttr(tui::kLightCyan, tui::kBlue),    MakeAttr(tui::kYellow, tui::kGreen),
-    MakeAttr(tui::kLightGreen, tui::kBlack),  MakeAttr(tui::kLightCyan, tui::kBlack),
-    MakeAttr(tui::kYellow, tui::kBlack),      MakeAttr(tui::kLightMagenta, tui::kBlack),
+    MakeAttr(tui::kWhite, tui::kBlue),       MakeAttr(tui::kBlack, tui::kGreen),
+    MakeAttr(tui::kBlack, tui::kCyan),       MakeAttr(tui::kWhite, tui::kMagenta),
+    MakeAttr(tui::kYellow, tui::kBrown),     MakeAttr(tui::kYellow, tui::kBlue),
+    MakeAttr(tui::kWhite, tui::kGreen),      MakeAttr(tui::kBlue, tui::kCyan),
+    MakeAttr(tui::kYellow, tui::kMagenta),   MakeAttr(tui::kWhite, tui::kBrown),
+    MakeAttr(tui::kLightCyan, tui::kBlue),   MakeAttr(tui::kYellow, tui::kGreen),
+    MakeAttr(tui::kLightGreen, tui::kBlack), MakeAttr(tui::kLightCyan, tui::kBlack),
+    MakeAttr(tui::kYellow, tui::kBlack),     MakeAttr(tui::kLightMagenta, tui::kBlack),
     MakeAttr(tui::kWhite, tui::kBlack),
 };
 
-constexpr std::uint8_t kFreeCell = 0xFA;      // CP437 middle dot
+constexpr std::uint8_t kFreeCell = 0xFA;  // CP437 middle dot
 constexpr std::uint8_t kOverlapCell = '!';
 constexpr std::uint8_t kLastBootMark = 0x1E;  // CP437 up-pointing triangle
 
@@ -39,7 +39,10 @@ std::uint8_t DiskBarView::PartitionAttr(int index) {
 
 DiskBarView::DiskBarView(tui::Rect bounds, std::vector<BarCell> cells, std::vector<char> letters,
                          std::uint32_t maxCylinder)
-    : View(bounds), cells_(std::move(cells)), letters_(std::move(letters)), maxCylinder_(maxCylinder) {}
+    : View(bounds),
+      cells_(std::move(cells)),
+      letters_(std::move(letters)),
+      maxCylinder_(maxCylinder) {}
 
 void DiskBarView::Draw(tui::DrawContext& context) {
   const int width = Bounds().Width();
@@ -54,8 +57,9 @@ void DiskBarView::Draw(tui::DrawContext& context) {
         context.Put(x, 0, kOverlapCell, kOverlapAttr);
         break;
       case BarCell::Kind::Partition:
-        context.Put(x, 0, static_cast<std::uint8_t>(letters_.at(static_cast<std::size_t>(cell.partition))),
-                    PartitionAttr(cell.partition));
+        context.Put(
+            x, 0, static_cast<std::uint8_t>(letters_.at(static_cast<std::size_t>(cell.partition))),
+            PartitionAttr(cell.partition));
         break;
     }
     if (cell.lastBoot) context.Put(x, 1, kLastBootMark, tui::palette::kStaticText);
@@ -65,7 +69,8 @@ void DiskBarView::Draw(tui::DrawContext& context) {
   const std::string middle = std::to_string(maxCylinder_ / 2);
   context.Write(0, 2, "0", tui::palette::kStaticText);
   if (width > 12) {
-    context.Write(width / 2 - static_cast<int>(middle.size()) / 2, 2, middle, tui::palette::kStaticText);
+    context.Write(width / 2 - static_cast<int>(middle.size()) / 2, 2, middle,
+                  tui::palette::kStaticText);
   }
   context.Write(width - static_cast<int>(last.size()), 2, last, tui::palette::kStaticText);
 }

@@ -1,8 +1,8 @@
 #include "app/overview_dialog.h"
 
 #include "app/disk_bar_view.h"
-#include "app/table_lists.h"
 #include "app/overview_texts.h"
+#include "app/table_lists.h"
 #include "tui/button.h"
 #include "tui/commands.h"
 #include "tui/list_box.h"
@@ -25,7 +25,8 @@ constexpr tui::Rect kLegend{2, 17, 78, 18};
 constexpr tui::Rect kOkButton{34, 19, 46, 21};
 
 std::unique_ptr<tui::StringCollection> ListItems(const OverviewLines& lines) {
-  auto items = std::make_unique<tui::StringCollection>(lines.rows.size() + lines.warnings.size() + 3, 4);
+  auto items =
+      std::make_unique<tui::StringCollection>(lines.rows.size() + lines.warnings.size() + 3, 4);
   for (const std::string& row : lines.rows) items->Insert(row);
   items->Insert("");
   if (lines.warnings.empty()) {
@@ -49,8 +50,8 @@ std::unique_ptr<tui::Dialog> OverviewDialog(const MbrSector& mbr, const ProgramS
 
   auto dialog = std::make_unique<tui::Dialog>(kDialogBounds, "Overview");
   dialog->Insert(std::make_unique<tui::StaticText>(kGeometryText, GeometryText(geometry)));
-  dialog->Insert(std::make_unique<DiskBarView>(
-      kBar, DiskBar(geometry, partitions, kBar.Width()), std::move(letters), geometry.MaxCylinder));
+  dialog->Insert(std::make_unique<DiskBarView>(kBar, DiskBar(geometry, partitions, kBar.Width()),
+                                               std::move(letters), geometry.MaxCylinder));
   dialog->Insert(std::make_unique<tui::StaticText>(kHeading, lines.heading));
   dialog->Insert(std::make_unique<tui::StaticText>(
       kLegend, "P: Primary partitiontable  B: Boottable  *: last-boot slot  !: overlap"));

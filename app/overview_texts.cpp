@@ -56,7 +56,6 @@ std::string TableTag(const MappedPartition& partition) {
   return tag + std::to_string(partition.number);
 }
 
-
 std::string SizeInUnits(std::uint32_t sectorCount) {
   std::uint64_t value = sectorCount / 2;
   const char* units[] = {" KB", " MB", " GB"};
@@ -106,12 +105,14 @@ OverviewLines BuildOverviewLines(const std::vector<MappedPartition>& partitions,
   }
   OverviewLines lines;
   lines.heading = JoinAligned(table.front(), widths);
-  for (std::size_t r = 1; r < table.size(); ++r) lines.rows.push_back(JoinAligned(table[r], widths));
+  for (std::size_t r = 1; r < table.size(); ++r)
+    lines.rows.push_back(JoinAligned(table[r], widths));
   for (const DiskWarning& w : warnings) lines.warnings.push_back(WarningText(w, partitions));
   return lines;
 }
 
-std::string WarningText(const DiskWarning& warning, const std::vector<MappedPartition>& partitions) {
+std::string WarningText(const DiskWarning& warning,
+                        const std::vector<MappedPartition>& partitions) {
   const MappedPartition& p = partitions.at(static_cast<std::size_t>(warning.partition));
   switch (warning.kind) {
     case WarningKind::Overlap: {
@@ -168,7 +169,8 @@ std::vector<BarCell> DiskBar(const DiskGeometry& geometry,
     std::uint32_t smallest = 0;
     for (std::size_t i = 0; i < partitions.size(); ++i) {
       const MappedPartition& p = partitions[i];
-      if (p.fields.sectorCount == 0 || (p.table == TableKind::Boot && p.lastBootPartner != 0)) continue;
+      if (p.fields.sectorCount == 0 || (p.table == TableKind::Boot && p.lastBootPartner != 0))
+        continue;
       if (!touches(p.fields.firstSector, EntryEnd(p.fields), from, to)) continue;
       if (cell.kind == BarCell::Kind::Free || p.fields.sectorCount < smallest) {
         cell.kind = BarCell::Kind::Partition;

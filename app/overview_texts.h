@@ -26,8 +26,8 @@ std::string SizeInUnits(std::uint32_t sectorCount);
 std::string ChsText(const CylinderHeadSector& address);
 
 struct OverviewLines {
-  std::string heading;             // the column titles, aligned with the rows
-  std::vector<std::string> rows;   // one per partition, in map order
+  std::string heading;            // the column titles, aligned with the rows
+  std::vector<std::string> rows;  // one per partition, in map order
   std::vector<std::string> warnings;
 };
 

@@ -97,11 +97,11 @@ EntryFields EntryForRegion(const DiskGeometry& geometry, const CylinderRegion& r
   EntryFields fields;
   fields.bootFlag = kActiveFlag;
   fields.type = kNewEntryType;
-  fields.first = CylinderHeadSector{region.first, static_cast<std::uint8_t>(region.first == 0 ? 1 : 0), 1};
+  fields.first =
+      CylinderHeadSector{region.first, static_cast<std::uint8_t>(region.first == 0 ? 1 : 0), 1};
   fields.last = CylinderHeadSector{region.last, geometry.MaxHead, geometry.MaxSector};
-  fields.firstSector =
-      LinearSector(geometry, static_cast<std::uint16_t>(fields.first.cylinder), fields.first.head,
-                   fields.first.sector);
+  fields.firstSector = LinearSector(geometry, static_cast<std::uint16_t>(fields.first.cylinder),
+                                    fields.first.head, fields.first.sector);
   fields.sectorCount = LinearSector(geometry, static_cast<std::uint16_t>(fields.last.cylinder),
                                     fields.last.head, fields.last.sector) -
                        fields.firstSector + 1;
@@ -117,7 +117,8 @@ std::vector<Overlap> FindOverlaps(const std::vector<MappedPartition>& partitions
     for (int b = a + 1; b < n; ++b) {
       const MappedPartition& pb = partitions[static_cast<std::size_t>(b)];
       if (pb.fields.sectorCount == 0 || IsLastBootCopy(pb) || OverlapIntended(pa, pb)) continue;
-      const std::uint64_t first = std::max<std::uint64_t>(pa.fields.firstSector, pb.fields.firstSector);
+      const std::uint64_t first =
+          std::max<std::uint64_t>(pa.fields.firstSector, pb.fields.firstSector);
       const std::uint64_t end = std::min(EntryEnd(pa.fields), EntryEnd(pb.fields));
       if (first < end) overlaps.push_back({a, b, first, end - 1});
     }
@@ -140,10 +141,12 @@ std::vector<DiskWarning> DiskWarnings(const DiskGeometry& geometry,
     const CylinderHeadSector start = ChsOfLinear(geometry, p.fields.firstSector);
     const CylinderHeadSector end = ChsOfLinear(geometry, EntryEnd(p.fields) - 1);
     if (start.cylinder <= kMaxChsCylinder && start != p.fields.first) {
-      warnings.push_back({.kind = WarningKind::StartChsMismatch, .partition = index, .expected = start});
+      warnings.push_back(
+          {.kind = WarningKind::StartChsMismatch, .partition = index, .expected = start});
     }
     if (end.cylinder <= kMaxChsCylinder && end != p.fields.last) {
-      warnings.push_back({.kind = WarningKind::EndChsMismatch, .partition = index, .expected = end});
+      warnings.push_back(
+          {.kind = WarningKind::EndChsMismatch, .partition = index, .expected = end});
     }
     // Reach of the boot sector: the one place that decides whether an entry
     // can be started where it lies. Today only a CHS read is assumed, which

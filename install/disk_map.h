@@ -77,16 +77,16 @@ struct Overlap {
 std::vector<Overlap> FindOverlaps(const std::vector<MappedPartition>& partitions);
 
 enum class WarningKind {
-  Overlap,            // two partitions share sectors (Overlap record)
-  StartChsMismatch,   // the first CHS address names another sector than the first linear one
-  EndChsMismatch,     // the last CHS address names another sector than the last linear one
-  BeyondChsReach,     // the boot sector lies where a CHS read cannot reach
+  Overlap,           // two partitions share sectors (Overlap record)
+  StartChsMismatch,  // the first CHS address names another sector than the first linear one
+  EndChsMismatch,    // the last CHS address names another sector than the last linear one
+  BeyondChsReach,    // the boot sector lies where a CHS read cannot reach
 };
 
 struct DiskWarning {
   WarningKind kind = WarningKind::Overlap;
-  int partition = 0;  // index into the mapped list
-  Overlap overlap{};  // for WarningKind::Overlap
+  int partition = 0;              // index into the mapped list
+  Overlap overlap{};              // for WarningKind::Overlap
   CylinderHeadSector expected{};  // for the mismatches: the address of the linear sector
   bool operator==(const DiskWarning&) const = default;
 };

@@ -11,18 +11,18 @@
 namespace torvik {
 
 enum class DummyOutcome {
-  Placed,         // `fields` go into `slot`
-  NoFreeSlot,     // slots 1, 3 and 4 are taken and none is a DUMMY
-  NothingToCover, // no entry with sectors can be covered
+  Placed,          // `fields` go into `slot`
+  NoFreeSlot,      // slots 1, 3 and 4 are taken and none is a DUMMY
+  NothingToCover,  // no entry with sectors can be covered
 };
 
 struct DummyPlan {
   DummyOutcome outcome = DummyOutcome::NothingToCover;
-  int slot = 0;                   // 1, 3 or 4: never slot 2, which each boot overwrites
-  bool updatesExisting = false;   // the slot already held a DUMMY
+  int slot = 0;                  // 1, 3 or 4: never slot 2, which each boot overwrites
+  bool updatesExisting = false;  // the slot already held a DUMMY
   EntryFields fields{};
-  std::vector<int> covered;       // entry numbers inside the span
-  std::vector<int> unprotected;   // entries with sectors left outside it
+  std::vector<int> covered;      // entry numbers inside the span
+  std::vector<int> unprotected;  // entries with sectors left outside it
 };
 
 // Plans the DUMMY for the first `bootEntries` entries of the boot manager.

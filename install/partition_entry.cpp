@@ -6,8 +6,8 @@
 namespace torvik {
 namespace {
 
-CylinderHeadSector ReadChs(std::span<const std::uint8_t, kPartitionEntrySize> record, std::size_t head,
-                   std::size_t sector, std::size_t cylinder) {
+CylinderHeadSector ReadChs(std::span<const std::uint8_t, kPartitionEntrySize> record,
+                           std::size_t head, std::size_t sector, std::size_t cylinder) {
   std::uint16_t fullCylinder = record[cylinder];
   std::uint8_t sectorByte = record[sector];
   SplitSectorByte(fullCylinder, sectorByte);

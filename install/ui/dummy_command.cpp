@@ -55,8 +55,8 @@ void RunDummyCommand(ToolHost& host) {
   RefillList(host.Boot(), BootTableItems(track.CurrentMbr));
   ApplyCommandStates(host.App(), CommandMoment::DummyPlaced, n == 0);
   if (!plan.unprotected.empty()) {
-    tui::MessageBox("The DUMMY entry in slot " + std::to_string(plan.slot) +
-                        " cannot cover " + EntryList(plan.unprotected, names) +
+    tui::MessageBox("The DUMMY entry in slot " + std::to_string(plan.slot) + " cannot cover " +
+                        EntryList(plan.unprotected, names) +
                         " without overlapping a partition of the Boottable: they stay "
                         "unprotected.",
                     tui::mfInformation | tui::mfOKButton);
