@@ -24,6 +24,10 @@ CommandChange CommandStatesAt(CommandMoment moment, bool primaryEmpty) {
       if (!primaryEmpty) change.enable.Enable(editRemove);
       return change;
     }
+    case CommandMoment::EntryAdded:
+      return {{}, editRemove};
+    case CommandMoment::DummyPlaced:
+      return {{}, {cmReload, cmSave}};
   }
   return {};
 }

@@ -15,6 +15,8 @@ enum class CommandMoment {
   Saved,                // both buffers reached the disk
   Reloaded,             // both buffers were read again
   InstallClosed,        // the install dialog closed, however it closed
+  EntryAdded,           // Add kept a new entry: the list is no longer empty
+  DummyPlaced,          // Dummy wrote its slot of the partition table
 };
 
 struct CommandChange {

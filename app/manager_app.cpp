@@ -5,12 +5,15 @@
 #include "app/command_states.h"
 #include "app/commands.h"
 #include "app/main_window.h"
+#include "app/overview_dialog.h"
 #include "app/read_failure_boxes.h"
 #include "app/table_lists.h"
 #include "app/top_line.h"
 #include "app/transfer_messages.h"
 #include "disk/ui/edit_command.h"
+#include "install/ui/add_command.h"
 #include "install/ui/deinstall.h"
+#include "install/ui/dummy_command.h"
 #include "install/ui/install_command.h"
 #include "install/track_layout.h"
 #include "tui/commands.h"
@@ -86,9 +89,13 @@ void ManagerApp::HandleEvent(tui::Event& event) {
       if (DeinstallBootManager(*this)) PutEvent(tui::Event::FromCommand(tui::cmQuit));
       break;
     case cmAdd:
+      RunAddCommand(*this);
+      break;
     case cmDummy:
+      RunDummyCommand(*this);
+      break;
     case cmOverview:
-      // Their buttons follow the command states; they do nothing yet.
+      RunOverviewCommand(*this);
       break;
     default:
       return;

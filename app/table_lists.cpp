@@ -17,6 +17,10 @@ std::unique_ptr<tui::StringCollection> PrimaryTableItems(const MbrSector& mbr,
   return items;
 }
 
+int ItemCount(const tui::ListBox& list) {
+  return list.List() != nullptr ? static_cast<int>(list.List()->Count()) : 0;
+}
+
 void FreeAllStrings(tui::StringCollection& items) { items.FreeAll(); }
 
 void RefillList(tui::ListBox& list, std::unique_ptr<tui::StringCollection> items) {

@@ -17,6 +17,9 @@ std::unique_ptr<tui::StringCollection> BootTableItems(const MbrSector& mbr);
 std::unique_ptr<tui::StringCollection> PrimaryTableItems(const MbrSector& mbr,
                                                          const ProgramSectors& program);
 
+// Items the list shows: 0 when it has no collection.
+int ItemCount(const tui::ListBox& list);
+
 // Empties the collection, releasing its strings.
 void FreeAllStrings(tui::StringCollection& items);
 

@@ -1,0 +1,32 @@
+#include "disk/chs.h"
+
+#include <cassert>
+
+namespace torvik {
+
+std::uint32_t SectorsPerCylinder(const DiskGeometry& geometry) {
+  return (std::uint32_t{geometry.MaxHead} + 1) * geometry.MaxSector;
+}
+
+std::uint64_t GeometrySectors(const DiskGeometry& geometry) {
+  return (std::uint64_t{geometry.MaxCylinder} + 1) * SectorsPerCylinder(geometry);
+}
+
+CylinderHeadSector ChsOfLinear(const DiskGeometry& geometry, std::uint64_t linear) {
+  assert(geometry.MaxSector != 0);
+  const std::uint64_t perCylinder = SectorsPerCylinder(geometry);
+  const std::uint64_t inCylinder = linear % perCylinder;
+  return CylinderHeadSector{
+      .cylinder = static_cast<std::uint32_t>(linear / perCylinder),
+      .head = static_cast<std::uint8_t>(inCylinder / geometry.MaxSector),
+      .sector = static_cast<std::uint8_t>(inCylinder % geometry.MaxSector + 1),
+  };
+}
+
+CylinderHeadSector EntryChsOfLinear(const DiskGeometry& geometry, std::uint64_t linear) {
+  const CylinderHeadSector address = ChsOfLinear(geometry, linear);
+  if (address.cylinder <= kMaxChsCylinder) return address;
+  return CylinderHeadSector{kMaxChsCylinder, geometry.MaxHead, geometry.MaxSector};
+}
+
+}  // namespace torvik

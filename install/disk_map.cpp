@@ -1,0 +1,161 @@
+#include "install/disk_map.h"
+
+#include <algorithm>
+
+#include "disk/chs.h"
+
+namespace torvik {
+namespace {
+
+// Bytes 1 to 15 of both records agree: the boot flag is the only byte that
+// the boot menu changes when it copies an entry into slot 2.
+bool SameBeyondBootFlag(std::span<const std::uint8_t, kPartitionEntrySize> a,
+                        std::span<const std::uint8_t, kPartitionEntrySize> b) {
+  return std::equal(a.begin() + kEntryBootFlag + 1, a.end(), b.begin() + kEntryBootFlag + 1);
+}
+
+bool IsLastBootCopy(const MappedPartition& p) {
+  return p.table == TableKind::Boot && p.lastBootPartner != 0;
+}
+
+bool IsDummySlot(const MappedPartition& p) {
+  return p.table == TableKind::Boot && p.fields.type == kTypeDummy;
+}
+
+// A DUMMY slot is meant to lie over the boot manager's entries.
+bool OverlapIntended(const MappedPartition& a, const MappedPartition& b) {
+  return (IsDummySlot(a) && b.table == TableKind::Primary) ||
+         (IsDummySlot(b) && a.table == TableKind::Primary);
+}
+
+}  // namespace
+
+bool IsBootableType(std::uint8_t type) {
+  return type != kTypeEmpty && type != kTypeExtended && type != kTypeDummy;
+}
+
+std::vector<MappedPartition> MapPartitions(const MbrSector& mbr, int bootEntries) {
+  std::vector<MappedPartition> partitions;
+  const int entries = std::clamp(bootEntries, 0, kBootEntryCount);
+  for (int k = 1; k <= entries; ++k) {
+    partitions.push_back({TableKind::Primary, k, ReadEntry(BootEntrySlot(mbr, k - 1)), 0, false});
+  }
+  for (int i = 1; i <= kPartitionSlotCount; ++i) {
+    const auto slot = PartitionSlot(mbr, i);
+    if (slot[kEntryType] == kTypeEmpty) continue;
+    MappedPartition partition{TableKind::Boot, i, ReadEntry(slot), 0, false};
+    if (i == kLastBootSlotNumber && entries > 0) {
+      partition.lastBoot = true;
+      for (int k = 1; k <= entries; ++k) {
+        if (!SameBeyondBootFlag(slot, BootEntrySlot(mbr, k - 1))) continue;
+        partition.lastBootPartner = k;
+        partitions[static_cast<std::size_t>(k - 1)].lastBootPartner = i;
+        partitions[static_cast<std::size_t>(k - 1)].lastBoot = true;
+        break;
+      }
+    }
+    partitions.push_back(partition);
+  }
+  return partitions;
+}
+
+std::vector<CylinderRegion> FreeCylinderRegions(const DiskGeometry& geometry,
+                                                const std::vector<MappedPartition>& partitions) {
+  const std::uint32_t perCylinder = SectorsPerCylinder(geometry);
+  if (perCylinder == 0) return {};
+  const std::uint32_t cylinders = std::uint32_t{geometry.MaxCylinder} + 1;
+  std::vector<bool> used(cylinders, false);
+  if (geometry.MaxHead == 0) used[0] = true;  // cylinder 0 is nothing but the first track
+  for (const MappedPartition& p : partitions) {
+    if (p.fields.sectorCount == 0) continue;
+    const std::uint64_t first = p.fields.firstSector / perCylinder;
+    const std::uint64_t last = (EntryEnd(p.fields) - 1) / perCylinder;
+    for (std::uint64_t c = first; c <= last && c < cylinders; ++c) used[c] = true;
+  }
+  std::vector<CylinderRegion> regions;
+  for (std::uint32_t c = 0; c < cylinders; ++c) {
+    if (used[c]) continue;
+    if (!regions.empty() && regions.back().last + 1 == c) {
+      regions.back().last = c;
+    } else {
+      regions.push_back({c, c});
+    }
+  }
+  return regions;
+}
+
+std::optional<CylinderRegion> LargestFreeRegion(const DiskGeometry& geometry,
+                                                const std::vector<MappedPartition>& partitions) {
+  std::optional<CylinderRegion> best;
+  for (const CylinderRegion& region : FreeCylinderRegions(geometry, partitions)) {
+    if (!best || region.Count() > best->Count()) best = region;
+  }
+  return best;
+}
+
+EntryFields EntryForRegion(const DiskGeometry& geometry, const CylinderRegion& region) {
+  EntryFields fields;
+  fields.bootFlag = kActiveFlag;
+  fields.type = kNewEntryType;
+  fields.first =
+      CylinderHeadSector{region.first, static_cast<std::uint8_t>(region.first == 0 ? 1 : 0), 1};
+  fields.last = CylinderHeadSector{region.last, geometry.MaxHead, geometry.MaxSector};
+  fields.firstSector = LinearSector(geometry, static_cast<std::uint16_t>(fields.first.cylinder),
+                                    fields.first.head, fields.first.sector);
+  fields.sectorCount = LinearSector(geometry, static_cast<std::uint16_t>(fields.last.cylinder),
+                                    fields.last.head, fields.last.sector) -
+                       fields.firstSector + 1;
+  return fields;
+}
+
+std::vector<Overlap> FindOverlaps(const std::vector<MappedPartition>& partitions) {
+  std::vector<Overlap> overlaps;
+  const int n = static_cast<int>(partitions.size());
+  for (int a = 0; a < n; ++a) {
+    const MappedPartition& pa = partitions[static_cast<std::size_t>(a)];
+    if (pa.fields.sectorCount == 0 || IsLastBootCopy(pa)) continue;
+    for (int b = a + 1; b < n; ++b) {
+      const MappedPartition& pb = partitions[static_cast<std::size_t>(b)];
+      if (pb.fields.sectorCount == 0 || IsLastBootCopy(pb) || OverlapIntended(pa, pb)) continue;
+      const std::uint64_t first =
+          std::max<std::uint64_t>(pa.fields.firstSector, pb.fields.firstSector);
+      const std::uint64_t end = std::min(EntryEnd(pa.fields), EntryEnd(pb.fields));
+      if (first < end) overlaps.push_back({a, b, first, end - 1});
+    }
+  }
+  return overlaps;
+}
+
+std::vector<DiskWarning> DiskWarnings(const DiskGeometry& geometry,
+                                      const std::vector<MappedPartition>& partitions) {
+  std::vector<DiskWarning> warnings;
+  for (const Overlap& overlap : FindOverlaps(partitions)) {
+    warnings.push_back({.kind = WarningKind::Overlap, .partition = overlap.a, .overlap = overlap});
+  }
+  if (SectorsPerCylinder(geometry) == 0) return warnings;
+  for (std::size_t i = 0; i < partitions.size(); ++i) {
+    const MappedPartition& p = partitions[i];
+    // A slot-2 copy repeats its entry's fields, and with them its warnings.
+    if (p.fields.sectorCount == 0 || IsLastBootCopy(p)) continue;
+    const int index = static_cast<int>(i);
+    const CylinderHeadSector start = ChsOfLinear(geometry, p.fields.firstSector);
+    const CylinderHeadSector end = ChsOfLinear(geometry, EntryEnd(p.fields) - 1);
+    if (start.cylinder <= kMaxChsCylinder && start != p.fields.first) {
+      warnings.push_back(
+          {.kind = WarningKind::StartChsMismatch, .partition = index, .expected = start});
+    }
+    if (end.cylinder <= kMaxChsCylinder && end != p.fields.last) {
+      warnings.push_back(
+          {.kind = WarningKind::EndChsMismatch, .partition = index, .expected = end});
+    }
+    // Reach of the boot sector: the one place that decides whether an entry
+    // can be started where it lies. Today only a CHS read is assumed, which
+    // stops at cylinder 1023; a test for the BIOS extensions goes here.
+    if (IsBootableType(p.fields.type) && start.cylinder > kMaxChsCylinder) {
+      warnings.push_back({.kind = WarningKind::BeyondChsReach, .partition = index});
+    }
+  }
+  return warnings;
+}
+
+}  // namespace torvik

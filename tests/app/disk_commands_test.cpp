@@ -1,0 +1,423 @@
+// Add, Dummy and Overview headless: keys into the real ManagerApp, then the
+// buffers, the lists, the command states and the disk.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "app/commands.h"
+#include "app/manager_app.h"
+#include "app/table_texts.h"
+#include "disk/fault_device.h"
+#include "install/boot_entry_append.h"
+#include "install/bytes.h"
+#include "install/disk_map.h"
+#include "install/dummy_entry.h"
+#include "install/ui/add_command.h"
+#include "tests/app/placed_track.h"
+#include "tests/install/partition_map_fixture.h"
+#include "tui/commands.h"
+#include "tui/terminal/headless_terminal.h"
+
+namespace torvik {
+namespace {
+
+using testing::Cylinders;
+using testing::kTenCylinders;
+using testing::PlacedEntry;
+using testing::WritePlacedTrack;
+
+constexpr int kPrimaryLabelX = 3, kPrimaryLabelY = 2;
+
+std::vector<std::string> Items(const tui::ListBox* list) {
+  std::vector<std::string> items;
+  if (list == nullptr || list->List() == nullptr) return items;
+  for (std::size_t i = 0; i < list->List()->Count(); ++i) items.push_back(list->List()->At(i));
+  return items;
+}
+
+// Three entries in cylinders 1-2, 3 and 6, an extended partition in 8-9:
+// the largest free region is cylinders 4-5.
+const std::vector<PlacedEntry> kThree = {
+    {Cylinders(0x06, 1, 2), "MS-DOS"}, {Cylinders(0x07, 3, 3), "Windows NT"},
+    {Cylinders(0x83, 6, 6), "Linux"}};
+const std::map<int, EntryFields> kExtendedAtTheEnd = {{1, Cylinders(kTypeExtended, 8, 9)}};
+
+class DiskCommandsTest : public ::testing::Test {
+ protected:
+  void Start() { app = std::make_unique<ManagerApp>(terminal, disk, track, geometry); }
+  bool Shows(std::string_view text) const { return terminal.Find(text).has_value(); }
+  // Everything the commands may change, to compare before and after.
+  struct State {
+    MbrSector mbr;
+    ProgramSectors program;
+    std::vector<std::string> primary, boot;
+    int focused;
+    tui::CommandSet commands;
+  };
+  State Now() const {
+    return {track.CurrentMbr, track.Program, Items(app->PrimaryList), Items(app->BootList),
+            app->PrimaryList->Focused(), app->EnabledCommands()};
+  }
+  void ExpectUnchanged(const State& before) const {
+    const State now = Now();
+    EXPECT_EQ(now.mbr, before.mbr);
+    EXPECT_EQ(now.program, before.program);
+    EXPECT_EQ(now.primary, before.primary);
+    EXPECT_EQ(now.boot, before.boot);
+    EXPECT_EQ(now.focused, before.focused);
+    EXPECT_TRUE(now.commands == before.commands);
+  }
+  // Ends the run and asserts that it ended by Alt-X, having used every step.
+  void RunToExit() {
+    terminal.Then([&] { terminal.PushAlt('x'); });
+    app->Run();
+    EXPECT_FALSE(app->Terminating()) << "the steps ran out before the tool ended";
+  }
+  std::vector<std::uint8_t> Image() { return {disk.Bytes().begin(), disk.Bytes().end()}; }
+
+  MemoryDevice disk{kTenCylinders};
+  tui::HeadlessTerminal terminal;
+  TrackModel track;
+  DiskGeometry geometry;
+  std::unique_ptr<ManagerApp> app;
+};
+
+// ---- Add -------------------------------------------------------------------
+
+TEST_F(DiskCommandsTest, AddOffersTheLargestFreeRegionAndCancelTakesItBackOut) {
+  WritePlacedTrack(disk, kThree, kExtendedAtTheEnd);
+  Start();
+  terminal.PushClick(kPrimaryLabelX, kPrimaryLabelY).PushKey(tui::Key::Down);
+  State before;
+  int calls = 0;
+  terminal.Then([&] {
+    before = Now();
+    RunAddCommand(*app, [&](ToolHost& host, int entry) -> std::uint8_t {
+      ++calls;
+      EXPECT_EQ(entry, 4);
+      // While the edit dialog runs, the new entry is in place.
+      const EntryFields fields = ReadEntry(BootEntrySlot(host.Track().CurrentMbr, 3));
+      EXPECT_EQ(fields, EntryForRegion(kTenCylinders, {4, 5}));
+      EXPECT_EQ(fields.type, 0x06);
+      const auto items = Items(&host.Primary());
+      EXPECT_EQ(items.size(), 4u);
+      EXPECT_EQ(items.back(), PrimaryTableItemText(host.Track().CurrentMbr, host.Track().Program, 4));
+      EXPECT_NE(items.back().find(" AS New partition"), std::string::npos);
+      return tui::cmCancel;
+    });
+    ExpectUnchanged(before);
+  });
+  RunToExit();
+  EXPECT_EQ(calls, 1);
+}
+
+TEST_F(DiskCommandsTest, AddThroughTheRealEditDialogCommandChangesNothingWhenItIsCancelled) {
+  WritePlacedTrack(disk, kThree, kExtendedAtTheEnd);
+  Start();
+  State before;
+  terminal.Then([&] {
+    before = Now();
+    terminal.PushAlt('a');
+  });
+  terminal.Then([&] {
+    // Nothing is open any more: Esc or Cancel of the edit dialog took it back.
+    terminal.PushKey(tui::Key::Esc);
+  });
+  terminal.Then([&] { ExpectUnchanged(before); });
+  RunToExit();
+}
+
+TEST_F(DiskCommandsTest, AddKeptByOkEnablesEditRemoveReloadAndSave) {
+  WritePlacedTrack(disk, {kThree[0]}, {});
+  Start();
+  terminal.PushClick(kPrimaryLabelX, kPrimaryLabelY).PushAlt('r').PushChar('y');  // empty the list
+  terminal.PushAlt('s');  // and save, so that Save is disabled again
+  TrackModel expected;
+  terminal.Then([&] {
+    EXPECT_FALSE(app->CommandEnabled(cmEdit));
+    EXPECT_FALSE(app->CommandEnabled(cmRemove));
+    EXPECT_FALSE(app->CommandEnabled(cmSave));
+    expected = track;
+    RunAddCommand(*app, [](ToolHost&, int) -> std::uint8_t { return tui::cmOK; });
+    AppendBootEntry(expected, 0, EntryForRegion(kTenCylinders, {0, 9}), kNewEntryName);
+    EXPECT_EQ(track.CurrentMbr, expected.CurrentMbr);
+    EXPECT_EQ(track.Program, expected.Program);
+    const auto items = Items(app->PrimaryList);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0], PrimaryTableItemText(expected.CurrentMbr, expected.Program, 1));
+    for (tui::Command c : {cmEdit, cmRemove, cmReload, cmSave}) EXPECT_TRUE(app->CommandEnabled(c)) << c;
+    terminal.PushAlt('s');
+  });
+  terminal.Then([&] {
+    const auto image = Image();
+    EXPECT_TRUE(std::equal(expected.CurrentMbr.begin(), expected.CurrentMbr.end(), image.begin()));
+    EXPECT_TRUE(std::equal(expected.Program.begin(), expected.Program.end(), image.begin() + 512));
+  });
+  RunToExit();
+}
+
+TEST_F(DiskCommandsTest, AddRefusesAFullTableAndAFullDisk) {
+  struct Case {
+    const char* name;
+    std::vector<PlacedEntry> entries;
+    const char* message;
+  };
+  std::vector<PlacedEntry> thirteen;
+  for (int k = 0; k < 13; ++k) {
+    EntryFields small = Cylinders(0x06, 1, 1);
+    small.sectorCount = 1;
+    thirteen.push_back({small, "E" + std::to_string(k)});
+  }
+  const Case cases[] = {
+      {"thirteen entries", thirteen, "Primary partitiontable is full!"},
+      {"no free cylinder", {{Cylinders(0x06, 0, 4), "A"}, {Cylinders(0x06, 5, 9), "B"}},
+       "There is no free cylinder"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemoryDevice plain{kTenCylinders};
+    WritePlacedTrack(plain, c.entries, {});
+    tui::HeadlessTerminal screen;
+    TrackModel model;
+    DiskGeometry geo;
+    ManagerApp tool(screen, plain, model, geo);
+    TrackModel before;
+    tui::CommandSet commandsBefore;
+    screen.Then([&] {
+      before = model;
+      commandsBefore = tool.EnabledCommands();
+      screen.PushAlt('a');
+    });
+    screen.Then([&] {
+      EXPECT_TRUE(screen.Find(c.message));
+      EXPECT_TRUE(screen.Find("Information"));
+      screen.PushKey(tui::Key::Enter);
+    });
+    screen.Then([&] {
+      EXPECT_FALSE(screen.Find("Information"));
+      screen.PushAlt('x');
+    });
+    tool.Run();
+    EXPECT_FALSE(tool.Terminating());
+    EXPECT_EQ(model.CurrentMbr, before.CurrentMbr);
+    EXPECT_EQ(model.Program, before.Program);
+    EXPECT_EQ(Items(tool.PrimaryList).size(), c.entries.size());
+    EXPECT_TRUE(tool.EnabledCommands() == commandsBefore);
+  }
+}
+
+TEST_F(DiskCommandsTest, ThirteenthEntryOverADiskSignatureAsksFirst) {
+  std::vector<PlacedEntry> twelve;
+  for (int k = 0; k < 12; ++k) {
+    EntryFields small = Cylinders(0x06, 1, 1);
+    small.firstSector = 34 + 17 * static_cast<std::uint32_t>(k);
+    small.sectorCount = 17;
+    twelve.push_back({small, "E" + std::to_string(k)});
+  }
+  for (bool answerOk : {false, true}) {
+    SCOPED_TRACE(answerOk ? "OK" : "Cancel");
+    MemoryDevice plain{kTenCylinders};
+    WritePlacedTrack(plain, twelve, {});
+    Store32(plain.Sector(0), kDiskSignatureOffset, 0x1234ABCD);
+    tui::HeadlessTerminal screen;
+    TrackModel model;
+    DiskGeometry geo;
+    ManagerApp tool(screen, plain, model, geo);
+    TrackModel before;
+    int calls = 0;
+    screen.Then([&] {
+      before = model;
+      RunAddCommand(tool, [&](ToolHost&, int entry) -> std::uint8_t {
+        ++calls;
+        EXPECT_EQ(entry, 13);
+        return tui::cmOK;
+      });
+    });
+    screen.Then([&] {
+      EXPECT_TRUE(screen.Find("Warning"));
+      EXPECT_TRUE(screen.Find("disk signature"));
+      screen.PushKey(answerOk ? tui::Key::Enter : tui::Key::Esc);
+    });
+    screen.Then([&] { screen.PushAlt('x'); });
+    tool.Run();
+    EXPECT_FALSE(tool.Terminating());
+    EXPECT_EQ(calls, answerOk ? 1 : 0);
+    if (!answerOk) {
+      EXPECT_EQ(model.CurrentMbr, before.CurrentMbr);
+      EXPECT_EQ(Items(tool.PrimaryList).size(), 12u);
+      continue;
+    }
+    EXPECT_EQ(Items(tool.PrimaryList).size(), 13u);
+    EXPECT_EQ(ReadEntry(BootEntrySlot(model.CurrentMbr, 12)), EntryForRegion(kTenCylinders, {7, 9}));
+    EXPECT_EQ(MenuLine(model.Program, 14)[kLineFrameLeft], kFrameBottomLeft);
+    EXPECT_EQ(MenuLine(model.Program, 15)[kLineFrameLeft], 0);
+  }
+}
+
+// ---- Dummy -----------------------------------------------------------------
+
+TEST_F(DiskCommandsTest, DummyCoversTheEntriesInAFreeSlotAndEnablesSave) {
+  WritePlacedTrack(disk, kThree, {});
+  Start();
+  MbrSector expected{};
+  terminal.PushAlt('l');  // Reload first: Save disabled, so that Dummy's enabling shows
+  tui::CommandSet commandsBefore;
+  terminal.Then([&] {
+    EXPECT_FALSE(app->CommandEnabled(cmSave));
+    commandsBefore = app->EnabledCommands();
+    expected = track.CurrentMbr;
+    const DummyPlan plan = PlanDummy(expected, 3, kTenCylinders);
+    ASSERT_EQ(plan.outcome, DummyOutcome::Placed);
+    EXPECT_EQ(plan.slot, 1);
+    ApplyDummy(expected, plan);
+    terminal.PushAlt('d');
+  });
+  terminal.Then([&] {
+    EXPECT_FALSE(Shows("Information")) << "every entry is covered";
+    EXPECT_EQ(track.CurrentMbr, expected);
+    const EntryFields dummy = ReadEntry(PartitionSlot(track.CurrentMbr, 1));
+    EXPECT_EQ(dummy.type, kTypeDummy);
+    EXPECT_EQ(dummy.firstSector, 34u);
+    EXPECT_EQ(dummy.sectorCount, 6u * 34);
+    EXPECT_NE(Items(app->BootList)[0].find(" DUMMY"), std::string::npos);
+    // Only Reload and Save change.
+    tui::CommandSet expectedCommands = commandsBefore;
+    expectedCommands.Enable(tui::CommandSet{cmReload, cmSave});
+    EXPECT_TRUE(app->EnabledCommands() == expectedCommands);
+    EXPECT_TRUE(app->CommandEnabled(cmSave));
+    terminal.PushAlt('d');  // again: the same slot, not a second one
+  });
+  terminal.Then([&] {
+    EXPECT_EQ(track.CurrentMbr, expected);
+    terminal.PushAlt('s');
+  });
+  terminal.Then([&] {
+    EXPECT_TRUE(std::ranges::equal(disk.Sector(0), expected));
+  });
+  RunToExit();
+}
+
+TEST_F(DiskCommandsTest, DummyNamesTheEntriesItCannotProtect) {
+  // The extended partition in cylinders 4-5 lies between MS-DOS and the
+  // other two entries: the DUMMY covers the larger group.
+  WritePlacedTrack(disk, {kThree[0], {Cylinders(0x07, 6, 7), "Windows NT"}, {Cylinders(0x83, 8, 9), "Linux"}},
+                   {{1, Cylinders(kTypeExtended, 4, 5)}});
+  Start();
+  terminal.PushAlt('d');
+  terminal.Then([&] {
+    EXPECT_TRUE(Shows("Information"));
+    EXPECT_TRUE(Shows("entry 1 (MS-DOS)"));
+    EXPECT_TRUE(Shows("unprotected"));
+    const EntryFields dummy = ReadEntry(PartitionSlot(track.CurrentMbr, 3));
+    EXPECT_EQ(dummy.type, kTypeDummy);
+    EXPECT_EQ(dummy.firstSector, 6u * 34);
+    EXPECT_EQ(dummy.sectorCount, 4u * 34);
+    terminal.PushKey(tui::Key::Enter);
+  });
+  RunToExit();
+}
+
+TEST_F(DiskCommandsTest, DummyWithoutAFreeSlotIsAnErrorAndChangesNothing) {
+  WritePlacedTrack(disk, {kThree[0]},
+                   {{1, Cylinders(kTypeExtended, 4, 5)}, {3, Cylinders(0x07, 6, 7)},
+                    {4, Cylinders(0x01, 8, 9)}});
+  Start();
+  State before;
+  terminal.Then([&] {
+    before = Now();
+    terminal.PushAlt('d');
+  });
+  terminal.Then([&] {
+    EXPECT_TRUE(Shows("Error"));
+    EXPECT_TRUE(Shows("no free slot"));
+    terminal.PushKey(tui::Key::Enter);
+  });
+  terminal.Then([&] { ExpectUnchanged(before); });
+  RunToExit();
+}
+
+// ---- Overview --------------------------------------------------------------
+
+TEST_F(DiskCommandsTest, OverviewWithoutTheBootManagerShowsThePartitionTableAndChangesNothing) {
+  testing::WritePlainTrack(disk, 0x00, 0x00);
+  std::vector<std::uint8_t> image = Image();
+  Start();
+  State before;
+  terminal.Then([&] {
+    before = Now();
+    terminal.PushAlt('o');
+  });
+  terminal.Then([&] {
+    EXPECT_TRUE(Shows("Overview"));
+    EXPECT_TRUE(Shows("Cylinders 0 to 9, 2 heads, 17 sectors per track"));
+    EXPECT_TRUE(Shows("B 1 06 BIGDOS"));
+    EXPECT_TRUE(Shows("B 2 05 EXTENDED"));
+    EXPECT_FALSE(Shows("P 1")) << "no boot manager, no entries";
+    EXPECT_TRUE(Shows("No warnings."));
+    // The dialog keeps to the desktop, clear of the status line.
+    const tui::Rect bounds = app->Desktop().Children().back()->ScreenBounds();
+    EXPECT_LE(bounds.bottom, 24);
+    EXPECT_LE(bounds.right, 80);
+    terminal.PushKey(tui::Key::Enter);
+  });
+  terminal.Then([&] {
+    EXPECT_FALSE(Shows("sectors per track"));
+    ExpectUnchanged(before);
+  });
+  RunToExit();
+  EXPECT_EQ(Image(), image);
+}
+
+TEST_F(DiskCommandsTest, OverviewScrollsToItsWarnings) {
+  // Thirteen entries on the same cylinder: more lines than rows, and
+  // overlaps among all of them.
+  std::vector<PlacedEntry> thirteen;
+  for (int k = 0; k < 13; ++k) thirteen.push_back({Cylinders(0x06, 2, 2), "E" + std::to_string(k)});
+  WritePlacedTrack(disk, thirteen, kExtendedAtTheEnd);
+  Start();
+  terminal.PushAlt('o');
+  terminal.Then([&] {
+    EXPECT_TRUE(Shows("A  P 1"));
+    EXPECT_FALSE(Shows("Warnings:"));
+    EXPECT_TRUE(Shows("!!")) << "the overlapping entries stand out in the bar";
+    terminal.PushKey(tui::Key::End);
+  });
+  terminal.Then([&] {
+    EXPECT_TRUE(Shows("Entry 12 and entry 13 share sectors 68 to 101"));
+    EXPECT_FALSE(Shows("A  P 1"));
+    terminal.PushKey(tui::Key::Esc);
+  });
+  terminal.Then([&] { EXPECT_FALSE(Shows("sectors per track")); });
+  RunToExit();
+}
+
+// ---- a drive whose parameters could not be read ------------------------
+
+TEST_F(DiskCommandsTest, WithoutAGeometryAddFindsNoRoomAndOverviewStillDrawsTheTables) {
+  WritePlacedTrack(disk, kThree, kExtendedAtTheEnd);
+  FaultInjectingDevice faults{disk};
+  faults.SetDriveParameters(DriveParameterRegisters{.status = 0x01, .ch = 0, .cl = 0, .dh = 0});
+  app = std::make_unique<ManagerApp>(terminal, faults, track, geometry);
+  terminal.Then([&] {
+    EXPECT_EQ(geometry.MaxSector, 0);
+    terminal.PushAlt('a');
+  });
+  terminal.Then([&] {
+    EXPECT_TRUE(Shows("There is no free cylinder"));
+    terminal.PushKey(tui::Key::Enter);
+    terminal.PushAlt('o');
+  });
+  terminal.Then([&] {
+    EXPECT_TRUE(Shows("0 sectors per track"));
+    EXPECT_TRUE(Shows("A  P 1 06 BIGDOS"));
+    EXPECT_TRUE(Shows("No warnings.")) << "entries that overlap nothing, and no CHS to check";
+    terminal.PushKey(tui::Key::Esc);
+  });
+  RunToExit();
+  EXPECT_EQ(Items(app->PrimaryList).size(), 3u);
+}
+
+}  // namespace
+}  // namespace torvik

@@ -1,0 +1,149 @@
+// Add, Dummy and Overview in the real binary: keys in tmux, then the
+// image's bytes after Save compared with what they must be.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "disk/memory_device.h"
+#include "install/boot_entry_append.h"
+#include "install/disk_map.h"
+#include "install/dummy_entry.h"
+#include "tests/app/placed_track.h"
+#include "tests/disk/temp_image.h"
+#include "tests/e2e/tmux_session.h"
+
+namespace torvik::e2e {
+namespace {
+
+using testing::PlacedEntry;
+
+const std::string kBinary = TORVIK_BINARY;
+
+// 10 cylinders of 16 heads and 63 sectors (about 5 MiB), given on the
+// command line so that the tool works with exactly this geometry.
+constexpr DiskGeometry kGeometry{.MaxCylinder = 9, .MaxHead = 15, .MaxSector = 63};
+const std::string kGeometryArgument = "10/16/63";
+
+EntryFields Cylinders(std::uint8_t type, std::uint32_t c0, std::uint32_t c1) {
+  EntryFields fields = EntryForRegion(kGeometry, CylinderRegion{c0, c1});
+  fields.type = type;
+  return fields;
+}
+
+// The image as bytes: the track as placed, every byte behind the track a
+// pattern that a stray write would disturb.
+std::vector<std::uint8_t> PlacedImage(const std::vector<PlacedEntry>& entries,
+                                      const std::map<int, EntryFields>& slots) {
+  MemoryDevice disk{kGeometry};
+  testing::WritePlacedTrack(disk, entries, slots);
+  for (std::size_t i = 4 * 512; i < disk.Bytes().size(); ++i) {
+    disk.Bytes()[i] = static_cast<std::uint8_t>(i * 7 + 1);
+  }
+  return {disk.Bytes().begin(), disk.Bytes().end()};
+}
+
+struct ImageFile {
+  explicit ImageFile(const std::vector<std::uint8_t>& bytes) : file(bytes.size() / 512) {
+    file.WriteAt(0, bytes);
+  }
+  std::vector<std::uint8_t> Bytes() const { return file.ReadAt(0, 1u << 24); }
+  testing::TempImage file;
+};
+
+const std::vector<PlacedEntry> kTwoEntries = {{Cylinders(0x06, 1, 2), "MS-DOS"},
+                                              {Cylinders(0x83, 3, 5), "Linux"}};
+const std::map<int, EntryFields> kExtendedAtTheEnd = {{1, Cylinders(0x05, 7, 9)}};
+
+TEST(DiskCommandsBinary, DummySaveWritesTheDummySlotAndNothingElse) {
+  const std::vector<std::uint8_t> before = PlacedImage(kTwoEntries, kExtendedAtTheEnd);
+  const ImageFile image(before);
+  TmuxSession session({kBinary, "--geometry", kGeometryArgument, image.file.Path()});
+  ASSERT_TRUE(session.WaitFor("Linux")) << session.Capture();
+  session.SendKeys({"M-d"});
+  ASSERT_TRUE(session.WaitFor("DUMMY")) << session.Capture();
+  session.SendKeys({"M-s", "M-x"});
+  ASSERT_EQ(session.WaitForExit(), std::optional<int>(0)) << session.Capture();
+
+  MbrSector mbr;
+  std::copy_n(before.begin(), 512, mbr.begin());
+  ApplyDummy(mbr, PlanDummy(mbr, 2, kGeometry));
+  std::vector<std::uint8_t> wanted = before;
+  std::ranges::copy(mbr, wanted.begin());
+  const std::vector<std::uint8_t> after = image.Bytes();
+  ASSERT_EQ(after.size(), wanted.size());
+  EXPECT_TRUE(after == wanted) << "only the DUMMY slot may change";
+  // The same in literal bytes: slot 3 (slot 1 holds the extended
+  // partition), type FFh, cylinders 1 to 5: sectors 1008 to 6047.
+  const std::size_t slot3 = kPartitionTableOffset + 2 * kPartitionEntrySize;
+  EXPECT_EQ(after[slot3 + kEntryType], 0xFF);
+  EXPECT_EQ(after[slot3 + kEntryFirstSector], 0xF0);      // 1008 = 0x3F0
+  EXPECT_EQ(after[slot3 + kEntryFirstSector + 1], 0x03);
+  EXPECT_EQ(after[slot3 + kEntrySectorCount], 0xB0);      // 5040 = 0x13B0
+  EXPECT_EQ(after[slot3 + kEntrySectorCount + 1], 0x13);
+  EXPECT_EQ(after[slot3 + kEntryEndCylinder], 5);
+}
+
+TEST(DiskCommandsBinary, OverviewShowsTheDiskAndSaveAfterItWritesTheSameBytes) {
+  const std::vector<std::uint8_t> before = PlacedImage(
+      {{Cylinders(0x06, 1, 2), "MS-DOS"}, {Cylinders(0x83, 2, 5), "Linux"}}, kExtendedAtTheEnd);
+  const ImageFile image(before);
+  TmuxSession session({kBinary, "--geometry", kGeometryArgument, image.file.Path()});
+  ASSERT_TRUE(session.WaitFor("Linux")) << session.Capture();
+  session.SendKeys({"M-o"});
+  ASSERT_TRUE(session.WaitFor("Cylinders 0 to 9, 16 heads, 63 sectors per track")) << session.Capture();
+  const std::string screen = session.Capture();
+  for (const char* text : {"A  P 1 06 BIGDOS", "B  P 2 83 UNKNOWN", "1  B 1 05 EXTENDED", "MS-DOS",
+                           "Entry 1 and entry 2 share sectors 2016 to 3023"}) {
+    EXPECT_NE(screen.find(text), std::string::npos) << text << "\n" << screen;
+  }
+  session.SendKeys({"Escape"});
+  ASSERT_TRUE(session.WaitForGone("sectors per track")) << session.Capture();
+  session.SendKeys({"M-s", "M-x"});
+  ASSERT_EQ(session.WaitForExit(), std::optional<int>(0)) << session.Capture();
+  EXPECT_TRUE(image.Bytes() == before) << "Overview changes nothing that Save could write";
+}
+
+TEST(DiskCommandsBinary, AddWithOkInTheEditDialogAppendsTheEntryInTheFreeRegion) {
+  // Free: cylinders 5 to 7, between Linux and the extended partition.
+  const std::vector<std::uint8_t> before =
+      PlacedImage({{Cylinders(0x06, 0, 2), "MS-DOS"}, {Cylinders(0x83, 3, 4), "Linux"}},
+                  {{1, Cylinders(0x05, 8, 9)}});
+  const ImageFile image(before);
+  TmuxSession session({kBinary, "--geometry", kGeometryArgument, image.file.Path()});
+  ASSERT_TRUE(session.WaitFor("Linux")) << session.Capture();
+  session.SendKeys({"M-a"});
+  ASSERT_TRUE(session.WaitFor("Edit Partitition")) << session.Capture();
+  session.SendKeys({"M-o"});
+  ASSERT_TRUE(session.WaitForGone("Edit Partitition")) << session.Capture();
+  ASSERT_TRUE(session.WaitFor("New partition")) << session.Capture();
+  session.SendKeys({"M-s", "M-x"});
+  ASSERT_EQ(session.WaitForExit(), std::optional<int>(0)) << session.Capture();
+
+  TrackModel expected;
+  std::copy_n(before.begin(), 512, expected.CurrentMbr.begin());
+  std::copy_n(before.begin() + 512, 1536, expected.Program.begin());
+  AppendBootEntry(expected, 2, EntryForRegion(kGeometry, {5, 7}), kNewEntryName);
+  std::vector<std::uint8_t> wanted = before;
+  std::ranges::copy(expected.CurrentMbr, wanted.begin());
+  std::ranges::copy(expected.Program, wanted.begin() + 512);
+  const std::vector<std::uint8_t> after = image.Bytes();
+  ASSERT_EQ(after.size(), wanted.size());
+  EXPECT_TRUE(after == wanted) << "only entry 3 and the menu lines behind entry 2 may change";
+  const std::size_t entry3 = kBootEntryTableOffset + 2 * kPartitionEntrySize;
+  EXPECT_EQ(after[entry3 + kEntryType], 0x06);
+  EXPECT_EQ(after[entry3 + kEntryStartHead], 0);
+  EXPECT_EQ(after[entry3 + kEntryStartCylinder], 5);
+  EXPECT_EQ(after[entry3 + kEntryEndCylinder], 7);
+  EXPECT_EQ(after[entry3 + kEntryFirstSector], 0xB0);  // 5040 = 0x13B0
+  EXPECT_EQ(after[entry3 + kEntryFirstSector + 1], 0x13);
+  const std::size_t line3 = 512 + kMenuLine0Offset + 3 * kMenuLineSize;
+  EXPECT_EQ(std::string(after.begin() + line3 + kLineNameOffset,
+                        after.begin() + line3 + kLineNameOffset + 13),
+            "New partition");
+  EXPECT_EQ(after[line3 + kMenuLineSize], kFrameBottomLeft);
+  EXPECT_EQ(after[line3 + 2 * kMenuLineSize], 0x00);
+}
+
+}  // namespace
+}  // namespace torvik::e2e
