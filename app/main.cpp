@@ -90,7 +90,9 @@ int main(int argc, char** argv) {
   int stopSignal = 0;
   {
     torvik::ManagerApp app(*terminal, *opened.device, track, geometry,
-                           {.readOnly = opened.device->ReadOnly(), .inUse = opened.device->InUse()});
+                           {.readOnly = opened.device->ReadOnly(),
+                            .inUse = opened.device->InUse(),
+                            .diskPath = commandLine.disk});
     app.Run();
     stopSignal = terminal->TerminatingSignal();
   }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "app/tool_host.h"
 #include "disk/bios_disk.h"
@@ -25,6 +26,8 @@ struct StartupOptions {
   // Another program held the disk open for writing, which is why it was
   // opened read-only: said before the read-only notice.
   bool inUse = false;
+  // The path the disk was opened by.
+  std::string diskPath;
 };
 
 class ManagerApp : public tui::Application, public ToolHost {
@@ -52,6 +55,7 @@ class ManagerApp : public tui::Application, public ToolHost {
 
   // A short 1000 Hz tone.
   void Beep() override;
+  std::string DiskPath() const override { return options_.diskPath; }
 
   bool Installed() const { return track_.Installed; }
   tui::Application& App() override { return *this; }

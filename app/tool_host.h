@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "disk/bios_disk.h"
 #include "disk/sector_device.h"
@@ -37,6 +38,9 @@ class ToolHost {
   virtual std::uint16_t ExecDialogData(std::unique_ptr<tui::Dialog> dialog,
                                        tui::DialogData* data) = 0;
   virtual void Beep() = 0;
+  // The path the disk was opened by (empty when it has none, as in tests):
+  // no file the tool writes may replace it.
+  virtual std::string DiskPath() const { return {}; }
 };
 
 }  // namespace torvik

@@ -18,8 +18,11 @@ inline constexpr std::uint16_t kBootSectorHistoryId = 100;
 
 // Writes `sector` to `path`, whole or not at all: an existing file is replaced
 // only once the new contents are on stable storage. Gives an empty string on
-// success, else the reason in words.
-std::string WriteSavedBootSector(const std::string& path, const MbrSector& sector);
+// success, else the reason in words. `diskPath` names the disk the tool works
+// on: a path that is that very file is refused, since replacing it would put
+// 512 bytes where the whole disk image was.
+std::string WriteSavedBootSector(const std::string& path, const MbrSector& sector,
+                                 const std::string& diskPath = {});
 
 struct SavedBootSectorRead {
   std::optional<MbrSector> sector;  // the first 512 bytes, when there are that many

@@ -38,10 +38,19 @@ mode_t ModeFor(const std::string& path) {
   return 0666 & ~mask;
 }
 
+bool SameFile(const std::string& a, const std::string& b) {
+  struct stat first {}, second {};
+  return !a.empty() && !b.empty() && ::stat(a.c_str(), &first) == 0 &&
+         ::stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
+         first.st_ino == second.st_ino;
+}
+
 }  // namespace
 
-std::string WriteSavedBootSector(const std::string& path, const MbrSector& sector) {
+std::string WriteSavedBootSector(const std::string& path, const MbrSector& sector,
+                                 const std::string& diskPath) {
   namespace fs = std::filesystem;
+  if (SameFile(path, diskPath)) return "Cannot write " + path + ": it is the disk being edited";
   const fs::path target(path);
   const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
   // The temporary file lies beside the target, so that the rename stays

@@ -189,7 +189,7 @@ void InstallDialog::SaveOldBootSector() {
   const auto* path = data.empty() ? nullptr : std::get_if<std::string>(&data.front());
   if (path == nullptr || path->empty()) return;
   // The installation goes on: the user can still answer No.
-  if (const std::string error = WriteSavedBootSector(*path, host_.Track().CurrentMbr);
+  if (const std::string error = WriteSavedBootSector(*path, host_.Track().CurrentMbr, host_.DiskPath());
       !error.empty()) {
     ErrorBox(error);
   }

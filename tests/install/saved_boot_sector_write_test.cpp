@@ -64,6 +64,22 @@ TEST_F(SavedBootSectorWrite, AFifoOfThatNameIsReplacedWithoutWaitingForAReader) 
   EXPECT_EQ(Contents(target).size(), kSectorSize);
 }
 
+// Choosing the disk image itself, under any name that leads to it, would
+// replace the whole disk with its first sector.
+TEST_F(SavedBootSectorWrite, TheDiskBeingEditedIsNeverReplaced) {
+  const fs::path disk = folder / "disk.img";
+  { std::ofstream(disk) << std::string(4096, 'd'); }
+  const fs::path link = folder / "BOOTSECT.ORG";
+  fs::create_symlink(disk, link);
+  for (const fs::path& chosen : {disk, link, folder / "." / "disk.img"}) {
+    const std::string error = WriteSavedBootSector(chosen.string(), sector, disk.string());
+    EXPECT_NE(error.find("it is the disk being edited"), std::string::npos) << chosen;
+    EXPECT_EQ(Contents(disk).size(), 4096u) << chosen;
+  }
+  EXPECT_EQ(FilesInFolder(), 2u) << "no temporary file left";
+  EXPECT_EQ(WriteSavedBootSector((folder / "other").string(), sector, disk.string()), "");
+}
+
 TEST_F(SavedBootSectorWrite, AFailureNamesTheFileAndTheReasonAndKeepsTheOldFile) {
   // /sys refuses new files even to root.
   const std::string unwritable = "/sys/" + std::string(kSavedBootSectorName);
