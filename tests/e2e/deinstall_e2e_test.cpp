@@ -11,7 +11,6 @@
 #include <iterator>
 #include <span>
 
-#include "boot/demo_install.h"
 #include "install/track_layout.h"
 #include "tests/boot/qemu_machine.h"
 #include "tests/e2e/tmux_session.h"
@@ -54,21 +53,29 @@ void WriteBytes(const fs::path& path, std::span<const std::uint8_t> bytes) {
       .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-// The set-up: the boot manager put on the image as an installation that
-// saves the old sector leaves it. Sector 1 as it was goes to `savedSector`;
-// the loader with the bootable partitions as entries goes to sector 1, the
-// menu program to sectors 2 to 4. It stands where the install dialog,
-// driven through the binary, can take its place.
+// The set-up: the binary's own install dialog puts the boot manager on the
+// image, with the two bootable partitions as entries and the old sector 1
+// saved to `savedSector`.
 void InstallBootManager(const fs::path& image, const fs::path& savedSector) {
-  std::vector<std::uint8_t> bytes = ReadBytes(image);
-  ASSERT_GE(bytes.size(), 5 * kSectorSize);
-  const std::span<const std::uint8_t, kSectorSize> sector1(bytes.data(), kSectorSize);
-  WriteBytes(savedSector, sector1);
-  const InstalledTrack track = ComposeInstalledTrack(sector1);
-  ASSERT_GT(track.entries, 0);
-  std::ranges::copy(track.mbr, bytes.begin());
-  std::ranges::copy(track.program, bytes.begin() + kSectorSize);
-  WriteBytes(image, bytes);
+  TmuxSession session({kBinary, image.string()});
+  ASSERT_TRUE(session.Started());
+  ASSERT_TRUE(session.WaitFor("Alt-X Exit")) << session.Capture();
+  session.SendKeys({"M-i"});
+  ASSERT_TRUE(session.WaitFor("Install Orvale-Bootmanager")) << session.Capture();
+  // The demo's slots: 1 FAT16 (BIGDOS), 2 extended, 3 NTFS.
+  session.SendLiteral(">");  // BIGDOS; the focus goes back to the first item
+  session.SendKeys({"Down"});
+  session.SendLiteral(">");  // NTFS
+  session.SendLiteral("o");
+  ASSERT_TRUE(session.WaitFor("Save Bootsector")) << session.Capture();
+  session.SendLiteral(savedSector.string());
+  session.SendKeys({"Enter"});
+  ASSERT_TRUE(session.WaitFor("Activate Boot-Manager now?")) << session.Capture();
+  session.SendLiteral("y");
+  ASSERT_TRUE(session.WaitFor("HPFS/NTFS AS")) << session.Capture();
+  session.SendKeys({"M-x"});
+  ASSERT_EQ(session.WaitForExit(), std::optional<int>(0)) << session.Capture();
+  ASSERT_EQ(ReadBytes(savedSector).size(), kSectorSize);
 }
 
 // Boots the image (left unchanged) and gives the screen once the master boot
