@@ -1,7 +1,9 @@
 #include "install/boot_entry_append.h"
 
+#include <array>
+
 #include "install/bytes.h"
-#include "install/menu_lines.h"
+#include "install/entry_append.h"
 
 namespace torvik {
 
@@ -11,9 +13,9 @@ bool AppendOverwritesDiskSignature(const MbrSector& mbr, int n) {
 
 bool AppendBootEntry(TrackModel& model, int n, const EntryFields& fields, std::string_view name) {
   if (n < 0 || n >= kBootEntryCount) return false;
-  WriteEntry(BootEntrySlot(model.CurrentMbr, n), fields);
-  MakeEntryLine(MenuLine(model.Program, n + 1), name);
-  CloseMenu(model.Program, n + 1);
+  std::array<std::uint8_t, kPartitionEntrySize> record{};
+  WriteEntry(record, fields);
+  AppendEntryAndLine(model.CurrentMbr, model.Program, n, record, name);
   return true;
 }
 

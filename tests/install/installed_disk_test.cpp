@@ -58,7 +58,8 @@ struct AppendCase {
 TEST(InstalledDisk, EachItemBecomesAnEntryOfItsOwnOrNoneWhenTheyDoNotFit) {
   const AppendCase cases[] = {
       {2, {1}, true},  {2, {4, 1}, true}, {0, {1, 4}, true}, {11, {1, 4}, true},
-      {12, {1}, true}, {12, {1, 4}, false}, {13, {1}, false},
+      {12, {1}, true}, {12, {1, 4}, false}, {13, {1}, false}, {3, {}, true},
+      {13, {}, true},
   };
   for (const AppendCase& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.existing << " entries, " << c.slots.size() << " added");
@@ -88,7 +89,9 @@ TEST(InstalledDisk, EachItemBecomesAnEntryOfItsOwnOrNoneWhenTheyDoNotFit) {
       EXPECT_EQ(LineName(track.program, entry + 1), slot == 1 ? " HPFS/NTFS" : " SOLARIS");
     }
     EXPECT_EQ(MenuLine(track.program, n + 1)[0], kFrameBottomLeft);
-    if (n + 2 <= kMenuClosingLine) EXPECT_EQ(MenuLine(track.program, n + 2)[0], 0);
+    if (n + 2 <= kMenuClosingLine) {
+      EXPECT_EQ(MenuLine(track.program, n + 2)[0], 0);
+    }
     EXPECT_EQ(MenuLine(track.program, kMenuClosingLine)[0], 0);
     for (int k = n; k < kBootEntryCount; ++k) {
       EXPECT_EQ(BootEntrySlot(track.mbr, k)[kEntryType], 0) << "slot " << k;
