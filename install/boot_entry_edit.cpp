@@ -5,23 +5,18 @@
 
 #include "disk/partition_types.h"
 #include "install/bytes.h"
+#include "install/partition_entry.h"
 
 namespace torvik {
 namespace {
 
-ChsAddress ReadAddress(EntryBytes entry, std::size_t headAt, std::size_t sectorAt,
-                       std::size_t cylinderAt) {
-  std::uint16_t cylinder = entry[cylinderAt];
-  std::uint8_t sector = entry[sectorAt];
-  SplitSectorByte(cylinder, sector);
-  return {cylinder, entry[headAt], sector};
+// The dialog's positions are CHS fields as stored: ten bits of cylinder.
+ChsAddress PositionOf(const CylinderHeadSector& address) {
+  return {static_cast<std::uint16_t>(address.cylinder), address.head, address.sector};
 }
 
-void StoreAddress(MutableEntryBytes entry, std::size_t headAt, std::size_t sectorAt,
-                  std::size_t cylinderAt, const ChsAddress& address) {
-  entry[headAt] = address.head;
-  entry[cylinderAt] = static_cast<std::uint8_t>(address.cylinder & 0xFF);
-  entry[sectorAt] = PackSectorByte(address.cylinder, address.sector);
+CylinderHeadSector AddressOf(const ChsAddress& position) {
+  return {position.cylinder, position.head, position.sector};
 }
 
 std::uint32_t Linear(const DiskGeometry& geometry, const ChsAddress& address) {
@@ -31,8 +26,8 @@ std::uint32_t Linear(const DiskGeometry& geometry, const ChsAddress& address) {
 }  // namespace
 
 EntryPositions ReadEntryPositions(EntryBytes entry) {
-  return {ReadAddress(entry, kEntryStartHead, kEntryStartSector, kEntryStartCylinder),
-          ReadAddress(entry, kEntryEndHead, kEntryEndSector, kEntryEndCylinder)};
+  const EntryFields fields = ReadEntry(entry);
+  return {PositionOf(fields.first), PositionOf(fields.last)};
 }
 
 PositionTexts PositionTextsOf(const EntryPositions& p) {
@@ -99,11 +94,14 @@ PositionsCheck CheckPositions(const DiskGeometry& geometry, EntryBytes entry,
 
 void StoreEntryPositions(MutableEntryBytes entry, const DiskGeometry& geometry,
                          const EntryPositions& positions) {
-  StoreAddress(entry, kEntryStartHead, kEntryStartSector, kEntryStartCylinder, positions.First);
-  StoreAddress(entry, kEntryEndHead, kEntryEndSector, kEntryEndCylinder, positions.Last);
+  // The boot flag and the type are written back as they were.
+  EntryFields fields = ReadEntry(entry);
+  fields.first = AddressOf(positions.First);
+  fields.last = AddressOf(positions.Last);
   const EntryBounds bounds = BoundsOf(geometry, positions);
-  Store32(entry, kEntryFirstSector, bounds.Start);
-  Store32(entry, kEntrySectorCount, bounds.Count);
+  fields.firstSector = bounds.Start;
+  fields.sectorCount = bounds.Count;
+  WriteEntry(entry, fields);
 }
 
 void WriteMenuName(ProgramSectors& program, int entry, std::string_view name) {

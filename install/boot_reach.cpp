@@ -1,6 +1,6 @@
 #include "install/boot_reach.h"
 
-#include "install/bytes.h"
+#include "install/partition_entry.h"
 
 namespace torvik {
 
@@ -11,12 +11,11 @@ constexpr std::uint16_t kCylinderBeyondReach = 1023;
 
 bool NeedsDiskExtensions(std::span<const std::uint8_t, kPartitionEntrySize> entry,
                          const DiskGeometry& geometry) {
-  std::uint16_t cylinder = entry[kEntryStartCylinder];
-  std::uint8_t sector = entry[kEntryStartSector];
-  SplitSectorByte(cylinder, sector);
-  if (cylinder == kCylinderBeyondReach) return true;
-  return LinearSector(geometry, cylinder, entry[kEntryStartHead], sector) !=
-         Load32(entry, kEntryFirstSector);
+  const EntryFields fields = ReadEntry(entry);
+  const CylinderHeadSector& start = fields.first;
+  if (start.cylinder == kCylinderBeyondReach) return true;
+  return LinearSector(geometry, static_cast<std::uint16_t>(start.cylinder), start.head,
+                      start.sector) != fields.firstSector;
 }
 
 }  // namespace torvik
