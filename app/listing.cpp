@@ -5,6 +5,7 @@
 #include "app/json_writer.h"
 #include "app/table_texts.h"
 #include "disk/partition_types.h"
+#include "install/last_boot_copy.h"
 #include "install/partition_entry.h"
 #include "install/track_layout.h"
 #include "tui/cp437.h"
@@ -127,19 +128,6 @@ void WriteRecord(JsonWriter& json, const char* numberKey, const ListedRecord& r,
 }
 
 }  // namespace
-
-std::optional<int> LastBootEntry(const MbrSector& mbr, int entryCount) {
-  const auto slot = PartitionSlot(mbr, kLastBootSlotNumber);
-  if (slot[kEntryType] == kTypeEmpty) return std::nullopt;
-  for (int entry = 1; entry <= std::min(entryCount, kBootEntryCount); ++entry) {
-    const auto candidate = BootEntrySlot(mbr, entry - 1);
-    if (std::equal(candidate.begin() + kEntryBootFlag + 1, candidate.end(),
-                   slot.begin() + kEntryBootFlag + 1)) {
-      return entry;
-    }
-  }
-  return std::nullopt;
-}
 
 DiskListing MakeListing(const MbrSector& mbr, const ProgramSectors& program,
                         const DiskGeometry& geometry) {

@@ -3,16 +3,10 @@
 #include <algorithm>
 
 #include "disk/chs.h"
+#include "install/last_boot_copy.h"
 
 namespace torvik {
 namespace {
-
-// Bytes 1 to 15 of both records agree: the boot flag is the only byte that
-// the boot menu changes when it copies an entry into slot 2.
-bool SameBeyondBootFlag(std::span<const std::uint8_t, kPartitionEntrySize> a,
-                        std::span<const std::uint8_t, kPartitionEntrySize> b) {
-  return std::equal(a.begin() + kEntryBootFlag + 1, a.end(), b.begin() + kEntryBootFlag + 1);
-}
 
 bool IsLastBootCopy(const MappedPartition& p) {
   return p.table == TableKind::Boot && p.lastBootPartner != 0;
@@ -46,12 +40,10 @@ std::vector<MappedPartition> MapPartitions(const MbrSector& mbr, int bootEntries
     MappedPartition partition{TableKind::Boot, i, ReadEntry(slot), 0, false};
     if (i == kLastBootSlotNumber && entries > 0) {
       partition.lastBoot = true;
-      for (int k = 1; k <= entries; ++k) {
-        if (!SameBeyondBootFlag(slot, BootEntrySlot(mbr, k - 1))) continue;
-        partition.lastBootPartner = k;
-        partitions[static_cast<std::size_t>(k - 1)].lastBootPartner = i;
-        partitions[static_cast<std::size_t>(k - 1)].lastBoot = true;
-        break;
+      if (const std::optional<int> k = LastBootEntry(mbr, entries)) {
+        partition.lastBootPartner = *k;
+        partitions[static_cast<std::size_t>(*k - 1)].lastBootPartner = i;
+        partitions[static_cast<std::size_t>(*k - 1)].lastBoot = true;
       }
     }
     partitions.push_back(partition);

@@ -33,15 +33,4 @@ bool AppendBootEntries(MbrSector& mbr, ProgramSectors& program, int existing,
   return true;
 }
 
-bool IsLastBootCopy(const MbrSector& mbr, int entries) {
-  const auto last = PartitionSlot(mbr, kLastBootSlotNumber);
-  if (last[kEntryType] == kTypeEmpty) return false;
-  // The menu sets the boot flag of the copy; the rest is the entry's.
-  const auto rest = last.subspan<kEntryBootFlag + 1>();
-  for (int k = 0; k < std::min(entries, kBootEntryCount); ++k) {
-    if (std::ranges::equal(rest, BootEntrySlot(mbr, k).subspan<kEntryBootFlag + 1>())) return true;
-  }
-  return false;
-}
-
 }  // namespace torvik

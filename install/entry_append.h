@@ -5,6 +5,7 @@
 #include <span>
 #include <string_view>
 
+#include "install/last_boot_copy.h"
 #include "install/track_layout.h"
 
 namespace torvik {
@@ -25,11 +26,5 @@ void AppendEntryAndLine(MbrSector& mbr, ProgramSectors& program, int n,
 // False, and nothing changed, when the entries would not all fit into 13.
 bool AppendBootEntries(MbrSector& mbr, ProgramSectors& program, int existing,
                        std::span<const int> slots);
-
-// On a disk with the boot manager, slot 2 of the partition table holds what
-// the menu copied there at the last boot: one of the `entries` boot entries,
-// its boot flag aside. True when it is such a copy, which is no partition of
-// its own; a partition that merely sits in slot 2 gives false.
-bool IsLastBootCopy(const MbrSector& mbr, int entries);
 
 }  // namespace torvik

@@ -6,6 +6,7 @@
 
 #include "app/table_texts.h"
 #include "app/transfer_messages.h"
+#include "install/last_boot_copy.h"
 #include "disk/fault_device.h"
 #include "disk/partition_types.h"
 #include "tests/app/track_fixture.h"
