@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cassert>
 
+#include "disk/chs.h"
 #include "disk/partition_types.h"
-#include "install/bytes.h"
 #include "install/partition_entry.h"
 
 namespace torvik {
@@ -56,11 +56,16 @@ EntryBounds BoundsOf(const DiskGeometry& geometry, const EntryPositions& positio
 }
 
 EntryBounds StoredBounds(EntryBytes entry) {
-  return {Load32(entry, kEntryFirstSector), Load32(entry, kEntrySectorCount)};
+  const EntryFields fields = ReadEntry(entry);
+  return {fields.firstSector, fields.sectorCount};
 }
 
 bool LinearFieldsAgree(const DiskGeometry& geometry, EntryBytes entry) {
-  return BoundsOf(geometry, ReadEntryPositions(entry)) == StoredBounds(entry);
+  // Start and count agree exactly when both ends do (in 32 bits, as stored).
+  const EntryFields fields = ReadEntry(entry);
+  const std::uint32_t last = fields.firstSector + fields.sectorCount - 1;
+  return ChsNamesLinear(geometry, fields.first, fields.firstSector) &&
+         ChsNamesLinear(geometry, fields.last, last);
 }
 
 PositionsCheck CheckPositions(const DiskGeometry& geometry, EntryBytes entry,
@@ -127,14 +132,11 @@ std::vector<EntryRef> OverlappingEntries(const MbrSector& mbr, int editedEntry,
                                          EntryBounds bounds) {
   std::vector<EntryRef> found;
   if (bounds.Count == 0) return found;
-  const std::uint64_t begin = bounds.Start;
-  const std::uint64_t end = begin + bounds.Count;
+  const EntryFields edited{.firstSector = bounds.Start, .sectorCount = bounds.Count};
   const auto meets = [&](EntryBytes other) {
-    const EntryBounds b = StoredBounds(other);
-    if (other[kEntryType] == kTypeEmpty || b.Count == 0) return false;
-    const std::uint64_t otherBegin = b.Start;
-    const std::uint64_t otherEnd = otherBegin + b.Count;
-    return otherBegin < end && begin < otherEnd;
+    const EntryFields fields = ReadEntry(other);
+    if (fields.type == kTypeEmpty || fields.sectorCount == 0) return false;
+    return !SharedSectors(fields, edited).Empty();
   };
   for (int k = 1; k <= kBootEntryCount; ++k) {
     if (k != editedEntry && meets(BootEntrySlot(mbr, k - 1))) {

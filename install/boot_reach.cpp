@@ -1,5 +1,6 @@
 #include "install/boot_reach.h"
 
+#include "disk/chs.h"
 #include "install/partition_entry.h"
 
 namespace torvik {
@@ -12,10 +13,8 @@ constexpr std::uint16_t kCylinderBeyondReach = 1023;
 bool NeedsDiskExtensions(std::span<const std::uint8_t, kPartitionEntrySize> entry,
                          const DiskGeometry& geometry) {
   const EntryFields fields = ReadEntry(entry);
-  const CylinderHeadSector& start = fields.first;
-  if (start.cylinder == kCylinderBeyondReach) return true;
-  return LinearSector(geometry, static_cast<std::uint16_t>(start.cylinder), start.head,
-                      start.sector) != fields.firstSector;
+  if (fields.first.cylinder == kCylinderBeyondReach) return true;
+  return !ChsNamesLinear(geometry, fields.first, fields.firstSector);
 }
 
 }  // namespace torvik

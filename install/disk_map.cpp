@@ -109,10 +109,8 @@ std::vector<Overlap> FindOverlaps(const std::vector<MappedPartition>& partitions
     for (int b = a + 1; b < n; ++b) {
       const MappedPartition& pb = partitions[static_cast<std::size_t>(b)];
       if (pb.fields.sectorCount == 0 || IsLastBootCopy(pb) || OverlapIntended(pa, pb)) continue;
-      const std::uint64_t first =
-          std::max<std::uint64_t>(pa.fields.firstSector, pb.fields.firstSector);
-      const std::uint64_t end = std::min(EntryEnd(pa.fields), EntryEnd(pb.fields));
-      if (first < end) overlaps.push_back({a, b, first, end - 1});
+      const SectorRange shared = SharedSectors(pa.fields, pb.fields);
+      if (!shared.Empty()) overlaps.push_back({a, b, shared.first, shared.end - 1});
     }
   }
   return overlaps;
@@ -130,6 +128,9 @@ std::vector<DiskWarning> DiskWarnings(const DiskGeometry& geometry,
     // A slot-2 copy repeats its entry's fields, and with them its warnings.
     if (p.fields.sectorCount == 0 || IsLastBootCopy(p)) continue;
     const int index = static_cast<int>(i);
+    // Compared address with address, not by ChsNamesLinear: an address
+    // outside the geometry names no sector of the disk even where its
+    // arithmetic lands on the linear one, and the warning shows the right one.
     const CylinderHeadSector start = ChsOfLinear(geometry, p.fields.firstSector);
     const CylinderHeadSector end = ChsOfLinear(geometry, EntryEnd(p.fields) - 1);
     if (start.cylinder <= kMaxChsCylinder && start != p.fields.first) {

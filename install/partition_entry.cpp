@@ -1,5 +1,7 @@
 #include "install/partition_entry.h"
 
+#include <algorithm>
+
 #include "disk/bios_disk.h"
 #include "install/bytes.h"
 
@@ -42,6 +44,11 @@ void WriteEntry(std::span<std::uint8_t, kPartitionEntrySize> record, const Entry
   WriteChs(record, kEntryEndHead, kEntryEndSector, kEntryEndCylinder, fields.last);
   Store32(record, kEntryFirstSector, fields.firstSector);
   Store32(record, kEntrySectorCount, fields.sectorCount);
+}
+
+SectorRange SharedSectors(const EntryFields& a, const EntryFields& b) {
+  return {std::max<std::uint64_t>(a.firstSector, b.firstSector),
+          std::min(EntryEnd(a), EntryEnd(b))};
 }
 
 }  // namespace torvik
