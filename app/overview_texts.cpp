@@ -131,7 +131,8 @@ std::string WarningText(const DiskWarning& warning,
              ChsText(warning.expected);
     case WarningKind::BeyondChsReach:
       // The words of the reach decision in DiskWarnings; they change with it.
-      return Subject(p, true) + " starts beyond cylinder 1023, out of reach of a CHS read";
+      return Subject(p, true) +
+             " boots only where the BIOS has disk extensions (INT 13h 41h/42h)";
   }
   return {};
 }

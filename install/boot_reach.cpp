@@ -1,7 +1,6 @@
 #include "install/boot_reach.h"
 
 #include "disk/chs.h"
-#include "install/partition_entry.h"
 
 namespace torvik {
 
@@ -12,9 +11,12 @@ constexpr std::uint16_t kCylinderBeyondReach = 1023;
 
 bool NeedsDiskExtensions(std::span<const std::uint8_t, kPartitionEntrySize> entry,
                          const DiskGeometry& geometry) {
-  const EntryFields fields = ReadEntry(entry);
-  if (fields.first.cylinder == kCylinderBeyondReach) return true;
-  return !ChsNamesLinear(geometry, fields.first, fields.firstSector);
+  return NeedsDiskExtensions(ReadEntry(entry), geometry);
+}
+
+bool NeedsDiskExtensions(const EntryFields& entry, const DiskGeometry& geometry) {
+  if (entry.first.cylinder == kCylinderBeyondReach) return true;
+  return !ChsNamesLinear(geometry, entry.first, entry.firstSector);
 }
 
 }  // namespace torvik

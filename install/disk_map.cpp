@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "disk/chs.h"
+#include "install/boot_reach.h"
 #include "install/last_boot_copy.h"
 
 namespace torvik {
@@ -141,10 +142,10 @@ std::vector<DiskWarning> DiskWarnings(const DiskGeometry& geometry,
       warnings.push_back(
           {.kind = WarningKind::EndChsMismatch, .partition = index, .expected = end});
     }
-    // Reach of the boot sector: the one place that decides whether an entry
-    // can be started where it lies. Today only a CHS read is assumed, which
-    // stops at cylinder 1023; a test for the BIOS extensions goes here.
-    if (IsBootableType(p.fields.type) && start.cylinder > kMaxChsCylinder) {
+    // Reach of the boot sector, by the rule the boot menu applies: where the
+    // start fields cannot be the real start, the menu reads the boot sector
+    // by its linear start, which only a BIOS with the disk extensions does.
+    if (IsBootableType(p.fields.type) && NeedsDiskExtensions(p.fields, geometry)) {
       warnings.push_back({.kind = WarningKind::BeyondChsReach, .partition = index});
     }
   }
