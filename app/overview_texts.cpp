@@ -74,11 +74,7 @@ std::string ChsText(const CylinderHeadSector& address) {
 
 std::vector<std::string> BootEntryNames(const ProgramSectors& program, int n) {
   std::vector<std::string> names;
-  for (int k = 1; k <= std::min(n, kBootEntryCount); ++k) {
-    const auto line = MenuLine(program, k);
-    names.push_back(TrimName(std::string(line.begin() + kLineNameOffset,
-                                         line.begin() + kLineNameOffset + kLineNameSize)));
-  }
+  for (int k = 1; k <= std::min(n, kBootEntryCount); ++k) names.push_back(MenuName(program, k));
   return names;
 }
 
