@@ -5,6 +5,7 @@
 
 #include "disk/chs.h"
 #include "disk/partition_types.h"
+#include "install/menu_lines.h"
 #include "install/partition_entry.h"
 
 namespace torvik {
@@ -111,11 +112,7 @@ void StoreEntryPositions(MutableEntryBytes entry, const DiskGeometry& geometry,
 
 void WriteMenuName(ProgramSectors& program, int entry, std::string_view name) {
   assert(entry >= 1 && entry <= kBootEntryCount);
-  const auto line = MenuLine(program, entry);
-  const auto field = line.subspan(kLineNameOffset, kLineNameSize);
-  std::ranges::fill(field, ' ');
-  const std::string_view kept = name.substr(0, kLineNameSize);
-  std::ranges::copy(kept, field.begin());
+  WriteLineName(MenuLine(program, entry), name);
 }
 
 void StoreEntryEdit(MbrSector& mbr, ProgramSectors& program, int entry,
