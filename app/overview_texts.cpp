@@ -166,8 +166,7 @@ std::vector<BarCell> DiskBar(const DiskGeometry& geometry,
     std::uint32_t smallest = 0;
     for (std::size_t i = 0; i < partitions.size(); ++i) {
       const MappedPartition& p = partitions[i];
-      if (p.fields.sectorCount == 0 || (p.table == TableKind::Boot && p.lastBootPartner != 0))
-        continue;
+      if (p.fields.sectorCount == 0 || IsLastBootCopy(p)) continue;
       if (!touches(p.fields.firstSector, EntryEnd(p.fields), from, to)) continue;
       if (cell.kind == BarCell::Kind::Free || p.fields.sectorCount < smallest) {
         cell.kind = BarCell::Kind::Partition;

@@ -9,10 +9,6 @@
 namespace torvik {
 namespace {
 
-bool IsLastBootCopy(const MappedPartition& p) {
-  return p.table == TableKind::Boot && p.lastBootPartner != 0;
-}
-
 bool IsDummySlot(const MappedPartition& p) {
   return p.table == TableKind::Boot && p.fields.type == kTypeDummy;
 }
@@ -24,6 +20,10 @@ bool OverlapIntended(const MappedPartition& a, const MappedPartition& b) {
 }
 
 }  // namespace
+
+bool IsLastBootCopy(const MappedPartition& p) {
+  return p.table == TableKind::Boot && p.lastBootPartner != 0;
+}
 
 bool IsBootableType(std::uint8_t type) {
   return type != kTypeEmpty && type != kTypeExtended && type != kTypeDummy;

@@ -37,6 +37,9 @@ struct MappedPartition {
 // entries slot 2 is an ordinary slot.
 std::vector<MappedPartition> MapPartitions(const MbrSector& mbr, int bootEntries);
 
+// The slot-2 partition that repeats a boot entry: no partition of its own.
+bool IsLastBootCopy(const MappedPartition& partition);
+
 // Cylinders first..last (inclusive).
 struct CylinderRegion {
   std::uint32_t first = 0;

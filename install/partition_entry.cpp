@@ -47,8 +47,9 @@ void WriteEntry(std::span<std::uint8_t, kPartitionEntrySize> record, const Entry
 }
 
 SectorRange SharedSectors(const EntryFields& a, const EntryFields& b) {
-  return {std::max<std::uint64_t>(a.firstSector, b.firstSector),
-          std::min(EntryEnd(a), EntryEnd(b))};
+  const SectorRange ra = SectorsOf(a);
+  const SectorRange rb = SectorsOf(b);
+  return {std::max(ra.first, rb.first), std::min(ra.end, rb.end)};
 }
 
 }  // namespace torvik

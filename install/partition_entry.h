@@ -36,8 +36,13 @@ struct SectorRange {
   bool Empty() const { return first >= end; }
 };
 
-// The sectors that both entries cover by their linear fields; empty when
-// they share none (an entry of no sectors covers none).
+// The sectors an entry covers by its linear fields.
+inline SectorRange SectorsOf(const EntryFields& fields) {
+  return {fields.firstSector, EntryEnd(fields)};
+}
+
+// The sectors that both entries cover; empty when they share none (an entry
+// of no sectors covers none).
 SectorRange SharedSectors(const EntryFields& a, const EntryFields& b);
 
 }  // namespace torvik
