@@ -2,13 +2,13 @@
 
 #include <array>
 
-#include "install/bytes.h"
 #include "install/entry_append.h"
+#include "install/install_warnings.h"
 
 namespace torvik {
 
 bool AppendOverwritesDiskSignature(const MbrSector& mbr, int n) {
-  return n == kBootEntryCount - 1 && Load32(mbr, kDiskSignatureOffset) != 0;
+  return n == kDiskSignatureEntrySlot && HasDiskSignature(mbr);
 }
 
 bool AppendBootEntry(TrackModel& model, int n, const EntryFields& fields, std::string_view name) {
