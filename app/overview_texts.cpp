@@ -127,8 +127,7 @@ std::string WarningText(const DiskWarning& warning,
              ChsText(warning.expected);
     case WarningKind::BeyondChsReach:
       // The words of the reach decision in DiskWarnings; they change with it.
-      return Subject(p, true) +
-             " boots only where the BIOS has disk extensions (INT 13h 41h/42h)";
+      return Subject(p, true) + " boots only where the BIOS has disk extensions (INT 13h 41h/42h)";
   }
   return {};
 }

@@ -5,6 +5,7 @@
 #include <span>
 #include <string_view>
 
+// IsLastBootCopy: what the install dialog asks beside AppendBootEntries.
 #include "install/last_boot_copy.h"
 #include "install/track_layout.h"
 

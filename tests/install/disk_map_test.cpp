@@ -186,7 +186,9 @@ TEST(DiskWarnings, OverlapsThenChsMismatchesAndReachPerPartition) {
                                    {{1, farExtended}});
   const auto partitions = MapPartitions(mbr, 5);
   const std::vector<DiskWarning> expected = {
-      {.kind = WarningKind::Overlap, .partition = 0, .overlap = {0, 4, 2 * perCylinder, 3 * perCylinder - 1}},
+      {.kind = WarningKind::Overlap,
+       .partition = 0,
+       .overlap = {0, 4, 2 * perCylinder, 3 * perCylinder - 1}},
       {.kind = WarningKind::StartChsMismatch, .partition = 1, .expected = {3, 0, 1}},
       // The boot menu reads a start its CHS fields miss by the linear number.
       {.kind = WarningKind::BeyondChsReach, .partition = 1},

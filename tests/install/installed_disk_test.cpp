@@ -57,9 +57,9 @@ struct AppendCase {
 
 TEST(InstalledDisk, EachItemBecomesAnEntryOfItsOwnOrNoneWhenTheyDoNotFit) {
   const AppendCase cases[] = {
-      {2, {1}, true},  {2, {4, 1}, true}, {0, {1, 4}, true}, {11, {1, 4}, true},
-      {12, {1}, true}, {12, {1, 4}, false}, {13, {1}, false}, {3, {}, true},
-      {13, {}, true},
+      {2, {1}, true},     {2, {4, 1}, true}, {0, {1, 4}, true},
+      {11, {1, 4}, true}, {12, {1}, true},   {12, {1, 4}, false},
+      {13, {1}, false},   {3, {}, true},     {13, {}, true},
   };
   for (const AppendCase& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.existing << " entries, " << c.slots.size() << " added");

@@ -91,9 +91,9 @@ std::vector<Partition> CheckedPartitions(const std::vector<std::uint8_t>& image)
                            start.sector),
               first)
         << what;
-    EXPECT_EQ(LinearSector(kWholeDisk, static_cast<std::uint16_t>(end.cylinder), end.head,
-                           end.sector),
-              first + count - 1)
+    EXPECT_EQ(
+        LinearSector(kWholeDisk, static_cast<std::uint16_t>(end.cylinder), end.head, end.sector),
+        first + count - 1)
         << what;
     EXPECT_EQ(start.sector, 1) << what;
     EXPECT_LE(start.head, 1) << what;
