@@ -75,6 +75,9 @@ TEST(InstalledDisk, EachItemBecomesAnEntryOfItsOwnOrNoneWhenTheyDoNotFit) {
     }
     const int n = c.existing + static_cast<int>(c.slots.size());
     EXPECT_EQ(MenuEntryCount(track.program), n);
+    EXPECT_TRUE(std::equal(track.program.begin() + kTailCodeOffset, track.program.end(),
+                           BootMenuProgram.begin() + kTailCodeOffset))
+        << "the boot menu's code behind byte 0 of line 15 stays as built";
     for (int k = 0; k < c.existing; ++k) {
       EXPECT_TRUE(std::ranges::equal(BootEntrySlot(track.mbr, k), BootEntrySlot(before.mbr, k)));
       EXPECT_TRUE(std::ranges::equal(MenuLine(track.program, k + 1),
