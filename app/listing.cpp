@@ -5,33 +5,31 @@
 #include "app/json_writer.h"
 #include "app/table_texts.h"
 #include "disk/partition_types.h"
-#include "install/bytes.h"
+#include "install/last_boot_copy.h"
+#include "install/partition_entry.h"
 #include "install/track_layout.h"
 #include "tui/cp437.h"
 
 namespace torvik {
 namespace {
 
-ListedAddress DecodeAddress(std::span<const std::uint8_t, kPartitionEntrySize> entry,
-                            std::size_t headOffset, std::size_t sectorOffset,
-                            std::size_t cylinderOffset) {
-  std::uint16_t cylinder = entry[cylinderOffset];
-  std::uint8_t sector = entry[sectorOffset];
-  SplitSectorByte(cylinder, sector);
-  return ListedAddress{cylinder, entry[headOffset], sector};
+// A stored CHS field has ten bits of cylinder.
+ListedAddress ListedOf(const CylinderHeadSector& address) {
+  return ListedAddress{static_cast<std::uint16_t>(address.cylinder), address.head, address.sector};
 }
 
 ListedRecord DecodeRecord(std::span<const std::uint8_t, kPartitionEntrySize> entry, int number) {
+  const EntryFields fields = ReadEntry(entry);
   ListedRecord record;
   record.Number = number;
-  record.BootFlag = entry[kEntryBootFlag];
-  record.Type = entry[kEntryType];
+  record.BootFlag = fields.bootFlag;
+  record.Type = fields.type;
   // Every display name begins with the blank that follows " KB" in a list.
   record.TypeName = std::string(PartitionTypeName(record.Type).substr(1));
-  record.First = DecodeAddress(entry, kEntryStartHead, kEntryStartSector, kEntryStartCylinder);
-  record.Last = DecodeAddress(entry, kEntryEndHead, kEntryEndSector, kEntryEndCylinder);
-  record.FirstSector = Load32(entry, kEntryFirstSector);
-  record.SectorCount = Load32(entry, kEntrySectorCount);
+  record.First = ListedOf(fields.first);
+  record.Last = ListedOf(fields.last);
+  record.FirstSector = fields.firstSector;
+  record.SectorCount = fields.sectorCount;
   record.SizeKb = SizeInKb(ListedSectorCount(entry));
   record.SizeText = SizeText(ListedSectorCount(entry)) + " KB";
   return record;
@@ -130,19 +128,6 @@ void WriteRecord(JsonWriter& json, const char* numberKey, const ListedRecord& r,
 }
 
 }  // namespace
-
-std::optional<int> LastBootEntry(const MbrSector& mbr, int entryCount) {
-  const auto slot = PartitionSlot(mbr, kLastBootSlotNumber);
-  if (slot[kEntryType] == kTypeEmpty) return std::nullopt;
-  for (int entry = 1; entry <= std::min(entryCount, kBootEntryCount); ++entry) {
-    const auto candidate = BootEntrySlot(mbr, entry - 1);
-    if (std::equal(candidate.begin() + kEntryBootFlag + 1, candidate.end(),
-                   slot.begin() + kEntryBootFlag + 1)) {
-      return entry;
-    }
-  }
-  return std::nullopt;
-}
 
 DiskListing MakeListing(const MbrSector& mbr, const ProgramSectors& program,
                         const DiskGeometry& geometry) {

@@ -60,11 +60,6 @@ ListingRead ReadListing(SectorDevice& device);
 DiskListing MakeListing(const MbrSector& mbr, const ProgramSectors& program,
                         const DiskGeometry& geometry);
 
-// The boot entry that the boot menu copied into the last-boot slot: equal to
-// partition slot 2 in every byte but the boot flag, which the menu sets.
-// Nothing when slot 2 is empty or matches no listed entry.
-std::optional<int> LastBootEntry(const MbrSector& mbr, int entryCount);
-
 // Plain text, UTF-8, ending in a newline. `disk` names the disk in the header.
 std::string ListingText(const DiskListing& listing, const std::string& disk);
 

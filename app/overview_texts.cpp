@@ -74,11 +74,7 @@ std::string ChsText(const CylinderHeadSector& address) {
 
 std::vector<std::string> BootEntryNames(const ProgramSectors& program, int n) {
   std::vector<std::string> names;
-  for (int k = 1; k <= std::min(n, kBootEntryCount); ++k) {
-    const auto line = MenuLine(program, k);
-    names.push_back(TrimName(std::string(line.begin() + kLineNameOffset,
-                                         line.begin() + kLineNameOffset + kLineNameSize)));
-  }
+  for (int k = 1; k <= std::min(n, kBootEntryCount); ++k) names.push_back(MenuName(program, k));
   return names;
 }
 
@@ -131,7 +127,7 @@ std::string WarningText(const DiskWarning& warning,
              ChsText(warning.expected);
     case WarningKind::BeyondChsReach:
       // The words of the reach decision in DiskWarnings; they change with it.
-      return Subject(p, true) + " starts beyond cylinder 1023, out of reach of a CHS read";
+      return Subject(p, true) + " boots only where the BIOS has disk extensions (INT 13h 41h/42h)";
   }
   return {};
 }
@@ -169,8 +165,7 @@ std::vector<BarCell> DiskBar(const DiskGeometry& geometry,
     std::uint32_t smallest = 0;
     for (std::size_t i = 0; i < partitions.size(); ++i) {
       const MappedPartition& p = partitions[i];
-      if (p.fields.sectorCount == 0 || (p.table == TableKind::Boot && p.lastBootPartner != 0))
-        continue;
+      if (p.fields.sectorCount == 0 || IsLastBootCopy(p)) continue;
       if (!touches(p.fields.firstSector, EntryEnd(p.fields), from, to)) continue;
       if (cell.kind == BarCell::Kind::Free || p.fields.sectorCount < smallest) {
         cell.kind = BarCell::Kind::Partition;

@@ -29,4 +29,10 @@ CylinderHeadSector EntryChsOfLinear(const DiskGeometry& geometry, std::uint64_t 
   return CylinderHeadSector{kMaxChsCylinder, geometry.MaxHead, geometry.MaxSector};
 }
 
+bool ChsNamesLinear(const DiskGeometry& geometry, const CylinderHeadSector& address,
+                    std::uint32_t linear) {
+  return LinearSector(geometry, static_cast<std::uint16_t>(address.cylinder), address.head,
+                      address.sector) == linear;
+}
+
 }  // namespace torvik

@@ -33,4 +33,11 @@ CylinderHeadSector ChsOfLinear(const DiskGeometry& geometry, std::uint64_t linea
 // partitioning programs write an address that a CHS read cannot reach.
 CylinderHeadSector EntryChsOfLinear(const DiskGeometry& geometry, std::uint64_t linear);
 
+// Whether `address` names linear sector `linear` by the arithmetic of
+// LinearSector (ten bits of cylinder, 32-bit result): the count of the boot
+// menu and of the edit dialog, which take an address outside the geometry
+// as it stands.
+bool ChsNamesLinear(const DiskGeometry& geometry, const CylinderHeadSector& address,
+                    std::uint32_t linear);
+
 }  // namespace torvik

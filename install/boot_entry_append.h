@@ -15,13 +15,6 @@ namespace torvik {
 // The name a new entry carries until the user gives it one.
 inline constexpr std::string_view kNewEntryName = "New partition";
 
-// An entry line: 0xBA, four blanks, the name from byte 5 (cut to 40
-// characters and padded with blanks), a blank, 0xBA and 0x00.
-void WriteEntryMenuLine(std::span<std::uint8_t, kMenuLineSize> line, std::string_view name);
-
-// The bottom frame: 0xC8, 45 x 0xCD, 0xBC and 0x00.
-void WriteBottomFrameLine(std::span<std::uint8_t, kMenuLineSize> line);
-
 // Adding entry n + 1 to a table of n overwrites the disk signature: true for
 // the 13th entry when the signature's bytes are not all zero.
 bool AppendOverwritesDiskSignature(const MbrSector& mbr, int n);

@@ -3,25 +3,21 @@
 #include <algorithm>
 #include <cassert>
 
+#include "disk/chs.h"
 #include "disk/partition_types.h"
-#include "install/bytes.h"
+#include "install/menu_lines.h"
+#include "install/partition_entry.h"
 
 namespace torvik {
 namespace {
 
-ChsAddress ReadAddress(EntryBytes entry, std::size_t headAt, std::size_t sectorAt,
-                       std::size_t cylinderAt) {
-  std::uint16_t cylinder = entry[cylinderAt];
-  std::uint8_t sector = entry[sectorAt];
-  SplitSectorByte(cylinder, sector);
-  return {cylinder, entry[headAt], sector};
+// The dialog's positions are CHS fields as stored: ten bits of cylinder.
+ChsAddress PositionOf(const CylinderHeadSector& address) {
+  return {static_cast<std::uint16_t>(address.cylinder), address.head, address.sector};
 }
 
-void StoreAddress(MutableEntryBytes entry, std::size_t headAt, std::size_t sectorAt,
-                  std::size_t cylinderAt, const ChsAddress& address) {
-  entry[headAt] = address.head;
-  entry[cylinderAt] = static_cast<std::uint8_t>(address.cylinder & 0xFF);
-  entry[sectorAt] = PackSectorByte(address.cylinder, address.sector);
+CylinderHeadSector AddressOf(const ChsAddress& position) {
+  return {position.cylinder, position.head, position.sector};
 }
 
 std::uint32_t Linear(const DiskGeometry& geometry, const ChsAddress& address) {
@@ -31,8 +27,8 @@ std::uint32_t Linear(const DiskGeometry& geometry, const ChsAddress& address) {
 }  // namespace
 
 EntryPositions ReadEntryPositions(EntryBytes entry) {
-  return {ReadAddress(entry, kEntryStartHead, kEntryStartSector, kEntryStartCylinder),
-          ReadAddress(entry, kEntryEndHead, kEntryEndSector, kEntryEndCylinder)};
+  const EntryFields fields = ReadEntry(entry);
+  return {PositionOf(fields.first), PositionOf(fields.last)};
 }
 
 PositionTexts PositionTextsOf(const EntryPositions& p) {
@@ -61,11 +57,16 @@ EntryBounds BoundsOf(const DiskGeometry& geometry, const EntryPositions& positio
 }
 
 EntryBounds StoredBounds(EntryBytes entry) {
-  return {Load32(entry, kEntryFirstSector), Load32(entry, kEntrySectorCount)};
+  const EntryFields fields = ReadEntry(entry);
+  return {fields.firstSector, fields.sectorCount};
 }
 
 bool LinearFieldsAgree(const DiskGeometry& geometry, EntryBytes entry) {
-  return BoundsOf(geometry, ReadEntryPositions(entry)) == StoredBounds(entry);
+  // Start and count agree exactly when both ends do (in 32 bits, as stored).
+  const EntryFields fields = ReadEntry(entry);
+  const std::uint32_t last = fields.firstSector + fields.sectorCount - 1;
+  return ChsNamesLinear(geometry, fields.first, fields.firstSector) &&
+         ChsNamesLinear(geometry, fields.last, last);
 }
 
 PositionsCheck CheckPositions(const DiskGeometry& geometry, EntryBytes entry,
@@ -99,20 +100,19 @@ PositionsCheck CheckPositions(const DiskGeometry& geometry, EntryBytes entry,
 
 void StoreEntryPositions(MutableEntryBytes entry, const DiskGeometry& geometry,
                          const EntryPositions& positions) {
-  StoreAddress(entry, kEntryStartHead, kEntryStartSector, kEntryStartCylinder, positions.First);
-  StoreAddress(entry, kEntryEndHead, kEntryEndSector, kEntryEndCylinder, positions.Last);
+  // The boot flag and the type are written back as they were.
+  EntryFields fields = ReadEntry(entry);
+  fields.first = AddressOf(positions.First);
+  fields.last = AddressOf(positions.Last);
   const EntryBounds bounds = BoundsOf(geometry, positions);
-  Store32(entry, kEntryFirstSector, bounds.Start);
-  Store32(entry, kEntrySectorCount, bounds.Count);
+  fields.firstSector = bounds.Start;
+  fields.sectorCount = bounds.Count;
+  WriteEntry(entry, fields);
 }
 
 void WriteMenuName(ProgramSectors& program, int entry, std::string_view name) {
   assert(entry >= 1 && entry <= kBootEntryCount);
-  const auto line = MenuLine(program, entry);
-  const auto field = line.subspan(kLineNameOffset, kLineNameSize);
-  std::ranges::fill(field, ' ');
-  const std::string_view kept = name.substr(0, kLineNameSize);
-  std::ranges::copy(kept, field.begin());
+  WriteLineName(MenuLine(program, entry), name);
 }
 
 void StoreEntryEdit(MbrSector& mbr, ProgramSectors& program, int entry,
@@ -129,14 +129,11 @@ std::vector<EntryRef> OverlappingEntries(const MbrSector& mbr, int editedEntry,
                                          EntryBounds bounds) {
   std::vector<EntryRef> found;
   if (bounds.Count == 0) return found;
-  const std::uint64_t begin = bounds.Start;
-  const std::uint64_t end = begin + bounds.Count;
+  const EntryFields edited{.firstSector = bounds.Start, .sectorCount = bounds.Count};
   const auto meets = [&](EntryBytes other) {
-    const EntryBounds b = StoredBounds(other);
-    if (other[kEntryType] == kTypeEmpty || b.Count == 0) return false;
-    const std::uint64_t otherBegin = b.Start;
-    const std::uint64_t otherEnd = otherBegin + b.Count;
-    return otherBegin < end && begin < otherEnd;
+    const EntryFields fields = ReadEntry(other);
+    if (fields.type == kTypeEmpty || fields.sectorCount == 0) return false;
+    return !SharedSectors(fields, edited).Empty();
   };
   for (int k = 1; k <= kBootEntryCount; ++k) {
     if (k != editedEntry && meets(BootEntrySlot(mbr, k - 1))) {

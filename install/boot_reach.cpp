@@ -1,6 +1,6 @@
 #include "install/boot_reach.h"
 
-#include "install/bytes.h"
+#include "disk/chs.h"
 
 namespace torvik {
 
@@ -11,12 +11,12 @@ constexpr std::uint16_t kCylinderBeyondReach = 1023;
 
 bool NeedsDiskExtensions(std::span<const std::uint8_t, kPartitionEntrySize> entry,
                          const DiskGeometry& geometry) {
-  std::uint16_t cylinder = entry[kEntryStartCylinder];
-  std::uint8_t sector = entry[kEntryStartSector];
-  SplitSectorByte(cylinder, sector);
-  if (cylinder == kCylinderBeyondReach) return true;
-  return LinearSector(geometry, cylinder, entry[kEntryStartHead], sector) !=
-         Load32(entry, kEntryFirstSector);
+  return NeedsDiskExtensions(ReadEntry(entry), geometry);
+}
+
+bool NeedsDiskExtensions(const EntryFields& entry, const DiskGeometry& geometry) {
+  if (entry.first.cylinder == kCylinderBeyondReach) return true;
+  return !ChsNamesLinear(geometry, entry.first, entry.firstSector);
 }
 
 }  // namespace torvik

@@ -5,6 +5,7 @@
 #include <span>
 
 #include "disk/bios_disk.h"
+#include "install/partition_entry.h"
 #include "install/track_layout.h"
 
 namespace torvik {
@@ -18,5 +19,8 @@ namespace torvik {
 // the CHS as it stands, and the wrong sector.
 bool NeedsDiskExtensions(std::span<const std::uint8_t, kPartitionEntrySize> entry,
                          const DiskGeometry& geometry);
+
+// The same rule on an entry already decoded.
+bool NeedsDiskExtensions(const EntryFields& entry, const DiskGeometry& geometry);
 
 }  // namespace torvik

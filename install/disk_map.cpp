@@ -3,20 +3,11 @@
 #include <algorithm>
 
 #include "disk/chs.h"
+#include "install/boot_reach.h"
+#include "install/last_boot_copy.h"
 
 namespace torvik {
 namespace {
-
-// Bytes 1 to 15 of both records agree: the boot flag is the only byte that
-// the boot menu changes when it copies an entry into slot 2.
-bool SameBeyondBootFlag(std::span<const std::uint8_t, kPartitionEntrySize> a,
-                        std::span<const std::uint8_t, kPartitionEntrySize> b) {
-  return std::equal(a.begin() + kEntryBootFlag + 1, a.end(), b.begin() + kEntryBootFlag + 1);
-}
-
-bool IsLastBootCopy(const MappedPartition& p) {
-  return p.table == TableKind::Boot && p.lastBootPartner != 0;
-}
 
 bool IsDummySlot(const MappedPartition& p) {
   return p.table == TableKind::Boot && p.fields.type == kTypeDummy;
@@ -29,6 +20,10 @@ bool OverlapIntended(const MappedPartition& a, const MappedPartition& b) {
 }
 
 }  // namespace
+
+bool IsLastBootCopy(const MappedPartition& p) {
+  return p.table == TableKind::Boot && p.lastBootPartner != 0;
+}
 
 bool IsBootableType(std::uint8_t type) {
   return type != kTypeEmpty && type != kTypeExtended && type != kTypeDummy;
@@ -46,12 +41,10 @@ std::vector<MappedPartition> MapPartitions(const MbrSector& mbr, int bootEntries
     MappedPartition partition{TableKind::Boot, i, ReadEntry(slot), 0, false};
     if (i == kLastBootSlotNumber && entries > 0) {
       partition.lastBoot = true;
-      for (int k = 1; k <= entries; ++k) {
-        if (!SameBeyondBootFlag(slot, BootEntrySlot(mbr, k - 1))) continue;
-        partition.lastBootPartner = k;
-        partitions[static_cast<std::size_t>(k - 1)].lastBootPartner = i;
-        partitions[static_cast<std::size_t>(k - 1)].lastBoot = true;
-        break;
+      if (const std::optional<int> k = LastBootEntry(mbr, entries)) {
+        partition.lastBootPartner = *k;
+        partitions[static_cast<std::size_t>(*k - 1)].lastBootPartner = i;
+        partitions[static_cast<std::size_t>(*k - 1)].lastBoot = true;
       }
     }
     partitions.push_back(partition);
@@ -117,10 +110,8 @@ std::vector<Overlap> FindOverlaps(const std::vector<MappedPartition>& partitions
     for (int b = a + 1; b < n; ++b) {
       const MappedPartition& pb = partitions[static_cast<std::size_t>(b)];
       if (pb.fields.sectorCount == 0 || IsLastBootCopy(pb) || OverlapIntended(pa, pb)) continue;
-      const std::uint64_t first =
-          std::max<std::uint64_t>(pa.fields.firstSector, pb.fields.firstSector);
-      const std::uint64_t end = std::min(EntryEnd(pa.fields), EntryEnd(pb.fields));
-      if (first < end) overlaps.push_back({a, b, first, end - 1});
+      const SectorRange shared = SharedSectors(pa.fields, pb.fields);
+      if (!shared.Empty()) overlaps.push_back({a, b, shared.first, shared.end - 1});
     }
   }
   return overlaps;
@@ -138,6 +129,9 @@ std::vector<DiskWarning> DiskWarnings(const DiskGeometry& geometry,
     // A slot-2 copy repeats its entry's fields, and with them its warnings.
     if (p.fields.sectorCount == 0 || IsLastBootCopy(p)) continue;
     const int index = static_cast<int>(i);
+    // Compared address with address, not by ChsNamesLinear: an address
+    // outside the geometry names no sector of the disk even where its
+    // arithmetic lands on the linear one, and the warning shows the right one.
     const CylinderHeadSector start = ChsOfLinear(geometry, p.fields.firstSector);
     const CylinderHeadSector end = ChsOfLinear(geometry, EntryEnd(p.fields) - 1);
     if (start.cylinder <= kMaxChsCylinder && start != p.fields.first) {
@@ -148,10 +142,10 @@ std::vector<DiskWarning> DiskWarnings(const DiskGeometry& geometry,
       warnings.push_back(
           {.kind = WarningKind::EndChsMismatch, .partition = index, .expected = end});
     }
-    // Reach of the boot sector: the one place that decides whether an entry
-    // can be started where it lies. Today only a CHS read is assumed, which
-    // stops at cylinder 1023; a test for the BIOS extensions goes here.
-    if (IsBootableType(p.fields.type) && start.cylinder > kMaxChsCylinder) {
+    // Reach of the boot sector, by the rule the boot menu applies: where the
+    // start fields cannot be the real start, the menu reads the boot sector
+    // by its linear start, which only a BIOS with the disk extensions does.
+    if (IsBootableType(p.fields.type) && NeedsDiskExtensions(p.fields, geometry)) {
       warnings.push_back({.kind = WarningKind::BeyondChsReach, .partition = index});
     }
   }

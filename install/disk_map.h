@@ -37,6 +37,9 @@ struct MappedPartition {
 // entries slot 2 is an ordinary slot.
 std::vector<MappedPartition> MapPartitions(const MbrSector& mbr, int bootEntries);
 
+// The slot-2 partition that repeats a boot entry: no partition of its own.
+bool IsLastBootCopy(const MappedPartition& partition);
+
 // Cylinders first..last (inclusive).
 struct CylinderRegion {
   std::uint32_t first = 0;
@@ -80,7 +83,8 @@ enum class WarningKind {
   Overlap,           // two partitions share sectors (Overlap record)
   StartChsMismatch,  // the first CHS address names another sector than the first linear one
   EndChsMismatch,    // the last CHS address names another sector than the last linear one
-  BeyondChsReach,    // the boot sector lies where a CHS read cannot reach
+  BeyondChsReach,    // the start fields cannot reach the boot sector: it boots only
+                     // through the BIOS disk extensions (NeedsDiskExtensions)
 };
 
 struct DiskWarning {
@@ -93,7 +97,8 @@ struct DiskWarning {
 
 // Overlaps first, then per partition in list order its CHS mismatches and
 // its reach. CHS fields are checked only where a CHS address can name the
-// linear sector (cylinder 1023 at most); a geometry without sectors (a failed
+// linear sector (cylinder 1023 at most); the reach of every bootable one is
+// decided as the boot menu decides it. A geometry without sectors (a failed
 // query) gives the overlaps only.
 std::vector<DiskWarning> DiskWarnings(const DiskGeometry& geometry,
                                       const std::vector<MappedPartition>& partitions);

@@ -9,13 +9,6 @@
 namespace torvik {
 namespace {
 
-struct Span {
-  std::uint64_t first;
-  std::uint64_t end;  // exclusive
-};
-
-Span SpanOf(const EntryFields& fields) { return {fields.firstSector, EntryEnd(fields)}; }
-
 // Slot 1, 3 or 4 for the DUMMY: one that holds a DUMMY already, else the
 // first empty one; 0 when there is neither.
 int ChooseSlot(const MbrSector& mbr, bool& existing) {
@@ -44,24 +37,24 @@ DummyPlan PlanDummy(const MbrSector& mbr, int bootEntries, const DiskGeometry& g
     return plan;
   }
 
-  std::vector<Span> obstacles;
+  std::vector<SectorRange> obstacles;
   std::vector<const MappedPartition*> entries;
   const std::vector<MappedPartition> partitions = MapPartitions(mbr, bootEntries);
   for (const MappedPartition& p : partitions) {
     if (p.fields.sectorCount == 0) continue;
     if (p.table == TableKind::Primary) {
       entries.push_back(&p);
-    } else if (p.number != plan.slot && p.lastBootPartner == 0) {
-      obstacles.push_back(SpanOf(p.fields));
+    } else if (p.number != plan.slot && !IsLastBootCopy(p)) {
+      obstacles.push_back(SectorsOf(p.fields));
     }
   }
 
   // The gaps between the obstacles; an entry is covered by the gap that
   // holds it whole.
-  std::ranges::sort(obstacles, {}, &Span::first);
-  std::vector<Span> gaps;
+  std::ranges::sort(obstacles, {}, &SectorRange::first);
+  std::vector<SectorRange> gaps;
   std::uint64_t from = 0;
-  for (const Span& o : obstacles) {
+  for (const SectorRange& o : obstacles) {
     if (o.first > from) gaps.push_back({from, o.first});
     from = std::max(from, o.end);
   }
@@ -69,11 +62,11 @@ DummyPlan PlanDummy(const MbrSector& mbr, int bootEntries, const DiskGeometry& g
 
   std::vector<int> best;
   std::uint64_t bestSectors = 0;
-  for (const Span& gap : gaps) {
+  for (const SectorRange& gap : gaps) {
     std::vector<int> inside;
     std::uint64_t sectors = 0;
     for (const MappedPartition* e : entries) {
-      const Span s = SpanOf(e->fields);
+      const SectorRange s = SectorsOf(e->fields);
       if (s.first >= gap.first && s.end <= gap.end) {
         inside.push_back(e->number);
         sectors += e->fields.sectorCount;

@@ -1,37 +1,36 @@
 #include "install/entry_append.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "disk/partition_types.h"
 #include "install/menu_lines.h"
 
 namespace torvik {
 
+void AppendEntryAndLine(MbrSector& mbr, ProgramSectors& program, int n,
+                        std::span<const std::uint8_t, kPartitionEntrySize> record,
+                        std::string_view name) {
+  assert(n >= 0 && n < kBootEntryCount);
+  std::ranges::copy(record, BootEntrySlot(mbr, n).begin());
+  MakeEntryLine(MenuLine(program, n + 1), name);
+  CloseMenu(program, n + 1);
+}
+
 bool AppendBootEntries(MbrSector& mbr, ProgramSectors& program, int existing,
                        std::span<const int> slots) {
   if (existing < 0 || existing > kBootEntryCount) return false;
   if (slots.size() > static_cast<std::size_t>(kBootEntryCount - existing)) return false;
+  // Nothing to add still closes the menu behind the existing entries.
+  if (slots.empty()) CloseMenu(program, existing);
   int entry = existing;
   for (int i : slots) {
     auto slot = PartitionSlot(mbr, i);
-    std::ranges::copy(slot, BootEntrySlot(mbr, entry).begin());
-    MakeEntryLine(MenuLine(program, entry + 1), PartitionTypeName(slot[kEntryType]));
+    AppendEntryAndLine(mbr, program, entry, slot, PartitionTypeName(slot[kEntryType]));
     std::ranges::fill(slot, 0);
     ++entry;
   }
-  CloseMenu(program, entry);
   return true;
-}
-
-bool IsLastBootCopy(const MbrSector& mbr, int entries) {
-  const auto last = PartitionSlot(mbr, kLastBootSlotNumber);
-  if (last[kEntryType] == kTypeEmpty) return false;
-  // The menu sets the boot flag of the copy; the rest is the entry's.
-  const auto rest = last.subspan<kEntryBootFlag + 1>();
-  for (int k = 0; k < std::min(entries, kBootEntryCount); ++k) {
-    if (std::ranges::equal(rest, BootEntrySlot(mbr, k).subspan<kEntryBootFlag + 1>())) return true;
-  }
-  return false;
 }
 
 }  // namespace torvik

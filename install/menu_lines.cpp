@@ -5,13 +5,18 @@
 
 namespace torvik {
 
+void WriteLineName(std::span<std::uint8_t, kMenuLineSize> line, std::string_view name) {
+  const auto field = line.subspan<kLineNameOffset, kLineNameSize>();
+  std::ranges::fill(field, ' ');
+  std::ranges::copy(name.substr(0, kLineNameSize), field.begin());
+}
+
 void MakeEntryLine(std::span<std::uint8_t, kMenuLineSize> line, std::string_view name) {
   std::ranges::fill(line, ' ');
   line[kLineFrameLeft] = kFrameVertical;
   line[kLineFrameRight] = kFrameVertical;
   line[kLineTerminator] = 0;
-  const std::size_t shown = std::min(name.size(), kLineNameSize);
-  std::copy_n(name.begin(), shown, line.begin() + kLineNameOffset);
+  WriteLineName(line, name);
 }
 
 void MakeBottomFrame(std::span<std::uint8_t, kMenuLineSize> line) {

@@ -9,6 +9,10 @@
 
 namespace torvik {
 
+// Bytes 5 to 44: the name cut to 40 characters and padded with blanks. The
+// frame, the blanks around the name and the terminator stay as they are.
+void WriteLineName(std::span<std::uint8_t, kMenuLineSize> line, std::string_view name);
+
 // 0xBA, four blanks, the name from byte 5 (at most 40 characters, the rest
 // blank), a blank, 0xBA and the terminating 0x00.
 void MakeEntryLine(std::span<std::uint8_t, kMenuLineSize> line, std::string_view name);

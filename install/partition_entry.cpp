@@ -1,5 +1,7 @@
 #include "install/partition_entry.h"
 
+#include <algorithm>
+
 #include "disk/bios_disk.h"
 #include "install/bytes.h"
 
@@ -42,6 +44,12 @@ void WriteEntry(std::span<std::uint8_t, kPartitionEntrySize> record, const Entry
   WriteChs(record, kEntryEndHead, kEntryEndSector, kEntryEndCylinder, fields.last);
   Store32(record, kEntryFirstSector, fields.firstSector);
   Store32(record, kEntrySectorCount, fields.sectorCount);
+}
+
+SectorRange SharedSectors(const EntryFields& a, const EntryFields& b) {
+  const SectorRange ra = SectorsOf(a);
+  const SectorRange rb = SectorsOf(b);
+  return {std::max(ra.first, rb.first), std::min(ra.end, rb.end)};
 }
 
 }  // namespace torvik

@@ -29,4 +29,20 @@ inline std::uint64_t EntryEnd(const EntryFields& fields) {
   return std::uint64_t{fields.firstSector} + fields.sectorCount;
 }
 
+// Linear sectors [first, end), in 64 bits.
+struct SectorRange {
+  std::uint64_t first = 0;
+  std::uint64_t end = 0;
+  bool Empty() const { return first >= end; }
+};
+
+// The sectors an entry covers by its linear fields.
+inline SectorRange SectorsOf(const EntryFields& fields) {
+  return {fields.firstSector, EntryEnd(fields)};
+}
+
+// The sectors that both entries cover; empty when they share none (an entry
+// of no sectors covers none).
+SectorRange SharedSectors(const EntryFields& a, const EntryFields& b);
+
 }  // namespace torvik

@@ -9,7 +9,8 @@
 #include "boot/boot_images.h"
 #include "boot/partition_probe.h"
 #include "disk/bios_disk.h"
-#include "install/bytes.h"
+#include "disk/chs.h"
+#include "install/partition_entry.h"
 #include "install/track_layout.h"
 
 namespace torvik {
@@ -39,22 +40,15 @@ constexpr std::array<std::uint8_t, 32> kPlainMbrCode = {
 
 using Sector = std::span<std::uint8_t, kSectorSize>;
 
-struct Chs {
-  std::uint32_t cylinder;
-  std::uint8_t head;
-  std::uint8_t sector;
-};
+using Chs = CylinderHeadSector;
+
+constexpr DiskGeometry kDemoGeometry{.MaxCylinder = kDemoCylinders - 1,
+                                     .MaxHead = kDemoHeads - 1,
+                                     .MaxSector = kDemoSectorsPerTrack};
 
 std::uint32_t Linear(const Chs& chs) {
-  return (chs.cylinder * kDemoHeads + chs.head) * kDemoSectorsPerTrack + chs.sector - 1;
-}
-
-void StoreChs(std::span<std::uint8_t, kPartitionEntrySize> entry, std::size_t headOffset,
-              const Chs& chs) {
-  const auto cylinder = static_cast<std::uint16_t>(chs.cylinder);
-  entry[headOffset] = chs.head;
-  entry[headOffset + 1] = PackSectorByte(cylinder, chs.sector);
-  entry[headOffset + 2] = static_cast<std::uint8_t>(cylinder & 0xFF);
+  return LinearSector(kDemoGeometry, static_cast<std::uint16_t>(chs.cylinder), chs.head,
+                      chs.sector);
 }
 
 // A partition from `first` to the last sector of cylinder `lastCylinder`;
@@ -65,12 +59,12 @@ void StoreEntry(std::span<std::uint8_t, kPartitionEntrySize> entry, std::uint8_t
                 std::uint32_t base) {
   assert(lastCylinder <= kDemoLastUsableCylinder);
   const Chs last{lastCylinder, kDemoHeads - 1, kDemoSectorsPerTrack};
-  entry[kEntryBootFlag] = bootFlag;
-  StoreChs(entry, kEntryStartHead, first);
-  entry[kEntryType] = type;
-  StoreChs(entry, kEntryEndHead, last);
-  Store32(entry, kEntryFirstSector, Linear(first) - base);
-  Store32(entry, kEntrySectorCount, Linear(last) - Linear(first) + 1);
+  WriteEntry(entry, EntryFields{.bootFlag = bootFlag,
+                                .type = type,
+                                .first = first,
+                                .last = last,
+                                .firstSector = Linear(first) - base,
+                                .sectorCount = Linear(last) - Linear(first) + 1});
 }
 
 void Sign(Sector sector) {

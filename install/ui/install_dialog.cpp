@@ -13,6 +13,7 @@
 #include "install/entry_append.h"
 #include "install/install_warnings.h"
 #include "install/installation_write.h"
+#include "install/last_boot_copy.h"
 #include "install/menu_lines.h"
 #include "install/menu_program.h"
 #include "install/new_mbr.h"

@@ -9,6 +9,7 @@
 #include "app/commands.h"
 #include "app/manager_app.h"
 #include "app/table_texts.h"
+#include "disk/chs.h"
 #include "disk/fault_device.h"
 #include "install/boot_entry_append.h"
 #include "install/bytes.h"
@@ -390,6 +391,35 @@ TEST_F(DiskCommandsTest, OverviewScrollsToItsWarnings) {
     terminal.PushKey(tui::Key::Esc);
   });
   terminal.Then([&] { EXPECT_FALSE(Shows("sectors per track")); });
+  RunToExit();
+}
+
+TEST_F(DiskCommandsTest, OverviewTellsWhichEntryBootsOnlyThroughTheDiskExtensions) {
+  // Thirteen entries of 20 sectors side by side; only the last one's start
+  // fields were written under another geometry (4 heads), so the boot menu
+  // reads its boot sector by the linear start.
+  constexpr DiskGeometry fourHeads{.MaxCylinder = 4, .MaxHead = 3, .MaxSector = 17};
+  std::vector<PlacedEntry> thirteen;
+  for (std::uint32_t k = 0; k < 13; ++k) {
+    EntryFields fields{.bootFlag = kActiveFlag, .type = 0x06};
+    fields.firstSector = 34 + 20 * k;
+    fields.sectorCount = 20;
+    fields.first = EntryChsOfLinear(kTenCylinders, fields.firstSector);
+    fields.last = EntryChsOfLinear(kTenCylinders, EntryEnd(fields) - 1);
+    thirteen.push_back({fields, "E" + std::to_string(k + 1)});
+  }
+  thirteen.back().fields.first = EntryChsOfLinear(fourHeads, thirteen.back().fields.firstSector);
+  WritePlacedTrack(disk, thirteen, {});
+  Start();
+  terminal.PushAlt('o');
+  terminal.Then([&] { terminal.PushKey(tui::Key::End); });
+  terminal.Then([&] {
+    EXPECT_TRUE(Shows("Warnings:"));
+    EXPECT_TRUE(Shows("Entry 13 boots only where the BIOS has disk extensions (INT 13h 41h/42h)"))
+        << "the whole warning of the longest subject fits into the list";
+    EXPECT_FALSE(Shows("Entry 12 boots")) << "an entry whose fields agree boots without them";
+    terminal.PushKey(tui::Key::Esc);
+  });
   RunToExit();
 }
 

@@ -113,7 +113,7 @@ TEST(WarningText, EveryKindInWords) {
       {{.kind = WarningKind::EndChsMismatch, .partition = 0, .expected = {3, 0, 17}},
        "Entry 1: last C/H/S 3/1/17, but its last sector 135 is 3/0/17"},
       {{.kind = WarningKind::BeyondChsReach, .partition = 0},
-       "Entry 1 starts beyond cylinder 1023, out of reach of a CHS read"},
+       "Entry 1 boots only where the BIOS has disk extensions (INT 13h 41h/42h)"},
   };
   for (const Case& c : cases) EXPECT_EQ(WarningText(c.warning, partitions), c.text);
 }

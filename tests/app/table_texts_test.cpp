@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "install/bytes.h"
+#include "install/menu_lines.h"
 #include "install/track_model.h"
 
 namespace torvik {
@@ -33,18 +34,8 @@ ProgramSectors MenuWith(const std::vector<std::string>& names) {
   line0[46] = kFrameTeeRight;
   line0[47] = 0;
   int k = 1;
-  for (const std::string& name : names) {
-    auto line = MenuLine(program, k++);
-    std::ranges::fill(line, ' ');
-    line[0] = line[46] = kFrameVertical;
-    line[47] = 0;
-    std::copy_n(name.begin(), std::min<std::size_t>(name.size(), 40), line.begin() + 5);
-  }
-  auto bottom = MenuLine(program, k);
-  std::ranges::fill(bottom, kFrameHorizontal);
-  bottom[0] = kFrameBottomLeft;
-  bottom[46] = kFrameBottomRight;
-  bottom[47] = 0;
+  for (const std::string& name : names) MakeEntryLine(MenuLine(program, k++), name);
+  MakeBottomFrame(MenuLine(program, k));
   return program;
 }
 

@@ -9,12 +9,14 @@
 #include <vector>
 
 #include "boot/boot_images.h"
+#include "disk/chs.h"
 #include "disk/memory_device.h"
 #include "install/bytes.h"
 #include "install/entry_append.h"
 #include "install/menu_lines.h"
 #include "install/menu_program.h"
 #include "install/new_mbr.h"
+#include "install/partition_entry.h"
 #include "install/track_layout.h"
 
 namespace torvik::testing {
@@ -32,14 +34,10 @@ struct FixtureEntry {
 // disk's geometry, so that the boot menu needs no BIOS disk extensions.
 inline void WriteAgreeingStart(std::span<std::uint8_t, kPartitionEntrySize> entry,
                                std::uint32_t first) {
-  const std::uint32_t perCylinder = (kSmallDisk.MaxHead + 1u) * kSmallDisk.MaxSector;
-  const auto cylinder = static_cast<std::uint16_t>(first / perCylinder);
-  entry[kEntryStartHead] =
-      static_cast<std::uint8_t>(first / kSmallDisk.MaxSector % (kSmallDisk.MaxHead + 1u));
-  entry[kEntryStartSector] =
-      PackSectorByte(cylinder, static_cast<std::uint8_t>(first % kSmallDisk.MaxSector + 1));
-  entry[kEntryStartCylinder] = static_cast<std::uint8_t>(cylinder & 0xFF);
-  Store32(entry, kEntryFirstSector, first);
+  EntryFields fields = ReadEntry(entry);
+  fields.first = EntryChsOfLinear(kSmallDisk, first);
+  fields.firstSector = first;
+  WriteEntry(entry, fields);
 }
 
 // Sector 1: the loader, the given boot entries, one ordinary partition in

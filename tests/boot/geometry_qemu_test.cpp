@@ -8,6 +8,7 @@
 #include <iostream>
 #include <regex>
 
+#include "disk/bios_disk.h"
 #include "disk/geometry.h"
 #include "install/bytes.h"
 #include "install/track_layout.h"
@@ -40,7 +41,8 @@ std::array<std::uint8_t, 512> ProbeSector(const GeometryCase& c, std::uint64_t t
   entry[kEntryStartSector] = 1;
   entry[kEntryType] = 0x06;
   entry[kEntryEndHead] = static_cast<std::uint8_t>(c.tableHeads - 1);
-  entry[kEntryEndSector] = static_cast<std::uint8_t>(c.tableSectors | ((lastCylinder >> 2) & 0xC0));
+  entry[kEntryEndSector] = PackSectorByte(static_cast<std::uint16_t>(lastCylinder),
+                                          static_cast<std::uint8_t>(c.tableSectors));
   entry[kEntryEndCylinder] = static_cast<std::uint8_t>(lastCylinder & 0xFF);
   const auto first = static_cast<std::uint32_t>(c.tableSectors);
   Store32(entry, kEntryFirstSector, first);

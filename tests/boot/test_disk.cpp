@@ -9,44 +9,31 @@
 
 #include "boot/boot_images.h"
 #include "boot/partition_probe.h"
-#include "install/bytes.h"
+#include "disk/chs.h"
 #include "install/entry_append.h"
 #include "install/menu_lines.h"
 #include "install/menu_program.h"
 #include "install/new_mbr.h"
+#include "install/partition_entry.h"
 #include "install/track_layout.h"
 
 namespace torvik::test {
-namespace {
-
-// A sector beyond cylinder 1023 gets 1023, the last head and the last
-// sector, as partitioning tools write it.
-void PackChs(std::uint32_t lba, const TestGeometry& g, std::uint8_t* out) {
-  const std::uint32_t perCylinder = static_cast<std::uint32_t>(g.heads * g.sectorsPerTrack);
-  std::uint32_t cylinder = lba / perCylinder;
-  std::uint32_t head = (lba / static_cast<std::uint32_t>(g.sectorsPerTrack)) %
-                       static_cast<std::uint32_t>(g.heads);
-  std::uint32_t sector = lba % static_cast<std::uint32_t>(g.sectorsPerTrack) + 1;
-  if (cylinder > 1023) {
-    cylinder = 1023;
-    head = static_cast<std::uint32_t>(g.heads - 1);
-    sector = static_cast<std::uint32_t>(g.sectorsPerTrack);
-  }
-  out[0] = static_cast<std::uint8_t>(head);
-  out[1] = static_cast<std::uint8_t>(sector | ((cylinder >> 2) & 0xC0));
-  out[2] = static_cast<std::uint8_t>(cylinder & 0xFF);
-}
-
-}  // namespace
 
 PartitionRecord RecordFor(const TestPartition& p, const TestGeometry& g, std::uint8_t bootFlag) {
+  // Only heads and sectors matter: a sector beyond cylinder 1023 gets 1023,
+  // the last head and the last sector, as partitioning tools write it.
+  const DiskGeometry geometry{.MaxCylinder = kMaxChsCylinder,
+                              .MaxHead = static_cast<std::uint8_t>(g.heads - 1),
+                              .MaxSector = static_cast<std::uint8_t>(g.sectorsPerTrack)};
+  const std::uint32_t last = p.firstSector + p.sectorCount - 1;
+  const EntryFields fields{.bootFlag = bootFlag,
+                           .type = p.type,
+                           .first = EntryChsOfLinear(geometry, p.firstSector),
+                           .last = EntryChsOfLinear(geometry, last),
+                           .firstSector = p.firstSector,
+                           .sectorCount = p.sectorCount};
   PartitionRecord r{};
-  r[kEntryBootFlag] = bootFlag;
-  PackChs(p.firstSector, g, &r[kEntryStartHead]);
-  r[kEntryType] = p.type;
-  PackChs(p.firstSector + p.sectorCount - 1, g, &r[kEntryEndHead]);
-  Store32(r, kEntryFirstSector, p.firstSector);
-  Store32(r, kEntrySectorCount, p.sectorCount);
+  WriteEntry(r, fields);
   return r;
 }
 

@@ -43,5 +43,30 @@ TEST(EntryChsOfLinear, BeyondCylinder1023TheLastAddressOfCylinder1023) {
   EXPECT_EQ(SectorsPerCylinder(DiskGeometry{}), 0u);
 }
 
+TEST(ChsNamesLinear, TheArithmeticOfLinearSectorAsItStands) {
+  constexpr DiskGeometry g{.MaxCylinder = 613, .MaxHead = 15, .MaxSector = 63};
+  struct Case {
+    CylinderHeadSector address;
+    std::uint32_t linear;
+    bool names;
+  };
+  const Case cases[] = {
+      {{0, 0, 1}, 0, true},
+      {{1, 0, 1}, 16 * 63, true},
+      {{1, 0, 1}, 16 * 63 + 1, false},
+      {{2, 15, 63}, 3 * 16 * 63 - 1, true},
+      // Outside the geometry the count goes on as it stands: sector 0 is the
+      // sector before, head 16 the next cylinder's head 0.
+      {{1, 0, 0}, 16 * 63 - 1, true},
+      {{0, 16, 1}, 16 * 63, true},
+      {{1023, 15, 63}, 1024 * 16 * 63 - 1, true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ChsNamesLinear(g, c.address, c.linear), c.names)
+        << c.address.cylinder << "/" << int{c.address.head} << "/" << int{c.address.sector}
+        << " and " << c.linear;
+  }
+}
+
 }  // namespace
 }  // namespace torvik

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "install/bytes.h"
+#include "install/menu_lines.h"
 #include "tests/install/partition_map_fixture.h"
 
 namespace torvik {
@@ -25,24 +26,8 @@ TrackModel TrackOf(int n) {
   for (std::size_t i = 0; i < model.CurrentMbr.size(); ++i) {
     model.CurrentMbr[i] = static_cast<std::uint8_t>(i * 5 + 3);
   }
-  for (int k = 1; k <= n; ++k) WriteEntryMenuLine(MenuLine(model.Program, k), "Old");
+  for (int k = 1; k <= n; ++k) MakeEntryLine(MenuLine(model.Program, k), "Old");
   return model;
-}
-
-TEST(WriteEntryMenuLine, FrameBlanksNameAndTerminator) {
-  std::array<std::uint8_t, kMenuLineSize> line{};
-  WriteEntryMenuLine(line, "New partition");
-  std::string expected = "\xBA    New partition";
-  expected.append(kMenuLineSize - 2 - expected.size(), ' ');
-  expected += '\xBA';
-  expected += '\0';
-  EXPECT_EQ(std::string(line.begin(), line.end()), expected);
-
-  WriteEntryMenuLine(line, std::string(50, 'x'));
-  EXPECT_EQ(std::count(line.begin(), line.end(), 'x'), static_cast<long>(kLineNameSize))
-      << "a long name is cut to forty characters";
-  EXPECT_EQ(line[kLineBlankAfterName], ' ');
-  EXPECT_EQ(line[kLineFrameRight], kFrameVertical);
 }
 
 TEST(AppendBootEntry, EntryLineFrameAndEndMarksMoveBehindIt) {
@@ -55,7 +40,7 @@ TEST(AppendBootEntry, EntryLineFrameAndEndMarksMoveBehindIt) {
 
     EXPECT_EQ(ReadEntry(BootEntrySlot(model.CurrentMbr, n)), fields);
     std::array<std::uint8_t, kMenuLineSize> entryLine{};
-    WriteEntryMenuLine(entryLine, "New partition");
+    MakeEntryLine(entryLine, "New partition");
     EXPECT_TRUE(std::ranges::equal(MenuLine(model.Program, n + 1), entryLine));
     const auto frame = MenuLine(model.Program, n + 2);
     EXPECT_EQ(frame[kLineFrameLeft], kFrameBottomLeft);

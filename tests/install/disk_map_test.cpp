@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
+#include "disk/chs.h"
+#include "install/boot_reach.h"
 #include "tests/install/partition_map_fixture.h"
 
 namespace torvik {
@@ -183,8 +186,12 @@ TEST(DiskWarnings, OverlapsThenChsMismatchesAndReachPerPartition) {
                                    {{1, farExtended}});
   const auto partitions = MapPartitions(mbr, 5);
   const std::vector<DiskWarning> expected = {
-      {.kind = WarningKind::Overlap, .partition = 0, .overlap = {0, 4, 2 * perCylinder, 3 * perCylinder - 1}},
+      {.kind = WarningKind::Overlap,
+       .partition = 0,
+       .overlap = {0, 4, 2 * perCylinder, 3 * perCylinder - 1}},
       {.kind = WarningKind::StartChsMismatch, .partition = 1, .expected = {3, 0, 1}},
+      // The boot menu reads a start its CHS fields miss by the linear number.
+      {.kind = WarningKind::BeyondChsReach, .partition = 1},
       {.kind = WarningKind::EndChsMismatch, .partition = 2, .expected = {6, 15, 63}},
       {.kind = WarningKind::BeyondChsReach, .partition = 3},
   };
@@ -196,15 +203,65 @@ TEST(DiskWarnings, OverlapsThenChsMismatchesAndReachPerPartition) {
   EXPECT_EQ(withoutGeometry[0].kind, WarningKind::Overlap);
 }
 
+TEST(DiskWarnings, ReachIsTheBootMenusRule) {
+  // The disk as the BIOS reports it: 16 heads, 63 sectors.
+  constexpr DiskGeometry bios{.MaxCylinder = 1023, .MaxHead = 15, .MaxSector = 63};
+  constexpr std::uint32_t perCylinder = 16 * 63;
+  // The same partition laid out by a tool that assumed 255 heads.
+  constexpr DiskGeometry otherTool{.MaxCylinder = 1023, .MaxHead = 254, .MaxSector = 63};
+
+  struct Case {
+    const char* name;
+    EntryFields entry;
+    bool warns;
+  };
+  EntryFields past1023 = Sectors(0x06, 1100 * perCylinder, perCylinder);
+  past1023.first = past1023.last = CylinderHeadSector{1023, 15, 63};
+  EntryFields past1023Wrapped = past1023;  // ten bits of cylinder 1100
+  past1023Wrapped.first = CylinderHeadSector{1100 - 1024, 0, 1};
+  EntryFields otherGeometry = Sectors(0x07, 1'000'000, perCylinder);
+  otherGeometry.first = ChsOfLinear(otherTool, 1'000'000);
+  otherGeometry.last = ChsOfLinear(otherTool, 1'000'000 + perCylinder - 1);
+  EntryFields at1023 = Cylinders(0x06, 1023, 1023, bios);
+  EntryFields extendedPast1023 = past1023;
+  extendedPast1023.type = kTypeExtended;
+  EntryFields dummyPast1023 = past1023;
+  dummyPast1023.type = kTypeDummy;
+  const Case cases[] = {
+      {"an entry past cylinder 1023", past1023, true},
+      {"past cylinder 1023 with the cylinder's low ten bits", past1023Wrapped, true},
+      {"CHS fields written under another geometry", otherGeometry, true},
+      {"an entry that agrees", Cylinders(0x06, 3, 9, bios), false},
+      {"on cylinder 1023, agreeing: the menu still reads it by its linear start", at1023, true},
+      {"an extended partition is never booted", extendedPast1023, false},
+      {"nor is a DUMMY", dummyPast1023, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto partitions = MapPartitions(SectorWith({c.entry}, {}), 1);
+    const std::vector<DiskWarning> warnings = DiskWarnings(bios, partitions);
+    const bool warned = std::ranges::any_of(
+        warnings, [](const DiskWarning& w) { return w.kind == WarningKind::BeyondChsReach; });
+    EXPECT_EQ(warned, c.warns);
+    if (!c.warns) {
+      EXPECT_TRUE(warnings.empty()) << "no warning of any kind";
+    }
+    EXPECT_EQ(warned, IsBootableType(c.entry.type) &&
+                          NeedsDiskExtensions(BootEntrySlot(SectorWith({c.entry}, {}), 0), bios))
+        << "the same decision as the boot menu's";
+  }
+}
+
 TEST(DiskWarnings, CylinderLimitIsThatOfTheCylinderFieldNotOfTheGeometry) {
-  // A 1023 boundary start is still reachable; 1024 is not.
+  // Within the cylinder field the CHS fields are checked even past the
+  // geometry; beyond it only the reach counts.
   constexpr DiskGeometry small{.MaxCylinder = 9, .MaxHead = 1, .MaxSector = 17};
-  EntryFields at1023 = Sectors(0x06, 1023 * 34, 34);
-  at1023.first = {1023, 0, 1};
-  at1023.last = {1023, 1, 17};
+  EntryFields at1022 = Sectors(0x06, 1022 * 34, 34);
+  at1022.first = {1022, 0, 1};
+  at1022.last = {1022, 1, 17};
   EntryFields at1024 = Sectors(0x06, 1024 * 34, 34);
   at1024.first = at1024.last = {1023, 1, 17};
-  const auto partitions = MapPartitions(SectorWith({at1023, at1024}, {}), 2);
+  const auto partitions = MapPartitions(SectorWith({at1022, at1024}, {}), 2);
   const auto warnings = DiskWarnings(small, partitions);
   ASSERT_EQ(warnings.size(), 1u);
   EXPECT_EQ(warnings[0].kind, WarningKind::BeyondChsReach);

@@ -57,8 +57,9 @@ struct AppendCase {
 
 TEST(InstalledDisk, EachItemBecomesAnEntryOfItsOwnOrNoneWhenTheyDoNotFit) {
   const AppendCase cases[] = {
-      {2, {1}, true},  {2, {4, 1}, true}, {0, {1, 4}, true}, {11, {1, 4}, true},
-      {12, {1}, true}, {12, {1, 4}, false}, {13, {1}, false},
+      {2, {1}, true},     {2, {4, 1}, true}, {0, {1, 4}, true},
+      {11, {1, 4}, true}, {12, {1}, true},   {12, {1, 4}, false},
+      {13, {1}, false},   {3, {}, true},     {13, {}, true},
   };
   for (const AppendCase& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.existing << " entries, " << c.slots.size() << " added");
@@ -74,6 +75,9 @@ TEST(InstalledDisk, EachItemBecomesAnEntryOfItsOwnOrNoneWhenTheyDoNotFit) {
     }
     const int n = c.existing + static_cast<int>(c.slots.size());
     EXPECT_EQ(MenuEntryCount(track.program), n);
+    EXPECT_TRUE(std::equal(track.program.begin() + kTailCodeOffset, track.program.end(),
+                           BootMenuProgram.begin() + kTailCodeOffset))
+        << "the boot menu's code behind byte 0 of line 15 stays as built";
     for (int k = 0; k < c.existing; ++k) {
       EXPECT_TRUE(std::ranges::equal(BootEntrySlot(track.mbr, k), BootEntrySlot(before.mbr, k)));
       EXPECT_TRUE(std::ranges::equal(MenuLine(track.program, k + 1),
@@ -88,7 +92,9 @@ TEST(InstalledDisk, EachItemBecomesAnEntryOfItsOwnOrNoneWhenTheyDoNotFit) {
       EXPECT_EQ(LineName(track.program, entry + 1), slot == 1 ? " HPFS/NTFS" : " SOLARIS");
     }
     EXPECT_EQ(MenuLine(track.program, n + 1)[0], kFrameBottomLeft);
-    if (n + 2 <= kMenuClosingLine) EXPECT_EQ(MenuLine(track.program, n + 2)[0], 0);
+    if (n + 2 <= kMenuClosingLine) {
+      EXPECT_EQ(MenuLine(track.program, n + 2)[0], 0);
+    }
     EXPECT_EQ(MenuLine(track.program, kMenuClosingLine)[0], 0);
     for (int k = n; k < kBootEntryCount; ++k) {
       EXPECT_EQ(BootEntrySlot(track.mbr, k)[kEntryType], 0) << "slot " << k;

@@ -31,5 +31,35 @@ TEST(PartitionEntry, ReadsAndWritesTheSixteenBytes) {
   EXPECT_EQ(ReadEntry(written).first.cylinder, 5u);
 }
 
+TEST(SharedSectors, TheCommonPartOfTwoLinearRanges) {
+  const auto span = [](std::uint32_t first, std::uint32_t count) {
+    return EntryFields{.firstSector = first, .sectorCount = count};
+  };
+  struct Case {
+    EntryFields a, b;
+    std::uint64_t first, end;  // end == first: none shared
+  };
+  const Case cases[] = {
+      {span(100, 100), span(150, 100), 150, 200},
+      {span(150, 100), span(100, 100), 150, 200},
+      {span(100, 100), span(120, 10), 120, 130},
+      {span(100, 100), span(200, 10), 0, 0},  // touching is not sharing
+      {span(100, 100), span(150, 0), 0, 0},   // no sectors, none shared
+      {span(0xFFFFFFF0, 0x20), span(0xFFFFFFFF, 0x10), 0xFFFFFFFF, 0x10000000Full},
+  };
+  for (const Case& c : cases) {
+    const SectorRange shared = SharedSectors(c.a, c.b);
+    const auto trace = ::testing::Message() << c.a.firstSector << "+" << c.a.sectorCount << " and "
+                                            << c.b.firstSector << "+" << c.b.sectorCount;
+    if (c.first == c.end) {
+      EXPECT_TRUE(shared.Empty()) << trace;
+    } else {
+      EXPECT_FALSE(shared.Empty()) << trace;
+      EXPECT_EQ(shared.first, c.first) << trace;
+      EXPECT_EQ(shared.end, c.end) << trace;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace torvik

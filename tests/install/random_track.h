@@ -10,6 +10,7 @@
 #include <span>
 #include <vector>
 
+#include "install/menu_lines.h"
 #include "install/track_model.h"
 
 namespace torvik::testing {
@@ -39,11 +40,7 @@ inline TrackModel RandomInstalledTrack(std::mt19937& random, int n) {
       line[kLineNameOffset] = static_cast<std::uint8_t>(byte(random));
     }
   }
-  auto bottom = MenuLine(model.Program, n + 1);
-  std::ranges::fill(bottom, kFrameHorizontal);
-  bottom[kLineFrameLeft] = kFrameBottomLeft;
-  bottom[kLineFrameRight] = kFrameBottomRight;
-  bottom[kLineTerminator] = 0;
+  MakeBottomFrame(MenuLine(model.Program, n + 1));
   if (n + 2 < kMenuLineCount) MenuLine(model.Program, n + 2)[0] = 0;
   model.Installed = true;
   return model;

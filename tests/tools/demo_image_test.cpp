@@ -16,6 +16,7 @@
 #include "disk/geometry.h"
 #include "disk/memory_device.h"
 #include "install/bytes.h"
+#include "install/partition_entry.h"
 #include "install/track_layout.h"
 #include "install/track_model.h"
 
@@ -39,19 +40,6 @@ class DemoImage : public ::testing::Test {
   static std::vector<std::uint8_t>* image_;
 };
 std::vector<std::uint8_t>* DemoImage::image_ = nullptr;
-
-struct Decoded {
-  std::uint16_t cylinder;
-  std::uint8_t head;
-  std::uint8_t sector;
-};
-
-Decoded DecodeChs(std::span<const std::uint8_t, kPartitionEntrySize> entry, std::size_t at) {
-  std::uint16_t cylinder = entry[at + 2];
-  std::uint8_t sector = entry[at + 1];
-  SplitSectorByte(cylinder, sector);
-  return {cylinder, entry[at], sector};
-}
 
 // The disk as its partitions are addressed: all 41 cylinders.
 constexpr DiskGeometry kWholeDisk{40, 15, 63};
@@ -94,12 +82,18 @@ std::vector<Partition> CheckedPartitions(const std::vector<std::uint8_t>& image)
   std::vector<Partition> found;
   auto check = [&](const std::string& what, std::span<const std::uint8_t, 16> entry,
                    std::uint32_t base) {
-    const Decoded start = DecodeChs(entry, kEntryStartHead);
-    const Decoded end = DecodeChs(entry, kEntryEndHead);
-    const std::uint32_t first = base + Load32(entry, kEntryFirstSector);
-    const std::uint32_t count = Load32(entry, kEntrySectorCount);
-    EXPECT_EQ(LinearSector(kWholeDisk, start.cylinder, start.head, start.sector), first) << what;
-    EXPECT_EQ(LinearSector(kWholeDisk, end.cylinder, end.head, end.sector), first + count - 1)
+    const EntryFields fields = ReadEntry(entry);
+    const CylinderHeadSector& start = fields.first;
+    const CylinderHeadSector& end = fields.last;
+    const std::uint32_t first = base + fields.firstSector;
+    const std::uint32_t count = fields.sectorCount;
+    EXPECT_EQ(LinearSector(kWholeDisk, static_cast<std::uint16_t>(start.cylinder), start.head,
+                           start.sector),
+              first)
+        << what;
+    EXPECT_EQ(
+        LinearSector(kWholeDisk, static_cast<std::uint16_t>(end.cylinder), end.head, end.sector),
+        first + count - 1)
         << what;
     EXPECT_EQ(start.sector, 1) << what;
     EXPECT_LE(start.head, 1) << what;
