@@ -32,7 +32,7 @@ std::string ReachWarningText(int slot, std::uint8_t type) {
   return "Partition " + std::to_string(slot) + " (" +
          std::string(PartitionTypeName(type)).substr(1) +
          ") starts where its cylinder/head/sector fields cannot reach. It boots only where "
-         "the BIOS has the disk extensions (INT 13h 42h).";
+         "the BIOS has the disk extensions (INT 13h 41h/42h).";
 }
 
 bool HasDiskSignature(const MbrSector& mbr) {
