@@ -57,8 +57,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!number.legal) return 0;
   const std::size_t first = text.find_first_not_of(' ');
   Require(first != std::string_view::npos, "a legal text is not all blanks");
-  if (text[first] == '-') Require(number.value <= 0, "a minus gives no positive value");
-  else Require(number.value >= 0, "without a minus the value is not negative");
+  if (text[first] == '-')
+    Require(number.value <= 0, "a minus gives no positive value");
+  else
+    Require(number.value >= 0, "without a minus the value is not negative");
 
   const FieldNumber decimal = ParseFieldNumber(std::to_string(number.value));
   Require(decimal.legal && decimal.value == number.value, "the decimal text re-reads the value");
