@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -103,6 +104,11 @@ class WatchingTerminal : public tui::HeadlessTerminal {
   std::optional<tui::Event> NextEvent(int timeoutMs) override {
     std::optional<tui::Event> event = HeadlessTerminal::NextEvent(timeoutMs);
     yesToQuestion_ = event && PressesYes(*event);
+    // Out of input every loop must end; one that keeps asking would hang.
+    if (event && event->kind == tui::EventKind::Terminate && ++endsGiven_ > kEndsAllowed) {
+      std::fprintf(stderr, "the tool keeps asking for input after the end of the stream\n");
+      std::abort();
+    }
     return event;
   }
   bool YesToQuestion() const { return yesToQuestion_; }
@@ -125,7 +131,9 @@ class WatchingTerminal : public tui::HeadlessTerminal {
     return false;
   }
 
+  static constexpr int kEndsAllowed = 1000;
   bool yesToQuestion_ = false;
+  int endsGiven_ = 0;
 };
 
 // The tool as the user runs it, telling when it handles the Save command,
@@ -298,6 +306,8 @@ TEST(RandomUser, WritesOnlyAfterAConfirmationAndNeverHangs) {
       "%d file names put back into the folder\n",
       length, seconds, runs, disk.writes, disk.savedWrites, disk.confirmedWrites, redirected);
   EXPECT_GT(disk.savedWrites, 0) << "the stream never saved";
+  EXPECT_GT(disk.confirmedWrites, 0) << "the stream never answered Yes to a writing question";
+  tui::HistoryClearAll();
   for (const auto& entry : fs::directory_iterator(folder.Path())) {
     EXPECT_TRUE(entry.is_regular_file()) << entry.path();
   }
