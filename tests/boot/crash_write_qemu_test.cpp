@@ -106,15 +106,16 @@ std::string Boot(const Image& image, const std::string& path) {
   WriteFile(path, image);
   QemuMachine pc("file=" + path + ",format=raw,if=ide");
   std::string previous;
+  int unchanged = 0;
   bool matched = false;
-  // Settled: the menu's title or the plain loader's message, unchanged
-  // between two reads.
+  // Settled: the menu's title or the plain loader's message, unchanged over
+  // three reads in a row, so that a menu still being drawn is not taken.
   TextScreen screen = pc.WaitFor(
       [&](const TextScreen& s) {
         const std::string rows = Rows(s);
-        const bool settled = rows == previous;
+        unchanged = rows == previous ? unchanged + 1 : 0;
         previous = rows;
-        return settled && (AnyRowHas(s, "Boot-Manager") || AnyRowHas(s, kDemoMbrMessage));
+        return unchanged >= 2 && (AnyRowHas(s, "Boot-Manager") || AnyRowHas(s, kDemoMbrMessage));
       },
       matched);
   if (!matched) return "no settled screen:\n" + screen.Dump();
