@@ -18,19 +18,21 @@ namespace {
 
 using torvik::fuzz::Require;
 
-// One file for the whole run, rewritten for every input and removed at exit.
+// One file for the whole run, rewritten for every input. Its name is gone
+// as soon as it is made, so that not even a crash leaves it behind; it is
+// read through the descriptor's name in /proc.
 class InputFile {
  public:
   InputFile() {
     const char* tmp = std::getenv("TMPDIR");
-    path_ = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/saved_sector_XXXXXX";
-    fd_ = ::mkstemp(path_.data());
+    std::string name =
+        std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/saved_sector_XXXXXX";
+    fd_ = ::mkstemp(name.data());
     Require(fd_ >= 0, "a temporary file can be made");
+    ::unlink(name.c_str());
+    path_ = "/proc/self/fd/" + std::to_string(fd_);
   }
-  ~InputFile() {
-    ::close(fd_);
-    ::unlink(path_.c_str());
-  }
+  ~InputFile() { ::close(fd_); }
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;
 
