@@ -159,16 +159,17 @@ void ManagerApp::Save() {
     ReportSaveRefusal(result);
     return;
   }
-  if (result.Write.MbrStatus != 0) {
-    tui::MessageBox(WriteFailureText(kMbrSectorNumber, 1, result.Write.MbrStatus) +
-                        ". Nothing else was written.",
-                    tui::mfError | tui::mfOKButton);
-    return;
-  }
-  if (result.Write.ProgramStatus != 0) {
-    tui::MessageBox(
-        WriteFailureText(kProgramFirstSector, kProgramSectorCount, result.Write.ProgramStatus),
-        tui::mfError | tui::mfOKButton);
+  // The transfer that failed first is the one that stopped the other.
+  const TrackWriteResult& write = result.Write;
+  const bool mbrFailed = write.MbrWritten && write.MbrStatus != 0;
+  const bool programFailed = write.ProgramWritten && write.ProgramStatus != 0;
+  if (mbrFailed || programFailed) {
+    std::string text = mbrFailed
+                           ? WriteFailureText(kMbrSectorNumber, 1, write.MbrStatus)
+                           : WriteFailureText(kProgramFirstSector, kProgramSectorCount,
+                                              write.ProgramStatus);
+    if (!write.MbrWritten || !write.ProgramWritten) text += ". Nothing else was written.";
+    tui::MessageBox(text, tui::mfError | tui::mfOKButton);
     return;
   }
   // Save stays enabled after a failed write, so that it can be tried again.

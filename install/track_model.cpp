@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "disk/bios_disk.h"
+#include "install/menu_lines.h"
 
 namespace torvik {
 
@@ -15,8 +16,8 @@ TrackReadResult ReadTrack(SectorDevice& device, TrackModel& model) {
   // partitions, and a failed read may leave the device's leftovers behind.
   TrackReadResult result;
   MbrSector mbr{};
-  result.MbrStatus = ReadSectors(device, kBootDrive, kTrackHead, kTrackCylinderByte,
-                                 kMbrSectorNumber, 1, mbr);
+  result.MbrStatus =
+      ReadSectors(device, kBootDrive, kTrackHead, kTrackCylinderByte, kMbrSectorNumber, 1, mbr);
   ProgramSectors program{};
   result.ProgramStatus = ReadSectors(device, kBootDrive, kTrackHead, kTrackCylinderByte,
                                      kProgramFirstSector, kProgramSectorCount, program);
@@ -24,20 +25,38 @@ TrackReadResult ReadTrack(SectorDevice& device, TrackModel& model) {
   if (result.Succeeded()) {
     model.CurrentMbr = mbr;
     model.Program = program;
+    model.ProgramOnDisk = program;
   }
   return result;
 }
 
 TrackWriteResult WriteTrack(SectorDevice& device, const MbrSector& mbr,
-                            const ProgramSectors& program) {
+                            const ProgramSectors& program, TrackWriteOrder order) {
   TrackWriteResult result;
-  result.MbrStatus = WriteSectors(device, kBootDrive, kTrackHead, kTrackCylinderByte,
-                                  kMbrSectorNumber, 1, mbr);
-  if (result.MbrStatus != 0) return result;
-  result.ProgramWritten = true;
-  result.ProgramStatus = WriteSectors(device, kBootDrive, kTrackHead, kTrackCylinderByte,
-                                      kProgramFirstSector, kProgramSectorCount, program);
+  result.Order = order;
+  const auto writeMbr = [&] {
+    result.MbrWritten = true;
+    result.MbrStatus =
+        WriteSectors(device, kBootDrive, kTrackHead, kTrackCylinderByte, kMbrSectorNumber, 1, mbr);
+    return result.MbrStatus == 0;
+  };
+  const auto writeProgram = [&] {
+    result.ProgramWritten = true;
+    result.ProgramStatus = WriteSectors(device, kBootDrive, kTrackHead, kTrackCylinderByte,
+                                        kProgramFirstSector, kProgramSectorCount, program);
+    return result.ProgramStatus == 0;
+  };
+  if (order == TrackWriteOrder::MbrFirst) {
+    if (writeMbr()) writeProgram();
+  } else if (writeProgram()) {
+    writeMbr();
+  }
   return result;
+}
+
+TrackWriteOrder SaveOrder(const ProgramSectors& onDisk, const ProgramSectors& program) {
+  return MenuEntryCount(program) < MenuEntryCount(onDisk) ? TrackWriteOrder::ProgramFirst
+                                                          : TrackWriteOrder::MbrFirst;
 }
 
 TrackSaveResult SaveTrack(SectorDevice& device, TrackModel& model) {
@@ -45,7 +64,11 @@ TrackSaveResult SaveTrack(SectorDevice& device, TrackModel& model) {
   result.NeverRead = !model.LastRead.has_value();
   if (model.LastRead) result.LastRead = *model.LastRead;
   if (result.Refused()) return result;
-  result.Write = WriteTrack(device, model.CurrentMbr, model.Program);
+  result.Write = WriteTrack(device, model.CurrentMbr, model.Program,
+                            SaveOrder(model.ProgramOnDisk, model.Program));
+  if (result.Write.ProgramWritten && result.Write.ProgramStatus == 0) {
+    model.ProgramOnDisk = model.Program;
+  }
   return result;
 }
 

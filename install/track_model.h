@@ -26,16 +26,36 @@ struct TrackModel {
   // writes only after a read that succeeded: before it the buffers hold
   // zeros, and after a failed one the disk may hold what nobody has seen.
   std::optional<TrackReadResult> LastRead;
+  // Sectors 2 to 4 as the disk holds them: from the last read that
+  // succeeded, or the last write of them. Save compares the menu against it
+  // to choose the order of its writes.
+  ProgramSectors ProgramOnDisk{};
 };
 
-// Outcome of writing sector 1 and then sectors 2 to 4. The program is not
-// written after a failed first write, so a track that is already half new is
-// not made worse: ProgramWritten is then false and ProgramStatus meaningless.
+// Which of the two transfers of a track goes first. A power cut between
+// them leaves the first one new beside the old other one.
+enum class TrackWriteOrder {
+  // Sector 1 first. Right when the menu keeps its entries or gains some:
+  // the old menu shows no line for an entry that sector 1 just gained.
+  MbrFirst,
+  // Sectors 2 to 4 first. Right when the menu loses entries: the new menu
+  // shows no line for an entry that the old sector 1 still holds, where the
+  // old menu beside a new sector 1 would offer an entry that is gone.
+  ProgramFirst,
+};
+
+// Outcome of writing the two transfers. The second is not written after a
+// failed first one, so a track that is already half new is not made worse:
+// its Written flag is then false and its status meaningless.
 struct TrackWriteResult {
+  TrackWriteOrder Order = TrackWriteOrder::MbrFirst;
+  bool MbrWritten = false;
   std::uint8_t MbrStatus = 0;
   bool ProgramWritten = false;
   std::uint8_t ProgramStatus = 0;
-  bool Succeeded() const { return MbrStatus == 0 && ProgramWritten && ProgramStatus == 0; }
+  bool Succeeded() const {
+    return MbrWritten && MbrStatus == 0 && ProgramWritten && ProgramStatus == 0;
+  }
 };
 
 // Save either refuses before touching the disk, because the track was never
@@ -54,13 +74,19 @@ struct TrackSaveResult {
 // held. LastRead records the statuses. Installed is left to the caller.
 TrackReadResult ReadTrack(SectorDevice& device, TrackModel& model);
 
-// Writes `mbr` to sector 1 and then, if that succeeded, `program` to
-// sectors 2 to 4. No guard: callers decide whether the buffers may go out.
+// Writes `mbr` to sector 1 and `program` to sectors 2 to 4, in `order`; the
+// second only if the first succeeded. No guard: callers decide whether the
+// buffers may go out.
 TrackWriteResult WriteTrack(SectorDevice& device, const MbrSector& mbr,
-                            const ProgramSectors& program);
+                            const ProgramSectors& program,
+                            TrackWriteOrder order = TrackWriteOrder::MbrFirst);
 
-// Writes CurrentMbr and Program back, unless the track was never read or
-// its last read failed; a refusal writes nothing at all.
+// The order for a Save that replaces the menu `onDisk` by `program`:
+// ProgramFirst when the new menu has fewer entries, else MbrFirst.
+TrackWriteOrder SaveOrder(const ProgramSectors& onDisk, const ProgramSectors& program);
+
+// Writes CurrentMbr and Program back in SaveOrder, unless the track was
+// never read or its last read failed; a refusal writes nothing at all.
 TrackSaveResult SaveTrack(SectorDevice& device, TrackModel& model);
 
 // Removes entry k of the n entries of the boot manager (both 1-based) from

@@ -218,6 +218,7 @@ void InstallDialog::Activate(const MbrSector& mbr, const ProgramSectors& program
   } else {
     track.CurrentMbr = mbr;
     track.Program = program;
+    track.ProgramOnDisk = program;
   }
   EndModal(tui::cmOK);
 }

@@ -403,6 +403,25 @@ TEST_F(ManagerAppTest, FailedWriteIsReportedAndSaveStaysEnabled) {
   EXPECT_TRUE(Run());
 }
 
+// After a removal the menu goes to the disk before sector 1; when that
+// write fails, sector 1 was not touched, and the box says so.
+TEST_F(ManagerAppTest, FailedMenuWriteOfARemovalLeavesSectorOne) {
+  WriteInstalledTrack(disk, kThreeEntries);
+  Start();
+  const auto sector1 = Image();
+  faults.AddFault({.match = {.op = TransferOp::Write, .sectorByte = 2}, .status = BiosStatus::WriteProtected});
+  FocusPrimaryEntry(3);
+  terminal.PushAlt('r').PushChar('y').PushAlt('s');
+  terminal.Then([&] {
+    EXPECT_TRUE(Shows("Writing sectors 2 to 4 failed"));
+    EXPECT_TRUE(Shows("Nothing")) << "the rest of the text wraps";
+    EXPECT_TRUE(Shows("else was written."));
+    terminal.PushKey(tui::Key::Enter).PushAlt('x');
+  });
+  EXPECT_TRUE(Run());
+  EXPECT_TRUE(std::equal(sector1.begin(), sector1.begin() + kSectorSize, Image().begin()));
+}
+
 // The disk changes behind the tool, and the Reload that should show it
 // fails in one of its two reads: sector 1 of the new disk beside the menu
 // lines of the old one would name the wrong partitions. Nothing of the

@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "disk/fault_device.h"
 #include "disk/memory_device.h"
+#include "install/boot_entry_append.h"
+#include "random_track.h"
 
 namespace torvik {
 namespace {
@@ -89,8 +93,8 @@ TEST_F(TrackFixture, AFailedReadKeepsBothOldBuffers) {
   const Case cases[] = {{true, false, false}, {false, true, false}, {true, true, false},
                         {true, false, true},  {false, true, true},  {true, true, true}};
   for (const Case c : cases) {
-    SCOPED_TRACE(::testing::Message() << "fail mbr " << c.failMbr << " program "
-                                      << c.failProgram << " pass through " << c.passThrough);
+    SCOPED_TRACE(::testing::Message() << "fail mbr " << c.failMbr << " program " << c.failProgram
+                                      << " pass through " << c.passThrough);
     faulty_.ClearFaults();
     faulty_.ClearLog();
     TrackModel model;
@@ -141,8 +145,7 @@ TEST_F(TrackFixture, SaveRefusesAfterAFailedRead) {
     bool failProgram;
   };
   for (const Case c : {Case{true, false}, Case{false, true}, Case{true, true}}) {
-    SCOPED_TRACE(::testing::Message() << "fail mbr " << c.failMbr << " program "
-                                      << c.failProgram);
+    SCOPED_TRACE(::testing::Message() << "fail mbr " << c.failMbr << " program " << c.failProgram);
     TrackModel model;
     faulty_.ClearFaults();
     ASSERT_TRUE(ReadTrack(faulty_, model).Succeeded());
@@ -210,6 +213,69 @@ TEST_F(TrackFixture, AFailedSecondWriteIsReported) {
   EXPECT_EQ(result.Write.ProgramStatus, BiosStatus::WriteFailed);
   EXPECT_FALSE(result.Succeeded());
   EXPECT_EQ(Image()[0], 0xA1);
+}
+
+// ---- the order of Save's two transfers ---------------------------------------
+
+// The sector numbers of the writes, in the order issued.
+std::vector<int> WrittenSectors(const FaultInjectingDevice& device) {
+  std::vector<int> sectors;
+  for (const TransferCall& call : device.Calls()) {
+    if (call.op == TransferOp::Write) sectors.push_back(call.sectorByte & 0x3F);
+  }
+  return sectors;
+}
+
+TEST_F(TrackFixture, SaveWritesTheMenuFirstWhenItLosesEntries) {
+  struct Case {
+    const char* change;
+    std::function<void(TrackModel&)> apply;
+    std::vector<int> sectors;
+  };
+  const std::vector<Case> cases = {
+      {"remove the last entry", [](TrackModel& m) { RemoveBootEntry(m, 3, 3); }, {2, 1}},
+      {"remove the first entry", [](TrackModel& m) { RemoveBootEntry(m, 1, 3); }, {2, 1}},
+      {"add an entry", [](TrackModel& m) { AppendBootEntry(m, 3, EntryFields{}, "New"); }, {1, 2}},
+      {"rename an entry",
+       [](TrackModel& m) { MenuLine(m.Program, 1)[kLineNameOffset] ^= 1; },
+       {1, 2}},
+      {"nothing", [](TrackModel&) {}, {1, 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    std::mt19937 random(7);
+    const TrackModel installed = testing::RandomInstalledTrack(random, 3);
+    ASSERT_TRUE(WriteTrack(disk_, installed.CurrentMbr, installed.Program).Succeeded());
+    TrackModel model;
+    ASSERT_TRUE(ReadTrack(faulty_, model).Succeeded());
+    c.apply(model);
+    faulty_.ClearLog();
+    ASSERT_TRUE(SaveTrack(faulty_, model).Succeeded());
+    EXPECT_EQ(WrittenSectors(faulty_), c.sectors);
+    // What was saved is what the next Save compares against.
+    faulty_.ClearLog();
+    ASSERT_TRUE(SaveTrack(faulty_, model).Succeeded());
+    EXPECT_EQ(WrittenSectors(faulty_), (std::vector<int>{1, 2}));
+  }
+}
+
+TEST_F(TrackFixture, AFailedMenuWriteBeforeSectorOneLeavesSectorOneAlone) {
+  std::mt19937 random(7);
+  const TrackModel installed = testing::RandomInstalledTrack(random, 3);
+  ASSERT_TRUE(WriteTrack(disk_, installed.CurrentMbr, installed.Program).Succeeded());
+  ASSERT_TRUE(ReadTrack(faulty_, model_).Succeeded());
+  RemoveBootEntry(model_, 3, 3);
+  faulty_.AddFault(Failing(TransferOp::Write, 2, BiosStatus::WriteFailed));
+  const auto before = Image();
+
+  const TrackSaveResult result = SaveTrack(faulty_, model_);
+
+  EXPECT_EQ(result.Write.Order, TrackWriteOrder::ProgramFirst);
+  EXPECT_TRUE(result.Write.ProgramWritten);
+  EXPECT_EQ(result.Write.ProgramStatus, BiosStatus::WriteFailed);
+  EXPECT_FALSE(result.Write.MbrWritten);
+  EXPECT_FALSE(result.Succeeded());
+  EXPECT_EQ(Image(), before);
 }
 
 TEST_F(TrackFixture, WriteTrackWritesTheGivenBuffers) {
@@ -287,10 +353,14 @@ std::string DescribeLines(const TrackModel& model) {
       return std::ranges::equal(bytes, want);
     };
     char c = '?';
-    if (is(bottom)) c = 'F';
-    else if (is(closedBottom)) c = 'z';
-    else if (std::ranges::all_of(bytes, [](std::uint8_t b) { return b == 0; })) c = '.';
-    else if (is(EntryLine(static_cast<char>(bytes[5])))) c = static_cast<char>(bytes[5]);
+    if (is(bottom))
+      c = 'F';
+    else if (is(closedBottom))
+      c = 'z';
+    else if (std::ranges::all_of(bytes, [](std::uint8_t b) { return b == 0; }))
+      c = '.';
+    else if (is(EntryLine(static_cast<char>(bytes[5]))))
+      c = static_cast<char>(bytes[5]);
     text += c;
   }
   return text;
