@@ -6,6 +6,7 @@
 #include "disk/ui/edit_command.h"
 #include "install/boot_entry_append.h"
 #include "install/disk_map.h"
+#include "install/ui/install_dialog.h"
 #include "tui/commands.h"
 #include "tui/message_box.h"
 
@@ -37,7 +38,7 @@ void RunAddCommand(ToolHost& host) { RunAddCommand(host, RunEditDialog); }
 void RunAddCommand(ToolHost& host, const EditDialogRunner& runEditDialog) {
   const int n = ItemCount(host.Primary());
   if (n >= kBootEntryCount) {
-    tui::MessageBox("Primary partitiontable is full!", tui::mfInformation | tui::mfOKButton);
+    tui::MessageBox(kTableFullText, tui::mfInformation | tui::mfOKButton);
     return;
   }
   TrackModel& track = host.Track();
