@@ -15,10 +15,10 @@ runs=0
 socket="$base-0"
 failures=0
 
-tm() { tmux -L "$socket" "$@"; }
+tm() { tmux -S "$work/$socket" "$@"; }
 stop_servers() {
   local n
-  for n in $(seq 0 "$runs"); do tmux -L "$base-$n" kill-server >/dev/null 2>&1; done
+  for n in $(seq 0 "$runs"); do tmux -S "$work/$base-$n" kill-server >/dev/null 2>&1; done
 }
 work=$(mktemp -d)
 trap 'stop_servers; rm -rf "$work"' EXIT
