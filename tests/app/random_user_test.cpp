@@ -49,6 +49,15 @@ std::size_t StreamLength() {
   return 100000;
 }
 
+// The seed of the stream: fixed, so that a run repeats; another one for an
+// exploratory run.
+std::uint32_t StreamSeed() {
+  if (const char* text = std::getenv("TORVIK_RANDOM_USER_SEED")) {
+    if (const long n = std::atol(text); n > 0) return static_cast<std::uint32_t>(n);
+  }
+  return 20261220;
+}
+
 // The next event of a user who knows the hot keys but not what they do.
 class RandomUser {
  public:
@@ -104,6 +113,16 @@ class WatchingTerminal : public tui::HeadlessTerminal {
   std::optional<tui::Event> NextEvent(int timeoutMs) override {
     std::optional<tui::Event> event = HeadlessTerminal::NextEvent(timeoutMs);
     yesToQuestion_ = event && PressesYes(*event);
+    if (event) {
+      lastEvent_ = event->kind == tui::EventKind::Key
+                       ? "key " + std::to_string(static_cast<int>(event->key.key)) + " ch " +
+                             std::to_string(event->key.ch) + (event->key.alt ? " alt" : "")
+                   : event->kind == tui::EventKind::Mouse
+                       ? "mouse " + std::to_string(event->mouse.x) + "," +
+                             std::to_string(event->mouse.y) + " action " +
+                             std::to_string(static_cast<int>(event->mouse.action))
+                       : "other " + std::to_string(static_cast<int>(event->kind));
+    }
     // Out of input every loop must end; one that keeps asking would hang.
     if (event && event->kind == tui::EventKind::Terminate && ++endsGiven_ > kEndsAllowed) {
       std::fprintf(stderr, "the tool keeps asking for input after the end of the stream\n");
@@ -112,6 +131,7 @@ class WatchingTerminal : public tui::HeadlessTerminal {
     return event;
   }
   bool YesToQuestion() const { return yesToQuestion_; }
+  const std::string& LastEvent() const { return lastEvent_; }
 
  private:
   bool PressesYes(const tui::Event& event) const {
@@ -126,13 +146,16 @@ class WatchingTerminal : public tui::HeadlessTerminal {
              (key.key == tui::Key::Enter || (key.key == tui::Key::Char && key.ch == ' '));
     }
     if (event.kind == tui::EventKind::Mouse) {
-      return event.mouse.y == yes->y && event.mouse.x >= yes->x - 4 && event.mouse.x <= yes->x + 6;
+      // A button's bounds take its text row and the shadow row below it.
+      return (event.mouse.y == yes->y || event.mouse.y == yes->y + 1) &&
+             event.mouse.x >= yes->x - 4 && event.mouse.x <= yes->x + 6;
     }
     return false;
   }
 
   static constexpr int kEndsAllowed = 1000;
   bool yesToQuestion_ = false;
+  std::string lastEvent_;
   int endsGiven_ = 0;
 };
 
@@ -193,6 +216,7 @@ class JudgedDisk : public SectorDevice {
     } else {
       unconfirmed.push_back("sector " + std::to_string(sectorByte & 0x3F) + " x" +
                             std::to_string(count) + " after event " + std::to_string(eventsFed) +
+                            " (" + (terminal ? terminal->LastEvent() : "") + ")" +
                             ", screen before it:\n" + (terminal ? ScreenText(*terminal) : ""));
     }
     return inner_.Write(drive, head, cylinderByte, sectorByte, count, buffer);
@@ -253,7 +277,7 @@ TEST(RandomUser, WritesOnlyAfterAConfirmationAndNeverHangs) {
   std::ranges::copy(image, memory.Bytes().begin());
 
   JudgedDisk disk(memory);
-  RandomUser user(20261220);
+  RandomUser user(StreamSeed());
   const std::size_t length = StreamLength();
   int runs = 0, redirected = 0;
   const auto start = std::chrono::steady_clock::now();
