@@ -31,7 +31,7 @@ ManagerApp::ManagerApp(tui::Terminal& terminal, SectorDevice& disk, TrackModel& 
       track_(track),
       geometry_(geometry),
       options_(options) {
-  startupRead_ = ReadTrack(disk_, track_);
+  startupRead_ = ReadTrackAtStartup(disk_, track_);
   track_.Installed = IsInstalled(track_.Program);
   GetDriveParameters(disk_, kBootDrive, geometry_);
 }

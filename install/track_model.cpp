@@ -10,6 +10,33 @@ namespace torvik {
 static_assert(kBootDrive == FirstHardDisk);
 static_assert(kSectorSize == SectorSize);
 
+namespace {
+
+// Both reads into fresh buffers, always both issued.
+TrackReadResult ReadInto(SectorDevice& device, MbrSector& mbr, ProgramSectors& program) {
+  TrackReadResult result;
+  result.MbrStatus =
+      ReadSectors(device, kBootDrive, kTrackHead, kTrackCylinderByte, kMbrSectorNumber, 1, mbr);
+  result.ProgramStatus = ReadSectors(device, kBootDrive, kTrackHead, kTrackCylinderByte,
+                                     kProgramFirstSector, kProgramSectorCount, program);
+  return result;
+}
+
+}  // namespace
+
+TrackReadResult ReadTrackAtStartup(SectorDevice& device, TrackModel& model) {
+  MbrSector mbr{};
+  ProgramSectors program{};
+  const TrackReadResult result = ReadInto(device, mbr, program);
+  model.LastRead = result;
+  if (result.MbrStatus == 0) model.CurrentMbr = mbr;
+  if (result.Succeeded()) {
+    model.Program = program;
+    model.ProgramOnDisk = program;
+  }
+  return result;
+}
+
 TrackReadResult ReadTrack(SectorDevice& device, TrackModel& model) {
   // The buffers are taken together or not at all: sector 1 of this read
   // beside the menu lines of an older one would put names on the wrong

@@ -74,6 +74,13 @@ struct TrackSaveResult {
 // held. LastRead records the statuses. Installed is left to the caller.
 TrackReadResult ReadTrack(SectorDevice& device, TrackModel& model);
 
+// The first read of a run, where no older buffers are there to keep: sector
+// 1 is taken whenever it was read, so that the partition table of a disk
+// whose sectors 2 to 4 cannot be read is still shown; the menu program only
+// together with it, since its names belong to that table. LastRead records
+// the statuses, so nothing is written until a read of both succeeds.
+TrackReadResult ReadTrackAtStartup(SectorDevice& device, TrackModel& model);
+
 // Writes `mbr` to sector 1 and `program` to sectors 2 to 4, in `order`; the
 // second only if the first succeeded. No guard: callers decide whether the
 // buffers may go out.

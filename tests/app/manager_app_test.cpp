@@ -27,6 +27,8 @@ using testing::WritePlainTrack;
 // Screen cells of the main window's controls (the window starts in row 1).
 constexpr int kPrimaryLabelX = 3, kPrimaryLabelY = 2;
 constexpr int kExitButtonX = 70, kExitButtonY = 21;
+// The first item of the install dialog's left list (the dialog starts in row 6).
+constexpr int kInstallOldListX = 4, kInstallOldListY = 9;
 
 constexpr tui::Command kToolCommands[] = {cmAdd,    cmEdit,      cmRemove,  cmReload, cmSave,
                                           cmDummy,  cmInstall,   cmDeinstall, cmOverview};
@@ -378,6 +380,45 @@ TEST_F(ManagerAppTest, StartupReadFailureIsShownAndNothingCanBeSaved) {
   EXPECT_EQ(Image(), before);
   for (const TransferCall& call : faults.Calls()) EXPECT_EQ(call.op, TransferOp::Read);
   EXPECT_EQ(faults.AttemptsPerTransfer().front(), TransferAttempts);
+}
+
+// A disk whose sectors 2 to 4 cannot be read (an image of one sector, a bad
+// sector) still shows its partition table, and nothing can be written.
+TEST_F(ManagerAppTest, StartupShowsTheTableOfADiskWhoseMenuSectorsFail) {
+  WritePlainTrack(disk, 0, 0);
+  faults.AddFault({.match = {.op = TransferOp::Read, .sectorByte = 2}});
+  const std::vector<std::uint8_t> before = Image();
+  Start();
+  terminal.Then([&] {
+    EXPECT_TRUE(Shows("Reading sectors 2 to 4 failed"));
+    terminal.PushKey(tui::Key::Enter);
+  });
+  terminal.Then([&] {
+    EXPECT_FALSE(app->Installed());
+    const auto boot = Items(app->BootList);
+    ASSERT_EQ(boot.size(), 4u);
+    EXPECT_NE(boot[0].find(" BIGDOS"), std::string::npos);
+    EXPECT_NE(boot[1].find(" EXTENDED"), std::string::npos);
+    terminal.PushAlt('i');
+    terminal.PushClick(kInstallOldListX, kInstallOldListY).PushChar('>').PushChar('o');
+  });
+  terminal.Then([&] {
+    EXPECT_TRUE(Shows("The last read of")) << "Install builds on nothing unread";
+    EXPECT_TRUE(Shows("boot manager cannot"));
+    terminal.PushKey(tui::Key::Enter);
+    terminal.PushKey(tui::Key::Esc);
+  });
+  terminal.Then([&] {
+    EXPECT_TRUE(Shows("Reading sectors 2 to 4 failed")) << "the close reads the track again";
+    terminal.PushKey(tui::Key::Enter);
+  });
+  terminal.Then([&] {
+    EXPECT_NE(Items(app->BootList)[0].find(" BIGDOS"), std::string::npos);
+    terminal.PushAlt('x');
+  });
+  EXPECT_TRUE(Run());
+  EXPECT_EQ(Image(), before);
+  for (const TransferCall& call : faults.Calls()) EXPECT_EQ(call.op, TransferOp::Read);
 }
 
 TEST_F(ManagerAppTest, FailedWriteIsReportedAndSaveStaysEnabled) {
