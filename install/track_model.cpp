@@ -115,6 +115,10 @@ void RemoveBootEntry(TrackModel& model, int k, int n) {
     auto from = MenuLine(model.Program, line + 1);
     std::ranges::copy(from, MenuLine(model.Program, line).begin());
   }
+  // The frame is drawn anew rather than trusted to have moved up: the list
+  // shows entry 1 also of a menu without entries, whose line 2 is only the
+  // zero behind the frame, and moving that up would leave no frame at all.
+  MakeBottomFrame(MenuLine(model.Program, n));
   MenuLine(model.Program, n + 1)[kLineFrameLeft] = 0;
 }
 

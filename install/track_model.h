@@ -98,9 +98,10 @@ TrackSaveResult SaveTrack(SectorDevice& device, TrackModel& model);
 
 // Removes entry k of the n entries of the boot manager (both 1-based) from
 // the buffers: the boot entries behind it move down one slot and the last
-// slot is zeroed; the menu lines behind it move up one line, which brings the
-// bottom frame to line n, and byte 0 of line n + 1 closes the menu. Any k
-// outside 1..n or n outside 1..13 changes nothing.
+// slot is zeroed; the menu lines behind it move up one line, line n gets the
+// bottom frame (the one that moved up, as the tool draws it), and byte 0 of
+// line n + 1 closes the menu. Any k outside 1..n or n outside 1..13 changes
+// nothing.
 void RemoveBootEntry(TrackModel& model, int k, int n);
 
 }  // namespace torvik

@@ -277,6 +277,37 @@ TEST_F(ManagerAppTest, RemoveTakesTheFocusedEntryOnlyAfterYes) {
   }
 }
 
+// A menu saved without entries still lists entry 1; removing that entry
+// too must leave a menu that the boot menu can draw: closed by its bottom
+// frame on line 1, not by a zero in place of the frame.
+TEST_F(ManagerAppTest, RemovingTheListedEntryOfAnEmptyMenuKeepsTheBottomFrame) {
+  WriteInstalledTrack(disk, {kThreeEntries[0]});
+  Start();
+  FocusPrimaryEntry(1);
+  terminal.PushAlt('r');
+  terminal.PushChar('y');
+  terminal.PushAlt('s');
+  terminal.PushAlt('l');
+  terminal.Then([&] {
+    ASSERT_EQ(Items(app->PrimaryList).size(), 1u) << "entry 1 is always listed";
+    EXPECT_TRUE(app->CommandEnabled(cmRemove));
+  });
+  FocusPrimaryEntry(1);
+  terminal.PushAlt('r');
+  terminal.PushChar('y');
+  terminal.PushAlt('s');
+  terminal.PushAlt('x');
+  EXPECT_TRUE(Run());
+  const std::vector<std::uint8_t> image = Image();
+  ProgramSectors program{};
+  std::copy_n(image.begin() + kSectorSize, kProgramSize, program.begin());
+  const auto line1 = MenuLine(program, 1);
+  EXPECT_EQ(line1[kLineFrameLeft], kFrameBottomLeft) << "line 1 is the bottom frame";
+  EXPECT_EQ(line1[kLineFrameRight], kFrameBottomRight);
+  EXPECT_EQ(line1[kLineTerminator], 0);
+  EXPECT_EQ(MenuLine(program, 2)[kLineFrameLeft], 0) << "the menu ends behind its frame";
+}
+
 TEST_F(ManagerAppTest, PlainHotLettersPressEnabledButtonsOnly) {
   // Without the boot manager, Save and Remove are disabled: neither their
   // letters nor Alt with them may write or change anything.
