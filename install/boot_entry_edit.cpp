@@ -122,6 +122,15 @@ void StoreEntryEdit(MbrSector& mbr, ProgramSectors& program, int entry,
   const auto slot = BootEntrySlot(mbr, entry - 1);
   if (typed) StoreEntryPositions(slot, geometry, *typed);
   slot[kEntryType] = type;
+  // The list offers entry 1 also of a menu without entries, where line 1 is
+  // the bottom frame: a name written into the frame would leave the menu
+  // with an entry and no frame, so the line becomes an entry line and the
+  // menu is closed behind it.
+  if (entry > MenuEntryCount(program)) {
+    MakeEntryLine(MenuLine(program, entry), name);
+    CloseMenu(program, entry);
+    return;
+  }
   WriteMenuName(program, entry, name);
 }
 

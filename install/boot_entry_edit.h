@@ -111,7 +111,8 @@ void WriteMenuName(ProgramSectors& program, int entry, std::string_view name);
 
 // Stores a checked edit of boot entry `entry` (1..13): the positions when
 // typed (StoreEntryPositions), the type byte, and the name into its menu
-// line.
+// line. An entry behind the menu's entries (the one the list shows of a menu
+// without any) gets a whole entry line, and the menu is closed behind it.
 void StoreEntryEdit(MbrSector& mbr, ProgramSectors& program, int entry,
                     const DiskGeometry& geometry, const std::optional<EntryPositions>& typed,
                     std::uint8_t type, std::string_view name);

@@ -8,6 +8,7 @@
 #include "disk/ui/edit_command.h"
 #include "disk/ui/edit_partition_data.h"
 #include "disk/ui/field_messages.h"
+#include "install/menu_lines.h"
 #include "tests/disk/ui/edit_dialog_fixture.h"
 #include "tui/button.h"
 #include "tui/cluster.h"
@@ -209,6 +210,46 @@ TEST_F(EditDialogTest, OkStoresExactBytesTheMenuNameAndTheListItem) {
   EXPECT_TRUE(Run());
   EXPECT_EQ(Items().size(), 3u);
   EXPECT_NE(Items()[1].find("AS Extended"), std::string::npos) << "other items stay";
+}
+
+// A menu without entries still lists entry 1, whose line is the bottom
+// frame. Storing an edit of it makes that line an entry line, so the frame
+// and the end of the menu have to follow it.
+TEST_F(EditDialogTest, OkOnTheListedEntryOfAMenuWithoutEntriesKeepsTheMenuClosed) {
+  // The disk after its only entry was removed and saved.
+  Install({kThree[0]});
+  TrackModel saved;
+  ASSERT_TRUE(ReadTrack(disk, saved).Succeeded());
+  RemoveBootEntry(saved, 1, 1);
+  ASSERT_TRUE(WriteTrack(disk, saved.CurrentMbr, saved.Program).Succeeded());
+  Start();
+  terminal.Then([&] {
+    ASSERT_EQ(Items().size(), 1u) << "entry 1 is always listed";
+    OpenEdit(1);
+    TypeFields("Rescue", {"0", "1", "1", "0", "1", "17"});
+    terminal.PushAlt('o');
+  });
+  terminal.Then([&] {
+    ASSERT_TRUE(Shows("Enter partition id"));
+    terminal.PushText("06h").PushKey(tui::Key::Enter);
+  });
+  terminal.Then([&] {
+    EXPECT_EQ(Dialog(), nullptr) << "Ok closed the dialog";
+    EXPECT_EQ(Slot(1)[kEntryType], 0x06);
+    const auto line1 = MenuLine(track.Program, 1);
+    EXPECT_EQ(line1[kLineFrameLeft], kFrameVertical) << "line 1 is an entry line";
+    EXPECT_EQ(line1[kLineFrameRight], kFrameVertical);
+    EXPECT_EQ(line1[kLineTerminator], 0);
+    EXPECT_EQ(MenuName(1), "Rescue" + std::string(34, ' '));
+    const auto line2 = MenuLine(track.Program, 2);
+    EXPECT_EQ(line2[kLineFrameLeft], kFrameBottomLeft) << "the bottom frame follows";
+    EXPECT_EQ(line2[kLineNameOffset], kFrameHorizontal);
+    EXPECT_EQ(line2[kLineTerminator], 0);
+    EXPECT_EQ(MenuLine(track.Program, 3)[kLineFrameLeft], 0) << "and the end of the menu";
+    EXPECT_EQ(MenuEntryCount(track.Program), 1);
+    terminal.PushAlt('x');
+  });
+  EXPECT_TRUE(Run());
 }
 
 // A partition past cylinder 1023: its CHS fields hold 1023/254/63 (beyond
