@@ -15,6 +15,8 @@
 #include "install/bytes.h"
 #include "install/disk_map.h"
 #include "install/dummy_entry.h"
+#include "install/menu_lines.h"
+#include "install/track_model.h"
 #include "install/ui/add_command.h"
 #include "tests/app/placed_track.h"
 #include "tests/install/partition_map_fixture.h"
@@ -127,6 +129,39 @@ TEST_F(DiskCommandsTest, AddThroughTheRealEditDialogCommandChangesNothingWhenItI
     terminal.PushKey(tui::Key::Esc);
   });
   terminal.Then([&] { ExpectUnchanged(before); });
+  RunToExit();
+}
+
+// A menu without entries still lists entry 1, whose line is the bottom
+// frame. Add puts its entry in place of that one, not behind the frame.
+TEST_F(DiskCommandsTest, AddToAMenuWithoutEntriesMakesTheFirstEntry) {
+  // The disk after its only entry was removed and saved.
+  WritePlacedTrack(disk, {kThree[0]}, {});
+  TrackModel saved;
+  ASSERT_TRUE(ReadTrack(disk, saved).Succeeded());
+  RemoveBootEntry(saved, 1, 1);
+  ASSERT_TRUE(WriteTrack(disk, saved.CurrentMbr, saved.Program).Succeeded());
+  Start();
+  terminal.Then([&] {
+    const std::vector<std::string> listed = Items(app->PrimaryList);
+    ASSERT_EQ(listed.size(), 1u) << "entry 1 is always listed";
+    RunAddCommand(*app, [](ToolHost&, int) -> std::uint8_t { return tui::cmCancel; });
+    EXPECT_EQ(track.CurrentMbr, saved.CurrentMbr) << "a cancelled Add takes everything back";
+    EXPECT_EQ(track.Program, saved.Program);
+    EXPECT_EQ(Items(app->PrimaryList), listed);
+
+    RunAddCommand(*app, [](ToolHost&, int entry) -> std::uint8_t {
+      EXPECT_EQ(entry, 1);
+      return tui::cmOK;
+    });
+    TrackModel expected = saved;
+    AppendBootEntry(expected, 0, EntryForRegion(kTenCylinders, {0, 9}), kNewEntryName);
+    EXPECT_EQ(track.CurrentMbr, expected.CurrentMbr);
+    EXPECT_EQ(track.Program, expected.Program);
+    EXPECT_EQ(MenuEntryCount(track.Program), 1);
+    EXPECT_EQ(Items(app->PrimaryList),
+              std::vector<std::string>{PrimaryTableItemText(expected.CurrentMbr, expected.Program, 1)});
+  });
   RunToExit();
 }
 
