@@ -5,7 +5,8 @@
 namespace torvik {
 
 InstallationWriteResult WriteInstallation(SectorDevice& device, const MbrSector& mbr,
-                                          const ProgramSectors& program) {
+                                          const ProgramSectors& program,
+                                          const ProgramSectors& previous) {
   constexpr std::uint8_t kHead = 0;
   constexpr std::uint8_t kCylinderByte = 0;
   InstallationWriteResult result;
@@ -15,6 +16,10 @@ InstallationWriteResult WriteInstallation(SectorDevice& device, const MbrSector&
   result.MbrWritten = true;
   result.MbrStatus =
       WriteSectors(device, kBootDrive, kHead, kCylinderByte, kMbrSectorNumber, 1, mbr);
+  if (result.MbrStatus == 0) return result;
+  result.Restored = true;
+  result.RestoreStatus = WriteSectors(device, kBootDrive, kHead, kCylinderByte,
+                                      kProgramFirstSector, kProgramSectorCount, previous);
   return result;
 }
 

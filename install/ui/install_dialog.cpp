@@ -208,13 +208,19 @@ void InstallDialog::Activate(const MbrSector& mbr, const ProgramSectors& program
     return;
   }
   TrackModel& track = host_.Track();
-  const InstallationWriteResult result = WriteInstallation(host_.Disk(), mbr, program);
+  const InstallationWriteResult result =
+      WriteInstallation(host_.Disk(), mbr, program, track.ProgramOnDisk);
   if (result.ProgramStatus != 0) {
     ErrorBox(WriteFailureText(kProgramFirstSector, kProgramSectorCount, result.ProgramStatus) +
              ". Sector 1 was not written: the old master boot record stays in force.");
-  } else if (result.MbrStatus != 0) {
+  } else if (result.MbrStatus != 0 && result.RestoreStatus == 0) {
     ErrorBox(WriteFailureText(kMbrSectorNumber, 1, result.MbrStatus) +
-             ". The old master boot record stays in force.");
+             ". Sectors 2 to 4 were put back as they were: the old master boot record stays "
+             "in force.");
+  } else if (result.MbrStatus != 0) {
+    ErrorBox(WriteFailureText(kMbrSectorNumber, 1, result.MbrStatus) + ". " +
+             WriteFailureText(kProgramFirstSector, kProgramSectorCount, result.RestoreStatus) +
+             " when putting them back: they hold the new boot menu beside the old sector 1.");
   } else {
     track.CurrentMbr = mbr;
     track.Program = program;

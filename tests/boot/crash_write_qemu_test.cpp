@@ -222,12 +222,13 @@ TEST(CrashAtEveryWrite, InstallationAndDeinstallationBootTheOldOrTheNewState) {
   const Image plain = PlainDemo();
   const Image installed = InstalledDemo();
   MbrSector mbr, saved;
-  ProgramSectors program;
+  ProgramSectors program, previous;
+  std::copy_n(plain.begin() + kSectorSize, kProgramSize, previous.begin());
   std::copy_n(installed.begin(), kSectorSize, mbr.begin());
   std::copy_n(installed.begin() + kSectorSize, kProgramSize, program.begin());
   std::copy_n(plain.begin(), kSectorSize, saved.begin());
   ExpectEveryCrashBootsBeforeOrAfter({
-      {"installation", plain, [=](SectorDevice& d) { WriteInstallation(d, mbr, program); }},
+      {"installation", plain, [=](SectorDevice& d) { WriteInstallation(d, mbr, program, previous); }},
       {"deinstallation", installed, [=](SectorDevice& d) { DeinstallTrack(d, saved); }},
   });
 }

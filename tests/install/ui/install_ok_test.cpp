@@ -207,7 +207,7 @@ TEST_F(InstallDialogTest, AFailedWriteIsReportedAndTheCloseShowsWhatTheDiskHolds
   const FailureCase cases[] = {
       {"sectors 2 to 4", kProgramFirstSector, "Writing sectors 2 to 4 failed:", false,
        false},
-      {"sector 1", kMbrSectorNumber, "Writing sector 1 failed:", true, true},
+      {"sector 1", kMbrSectorNumber, "Writing sector 1 failed:", false, false},
   };
   for (const FailureCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -252,8 +252,9 @@ TEST_F(InstallDialogTest, AFailedWriteIsReportedAndTheCloseShowsWhatTheDiskHolds
     const std::vector<std::uint8_t> expectedWrites =
         c.failingSector == kProgramFirstSector
             ? std::vector<std::uint8_t>{kProgramFirstSector}
-            : std::vector<std::uint8_t>{kProgramFirstSector, kMbrSectorNumber};
-    EXPECT_EQ(writes, expectedWrites) << "nothing follows a failed write of the program";
+            : std::vector<std::uint8_t>{kProgramFirstSector, kMbrSectorNumber, kProgramFirstSector};
+    EXPECT_EQ(writes, expectedWrites)
+        << "nothing follows a failed write of the program; a failed sector 1 puts it back";
     EXPECT_EQ(tool.Installed(), c.installedAfter);
   }
 }
