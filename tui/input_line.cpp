@@ -34,9 +34,12 @@ void InputLine::CurrentChanged(bool isCurrent) {
 }
 
 void InputLine::KeepCursorVisible() {
+  // The cursor may stand in the column after the shown text, where the
+  // right arrow goes: a text as wide as the field then shows whole, with the
+  // cursor behind it (two digits in a four-column field).
   const int shown = Shown();
   if (cursor_ < first_) first_ = cursor_;
-  if (cursor_ >= first_ + shown) first_ = cursor_ - shown + 1;
+  if (cursor_ > first_ + shown) first_ = cursor_ - shown;
   first_ = std::max(0, first_);
 }
 

@@ -253,11 +253,12 @@ TEST(InputLineEditing, TypedCp437CharactersArriveAndTheFieldScrolls) {
   });
   app.ExecView(d);
   EXPECT_EQ(line->Text(), "abcdefg\x84");
-  // Scrolled so that the cursor cell after the text is in view; the arrow
-  // tells of the text beyond the left edge.
-  EXPECT_EQ(shown, "\u25c4fg\u00e4  ");
+  // Scrolled so that the last four characters show, with the cursor in the
+  // cell after them (the right arrow's column); the left arrow tells of the
+  // text beyond the left edge.
+  EXPECT_EQ(shown, "\u25c4efg\u00e4 ");
   EXPECT_TRUE(cursor.visible);
-  EXPECT_EQ(cursor.x, 2 + 4);
+  EXPECT_EQ(cursor.x, 2 + 5);
   EXPECT_EQ(cursor.y, 3);
 }
 

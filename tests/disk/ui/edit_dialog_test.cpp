@@ -129,6 +129,50 @@ TEST_F(EditDialogTest, ControlsStandAtTheirBoundsInTabOrderWithTheGeometrysLimit
   EXPECT_TRUE(Run());
 }
 
+TEST_F(EditDialogTest, PositionFieldsShowTheirWidestValuesWhole) {
+  Install(kThree);
+  Entry entry{};
+  entry[kEntryStartHead] = 15;
+  entry[kEntryStartSector] = 0xBF;  // cylinder bits 8 and 9 = 2, sector 63
+  entry[kEntryStartCylinder] = 0x64;  // cylinder 612
+  entry[kEntryEndHead] = 15;
+  entry[kEntryEndSector] = 0xBF;
+  entry[kEntryEndCylinder] = 0x65;  // cylinder 613
+  entry[kEntryType] = 0x06;
+  SetEntry(1, entry);
+  Start();
+  OpenEdit(1);
+  struct Field {
+    tui::Rect bounds;
+    const char* text;
+  };
+  // A field draws its text from its second column; the first and the last
+  // column hold the arrows of a text that is wider than the field.
+  const Field fields[] = {
+      {{38, 5, 44, 6}, "612"}, {{38, 6, 43, 7}, "15"}, {{38, 7, 42, 8}, "63"},
+      {{38, 9, 44, 10}, "613"}, {{38, 10, 43, 11}, "15"}, {{38, 11, 42, 12}, "63"},
+  };
+  const auto check = [&](const char* when) {
+    for (const Field& f : fields) {
+      SCOPED_TRACE(::testing::Message() << when << ", field at " << f.bounds.left << ","
+                                        << f.bounds.top << " holding " << f.text);
+      std::string expected = " " + std::string(f.text);
+      expected.resize(static_cast<std::size_t>(f.bounds.Width()), ' ');
+      EXPECT_EQ(terminal.TextAt(kDialogX + f.bounds.left, kDialogY + f.bounds.top,
+                                f.bounds.Width()),
+                expected);
+    }
+  };
+  terminal.Then([&] { check("as the dialog opens"); });
+  // Each field in turn gets the focus, which selects its whole text.
+  for (int i = 0; i < 6; ++i) terminal.Then([&] { terminal.PushKey(tui::Key::Tab); });
+  terminal.Then([&] {
+    check("after each field had the focus");
+    terminal.PushKey(tui::Key::Esc).PushAlt('x');
+  });
+  EXPECT_TRUE(Run());
+}
+
 TEST_F(EditDialogTest, LoadsTheEntryItsNameAndTheOtherTypesText) {
   Install({{0x06, 2000, "  two blanks first"}, {0x05, 4000, "Extended"}});
   Entry entry{};

@@ -15,6 +15,7 @@
 #include "install/saved_boot_sector.h"
 #include "tests/install/ui/install_dialog_fixture.h"
 #include "tui/commands.h"
+#include "tui/history_store.h"
 
 namespace torvik::testing {
 namespace {
@@ -50,6 +51,7 @@ TEST_F(InstallDialogTest, TheSavedBootSectorIsWrittenOnlyWhenChosenAndTheQuestio
   for (const FileChoice choice :
        {FileChoice::BoxCleared, FileChoice::Cancelled, FileChoice::Written, FileChoice::Unwritable}) {
     SCOPED_TRACE(static_cast<int>(choice));
+    tui::HistoryClearAll();
     TempFolder folder;
     const fs::path target = folder.path / kSavedBootSectorName;
     MemoryDevice plain{kSmallDisk};
@@ -99,7 +101,11 @@ TEST_F(InstallDialogTest, TheSavedBootSectorIsWrittenOnlyWhenChosenAndTheQuestio
     EXPECT_FALSE(tool.Terminating());
     EXPECT_EQ(std::vector<std::uint8_t>(plain.Bytes().begin(), plain.Bytes().end()), before)
         << "No writes nothing to the disk";
+    // The name taken goes into the history list that deinstallation offers.
+    EXPECT_EQ(tui::HistoryEntries(kBootSectorHistoryId).empty(), choice != FileChoice::Written &&
+                                                                     choice != FileChoice::Unwritable);
     if (choice == FileChoice::Written) {
+      EXPECT_EQ(tui::HistoryEntries(kBootSectorHistoryId), std::vector<std::string>{target.string()});
       EXPECT_EQ(FileBytes(target), Sectors(before, 1, 1)) << "the file holds sector 1 as it was";
       EXPECT_EQ(std::distance(fs::directory_iterator(folder.path), {}), 1);
     }
