@@ -4,6 +4,24 @@
 
 namespace torvik {
 
+namespace {
+
+std::string NeverReadText(std::uint8_t firstSector, std::uint8_t count,
+                          std::string_view consequence) {
+  std::string range = SectorRangeText(firstSector, count);
+  range[0] = static_cast<char>(range[0] - 'a' + 'A');
+  return range + (count <= 1 ? " was" : " were") + " never read from the disk, so " +
+         std::string(consequence);
+}
+
+std::string LastReadFailedText(std::uint8_t firstSector, std::uint8_t count,
+                               std::string_view consequence) {
+  return "The last read of " + SectorRangeText(firstSector, count) + " failed, so " +
+         std::string(consequence);
+}
+
+}  // namespace
+
 std::string SectorRangeText(std::uint8_t firstSector, std::uint8_t count) {
   if (count <= 1) return "sector " + std::to_string(firstSector);
   return "sectors " + std::to_string(firstSector) + " to " +
@@ -22,18 +40,6 @@ std::string ClearFailureText(std::uint8_t sector, std::uint8_t status) {
   return "Clearing " + SectorRangeText(sector, 1) + " failed: " + StatusText(status);
 }
 
-std::string NeverReadText(std::uint8_t firstSector, std::uint8_t count) {
-  return NeverReadText(firstSector, count, "nothing was saved.");
-}
-
-std::string NeverReadText(std::uint8_t firstSector, std::uint8_t count,
-                          std::string_view consequence) {
-  std::string range = SectorRangeText(firstSector, count);
-  range[0] = static_cast<char>(range[0] - 'a' + 'A');
-  return range + (count <= 1 ? " was" : " were") + " never read from the disk, so " +
-         std::string(consequence);
-}
-
 std::vector<std::string> ReadFailureTexts(const TrackReadResult& result) {
   std::vector<std::string> texts;
   if (result.MbrStatus != 0) {
@@ -43,16 +49,6 @@ std::vector<std::string> ReadFailureTexts(const TrackReadResult& result) {
     texts.push_back(ReadFailureText(kProgramFirstSector, kProgramSectorCount, result.ProgramStatus));
   }
   return texts;
-}
-
-std::string LastReadFailedText(std::uint8_t firstSector, std::uint8_t count) {
-  return LastReadFailedText(firstSector, count, "nothing was saved.");
-}
-
-std::string LastReadFailedText(std::uint8_t firstSector, std::uint8_t count,
-                               std::string_view consequence) {
-  return "The last read of " + SectorRangeText(firstSector, count) + " failed, so " +
-         std::string(consequence);
 }
 
 std::string UnreadTrackText(const std::optional<TrackReadResult>& lastRead,
