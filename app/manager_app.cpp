@@ -21,9 +21,6 @@
 
 namespace torvik {
 
-const tui::CommandSet StartupDisabled =
-    CommandStatesAt(CommandMoment::StartupNotInstalled, true).disable;
-
 ManagerApp::ManagerApp(tui::Terminal& terminal, SectorDevice& disk, TrackModel& track,
                        DiskGeometry& geometry, StartupOptions options)
     : tui::Application(terminal, tui::ApplicationHooks{.menuBar = MakeTopLine, .statusLine = {}}),

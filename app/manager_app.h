@@ -10,14 +10,9 @@
 #include "disk/bios_disk.h"
 #include "install/track_model.h"
 #include "tui/application.h"
-#include "tui/command_set.h"
 #include "tui/list_box.h"
 
 namespace torvik {
-
-// Commands that need an installed boot manager; disabled at start-up
-// without one.
-extern const tui::CommandSet StartupDisabled;
 
 struct StartupOptions {
   // The disk could only be opened for reading: every write will fail, and
