@@ -153,7 +153,9 @@ void ManagerApp::Remove() {
 void ManagerApp::Save() {
   const TrackSaveResult result = SaveTrack(disk_, track_);
   if (result.Refused()) {
-    ReportSaveRefusal(result);
+    // Nothing was written: no read of the track yet, or the last one failed.
+    tui::MessageBox(UnreadTrackText(track_.LastRead, "nothing was saved."),
+                    tui::mfError | tui::mfOKButton);
     return;
   }
   // The transfer that failed first is the one that stopped the other.
@@ -183,11 +185,6 @@ void ManagerApp::Reload() {
   RefillList(*BootList, BootTableItems(track_.CurrentMbr));
   RefillList(*PrimaryList, PrimaryTableItems(track_.CurrentMbr, track_.Program));
   ApplyCommandStates(*this, CommandMoment::Reloaded, PrimaryEmpty());
-}
-
-void ManagerApp::ReportSaveRefusal(const TrackSaveResult& /*result*/) {
-  tui::MessageBox(UnreadTrackText(track_.LastRead, "nothing was saved."),
-                  tui::mfError | tui::mfOKButton);
 }
 
 }  // namespace torvik

@@ -71,9 +71,6 @@ class ManagerApp : public tui::Application, public ToolHost {
   void Remove();
   void Save();
   void Reload();
-  // The error box of a Save that wrote nothing: no read yet, or the last
-  // one failed.
-  void ReportSaveRefusal(const TrackSaveResult& result);
   // The notices of a disk that cannot be written.
   void ReportReadOnly();
 
