@@ -117,8 +117,7 @@ std::uint16_t ManagerApp::ExecDialogData(std::unique_ptr<tui::Dialog> dialog,
 }
 
 bool ManagerApp::PrimaryEmpty() const {
-  return PrimaryList == nullptr || PrimaryList->List() == nullptr ||
-         PrimaryList->List()->Count() == 0;
+  return PrimaryList == nullptr || ItemCount(*PrimaryList) == 0;
 }
 
 void ManagerApp::Beep() {
