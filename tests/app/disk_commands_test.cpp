@@ -18,6 +18,7 @@
 #include "install/menu_lines.h"
 #include "install/track_model.h"
 #include "install/ui/add_command.h"
+#include "tests/app/list_items.h"
 #include "tests/app/placed_track.h"
 #include "tests/install/partition_map_fixture.h"
 #include "tui/commands.h"
@@ -27,18 +28,12 @@ namespace torvik {
 namespace {
 
 using testing::Cylinders;
+using testing::Items;
 using testing::kTenCylinders;
 using testing::PlacedEntry;
 using testing::WritePlacedTrack;
 
 constexpr int kPrimaryLabelX = 3, kPrimaryLabelY = 2;
-
-std::vector<std::string> Items(const tui::ListBox* list) {
-  std::vector<std::string> items;
-  if (list == nullptr || list->List() == nullptr) return items;
-  for (std::size_t i = 0; i < list->List()->Count(); ++i) items.push_back(list->List()->At(i));
-  return items;
-}
 
 // Three entries in cylinders 1-2, 3 and 6, an extended partition in 8-9:
 // the largest free region is cylinders 4-5.

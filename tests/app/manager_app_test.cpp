@@ -10,6 +10,7 @@
 
 #include "app/commands.h"
 #include "disk/fault_device.h"
+#include "tests/app/list_items.h"
 #include "tests/app/track_fixture.h"
 #include "tui/button.h"
 #include "tui/commands.h"
@@ -20,6 +21,7 @@ namespace torvik {
 namespace {
 
 using testing::FixtureEntry;
+using testing::Items;
 using testing::kSmallDisk;
 using testing::WriteInstalledTrack;
 using testing::WritePlainTrack;
@@ -32,13 +34,6 @@ constexpr int kInstallOldListX = 4, kInstallOldListY = 9;
 
 constexpr tui::Command kToolCommands[] = {cmAdd,    cmEdit,      cmRemove,  cmReload, cmSave,
                                           cmDummy,  cmInstall,   cmDeinstall, cmOverview};
-
-std::vector<std::string> Items(const tui::ListBox* list) {
-  std::vector<std::string> items;
-  if (list == nullptr || list->List() == nullptr) return items;
-  for (std::size_t i = 0; i < list->List()->Count(); ++i) items.push_back(list->List()->At(i));
-  return items;
-}
 
 class ManagerAppTest : public ::testing::Test {
  protected:

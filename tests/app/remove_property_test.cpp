@@ -9,6 +9,7 @@
 
 #include "app/manager_app.h"
 #include "disk/memory_device.h"
+#include "tests/app/list_items.h"
 #include "tests/app/track_fixture.h"
 #include "tests/install/random_track.h"
 #include "tui/terminal/headless_terminal.h"
@@ -16,16 +17,10 @@
 namespace torvik {
 namespace {
 
+using testing::Items;
+
 // The "Primary partitiontable" label: a click focuses its list.
 constexpr int kPrimaryLabelX = 3, kPrimaryLabelY = 2;
-
-std::vector<std::string> Items(const tui::ListBox* list) {
-  std::vector<std::string> items;
-  for (std::size_t i = 0; list->List() && i < list->List()->Count(); ++i) {
-    items.push_back(list->List()->At(i));
-  }
-  return items;
-}
 
 TEST(RemoveProperty, RemoveThenSaveKeepsEveryOtherEntryOnTheDisk) {
   constexpr int kCases = 2000;
