@@ -86,38 +86,35 @@ std::string RecordLine(const ListedRecord& r, bool withName) {
   return line + PadRight(r.TypeName, kTypeNameWidth) + " " + r.Name;
 }
 
+// A member whose value is an integer.
+void NumberMember(JsonWriter& json, const char* key, std::int64_t value) {
+  json.Key(key);
+  json.Number(value);
+}
+
 void WriteAddress(JsonWriter& json, const char* key, const ListedAddress& a) {
   json.Key(key);
   json.BeginObject();
-  json.Key("cylinder");
-  json.Number(a.Cylinder);
-  json.Key("head");
-  json.Number(a.Head);
-  json.Key("sector");
-  json.Number(a.Sector);
+  NumberMember(json, "cylinder", a.Cylinder);
+  NumberMember(json, "head", a.Head);
+  NumberMember(json, "sector", a.Sector);
   json.EndObject();
 }
 
 void WriteRecord(JsonWriter& json, const char* numberKey, const ListedRecord& r, bool isEntry) {
   json.BeginObject();
-  json.Key(numberKey);
-  json.Number(r.Number);
-  json.Key("boot_flag");
-  json.Number(r.BootFlag);
+  NumberMember(json, numberKey, r.Number);
+  NumberMember(json, "boot_flag", r.BootFlag);
   json.Key("active");
   json.Bool(r.BootFlag == kActiveFlag);
-  json.Key("type");
-  json.Number(r.Type);
+  NumberMember(json, "type", r.Type);
   json.Key("type_name");
   json.String(r.TypeName);
   WriteAddress(json, "start", r.First);
   WriteAddress(json, "end", r.Last);
-  json.Key("start_sector");
-  json.Number(r.FirstSector);
-  json.Key("sectors");
-  json.Number(r.SectorCount);
-  json.Key("size_kb");
-  json.Number(r.SizeKb);
+  NumberMember(json, "start_sector", r.FirstSector);
+  NumberMember(json, "sectors", r.SectorCount);
+  NumberMember(json, "size_kb", r.SizeKb);
   if (isEntry) {
     json.Key("name");
     json.String(r.Name);
@@ -186,18 +183,14 @@ std::string ListingJson(const DiskListing& listing, const std::string& disk) {
   json.BeginObject();
   json.Key("format");
   json.String("torvik-list");
-  json.Key("version");
-  json.Number(1);
+  NumberMember(json, "version", 1);
   json.Key("disk");
   json.String(disk);
   json.Key("geometry");
   json.BeginObject();
-  json.Key("cylinders");
-  json.Number(listing.Geometry.MaxCylinder + 1);
-  json.Key("heads");
-  json.Number(listing.Geometry.MaxHead + 1);
-  json.Key("sectors");
-  json.Number(listing.Geometry.MaxSector);
+  NumberMember(json, "cylinders", listing.Geometry.MaxCylinder + 1);
+  NumberMember(json, "heads", listing.Geometry.MaxHead + 1);
+  NumberMember(json, "sectors", listing.Geometry.MaxSector);
   json.EndObject();
   json.Key("installed");
   json.Bool(listing.Installed);
