@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/json_writer.h"
+#include "app/overview_texts.h"
 #include "app/table_texts.h"
 #include "disk/partition_types.h"
 #include "install/last_boot_copy.h"
@@ -36,7 +37,7 @@ ListedRecord DecodeRecord(std::span<const std::uint8_t, kPartitionEntrySize> ent
 }
 
 std::string AddressText(const ListedAddress& a) {
-  return std::to_string(a.Cylinder) + "/" + std::to_string(a.Head) + "/" + std::to_string(a.Sector);
+  return ChsText({.cylinder = a.Cylinder, .head = a.Head, .sector = a.Sector});
 }
 
 std::string PadLeft(std::string text, std::size_t width) {
