@@ -11,6 +11,7 @@
 #include "app/commands.h"
 #include "app/manager_app.h"
 #include "disk/fault_device.h"
+#include "tests/app/headless_app_fixture.h"
 #include "tests/app/track_fixture.h"
 #include "tui/button.h"
 #include "tui/commands.h"
@@ -28,19 +29,7 @@ using testing::kSmallDisk;
 using testing::WriteInstalledTrack;
 using testing::WritePlainTrack;
 
-class MainWindowTest : public ::testing::Test {
- protected:
-  void Start() { app = std::make_unique<ManagerApp>(terminal, disk, track, geometry); }
-  bool Run() {
-    app->Run();
-    return !app->Terminating();
-  }
-  MemoryDevice disk{kSmallDisk};
-  tui::HeadlessTerminal terminal;
-  TrackModel track;
-  DiskGeometry geometry;
-  std::unique_ptr<ManagerApp> app;
-};
+using MainWindowTest = testing::HeadlessAppTest;
 
 const std::vector<FixtureEntry> kTwoEntries = {{0x06, 2000, "MS-DOS 6.22"},
                                                {0x07, 4000, "Windows NT"}};

@@ -10,6 +10,7 @@
 
 #include "app/commands.h"
 #include "disk/fault_device.h"
+#include "tests/app/headless_app_fixture.h"
 #include "tests/app/list_items.h"
 #include "tests/app/track_fixture.h"
 #include "tui/button.h"
@@ -35,30 +36,12 @@ constexpr int kInstallOldListX = 4, kInstallOldListY = 9;
 constexpr tui::Command kToolCommands[] = {cmAdd,    cmEdit,      cmRemove,  cmReload, cmSave,
                                           cmDummy,  cmInstall,   cmDeinstall, cmOverview};
 
-class ManagerAppTest : public ::testing::Test {
+class ManagerAppTest : public testing::HeadlessAppTest {
  protected:
-  void Start(StartupOptions options = {}) {
-    app = std::make_unique<ManagerApp>(terminal, faults, track, geometry, options);
-  }
-  // Runs until the steps end; true when the tool ended through its quit
-  // command rather than by running out of input.
-  bool Run() {
-    app->Run();
-    return !app->Terminating();
-  }
-  bool Shows(std::string_view text) const { return terminal.Find(text).has_value(); }
-  std::vector<std::uint8_t> Image() { return {disk.Bytes().begin(), disk.Bytes().end()}; }
   void FocusPrimaryEntry(int k) {
     terminal.PushClick(kPrimaryLabelX, kPrimaryLabelY);
     for (int i = 1; i < k; ++i) terminal.PushKey(tui::Key::Down);
   }
-
-  MemoryDevice disk{kSmallDisk};
-  FaultInjectingDevice faults{disk};
-  tui::HeadlessTerminal terminal;
-  TrackModel track;
-  DiskGeometry geometry;
-  std::unique_ptr<ManagerApp> app;
 };
 
 const std::vector<FixtureEntry> kThreeEntries = {
