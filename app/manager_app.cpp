@@ -37,8 +37,7 @@ void ManagerApp::Run() {
   MainWindowParts parts = BuildMainWindow();
   PrimaryList = parts.primaryList;
   BootList = parts.bootList;
-  if (track_.Installed) RefillList(*PrimaryList, PrimaryTableItems(track_.CurrentMbr, track_.Program));
-  RefillList(*BootList, BootTableItems(track_.CurrentMbr));
+  RefillTableLists(*BootList, *PrimaryList, track_);
   MainWindow = Desktop().Insert(std::move(parts.window));
 
   if (!track_.Installed) ApplyCommandStates(*this, CommandMoment::StartupNotInstalled, true);

@@ -28,4 +28,10 @@ void RefillList(tui::ListBox& list, std::unique_ptr<tui::StringCollection> items
   list.NewList(std::move(items));
 }
 
+void RefillTableLists(tui::ListBox& boot, tui::ListBox& primary, const TrackModel& track) {
+  RefillList(boot, BootTableItems(track.CurrentMbr));
+  RefillList(primary,
+             track.Installed ? PrimaryTableItems(track.CurrentMbr, track.Program) : nullptr);
+}
+
 }  // namespace torvik

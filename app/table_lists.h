@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "install/track_layout.h"
+#include "install/track_model.h"
 #include "tui/list_box.h"
 #include "tui/string_collection.h"
 
@@ -26,5 +27,10 @@ void FreeAllStrings(tui::StringCollection& items);
 // Detaches the list's collection, frees it, and hands the list the new one
 // (or none), which focuses its first item.
 void RefillList(tui::ListBox& list, std::unique_ptr<tui::StringCollection> items);
+
+// Both lists from the track's buffers: the "Boottable" always, the
+// "Primary partitiontable" only while the boot manager is installed (no
+// collection otherwise).
+void RefillTableLists(tui::ListBox& boot, tui::ListBox& primary, const TrackModel& track);
 
 }  // namespace torvik

@@ -66,9 +66,7 @@ InstallDialog::~InstallDialog() {
   TrackModel& track = host_.Track();
   const TrackReadResult read = ReadTrack(host_.Disk(), track);
   track.Installed = IsInstalled(track.Program);
-  RefillList(host_.Boot(), BootTableItems(track.CurrentMbr));
-  RefillList(host_.Primary(),
-             track.Installed ? PrimaryTableItems(track.CurrentMbr, track.Program) : nullptr);
+  RefillTableLists(host_.Boot(), host_.Primary(), track);
   ApplyCommandStates(host_.App(), CommandMoment::InstallClosed, IsEmpty(host_.Primary()));
   ShowReadFailures(read);
 }
