@@ -53,7 +53,7 @@ TEST(HostileConditions, FifoIsRefusedWhateverItsMode) {
     SCOPED_TRACE("mode " + std::to_string(mode));
     const TempFolder folder;
     ASSERT_FALSE(folder.path.empty());
-    const std::string fifo = folder.path + "/disk";
+    const std::string fifo = (folder.path / "disk").string();
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     ASSERT_EQ(chmod(fifo.c_str(), mode), 0);
     ASSERT_EQ(chmod(folder.path.c_str(), 0755), 0);
@@ -177,8 +177,8 @@ std::optional<std::vector<std::string>> Latin1Environment(const TempFolder& fold
     freelocale(l);
     return std::vector<std::string>{all};
   }
-  if (RunProcess({"localedef", "-i", "en_US", "-f", "ISO-8859-1", folder.path + "/" + kLatin1}).status == 0) {
-    return std::vector<std::string>{all, "LOCPATH=" + folder.path};
+  if (RunProcess({"localedef", "-i", "en_US", "-f", "ISO-8859-1", (folder.path / kLatin1).string()}).status == 0) {
+    return std::vector<std::string>{all, "LOCPATH=" + folder.path.string()};
   }
   return std::nullopt;
 }

@@ -140,11 +140,6 @@ TEST(TorvikBinary, APartitionIsRefusedAtStartUpWithTheNameOfItsDisk) {
   EXPECT_NE(result.output.find("(" + loop.Path() + ")"), std::string::npos) << result.output;
 }
 
-std::vector<std::uint8_t> ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 TEST(TorvikBinary, RemoveSaveExitChangesExactlyTheBootManagersSectors) {
   // About 1 MiB: 2 cylinders of 16 heads and 63 sectors.
   MemoryDevice disk{DiskGeometry{.MaxCylinder = 1, .MaxHead = 15, .MaxSector = 63}};
