@@ -12,6 +12,7 @@
 
 #include "install/track_layout.h"
 #include "tests/boot/qemu_machine.h"
+#include "tests/e2e/install_through_dialog.h"
 #include "tests/e2e/tmux_session.h"
 #include "tests/temp_folder.h"
 #include "tools/demo_image.h"
@@ -33,20 +34,16 @@ void WriteBytes(const fs::path& path, std::span<const std::uint8_t> bytes) {
 // saved to `savedSector`.
 void InstallBootManager(const fs::path& image, const fs::path& savedSector) {
   TmuxSession session({kBinary, image.string()});
-  ASSERT_TRUE(session.Started());
-  ASSERT_TRUE(session.WaitFor("Alt-X Exit")) << session.Capture();
-  session.SendKeys({"M-i"});
-  ASSERT_TRUE(session.WaitFor("Install Orvale-Bootmanager")) << session.Capture();
-  // The demo's slots: 1 FAT16 (BIGDOS), 2 extended, 3 NTFS.
-  session.SendLiteral(">");  // BIGDOS; the focus goes back to the first item
-  session.SendKeys({"Down"});
-  session.SendLiteral(">");  // NTFS
-  session.SendLiteral("o");
-  ASSERT_TRUE(session.WaitFor("Save Bootsector")) << session.Capture();
-  session.SendLiteral(savedSector.string());
-  session.SendKeys({"Enter"});
-  ASSERT_TRUE(session.WaitFor("Activate Boot-Manager now?")) << session.Capture();
-  session.SendLiteral("y");
+  InstallThroughDialog(
+      session,
+      [&] {
+        // The demo's slots: 1 FAT16 (BIGDOS), 2 extended, 3 NTFS.
+        session.SendLiteral(">");  // BIGDOS; the focus goes back to the first item
+        session.SendKeys({"Down"});
+        session.SendLiteral(">");  // NTFS
+      },
+      savedSector);
+  ASSERT_FALSE(::testing::Test::HasFatalFailure());
   ASSERT_TRUE(session.WaitFor("HPFS/NTFS AS")) << session.Capture();
   session.SendKeys({"M-x"});
   ASSERT_EQ(session.WaitForExit(), std::optional<int>(0)) << session.Capture();

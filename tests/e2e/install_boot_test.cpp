@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/boot/qemu_machine.h"
+#include "tests/e2e/install_through_dialog.h"
 #include "tests/e2e/tmux_session.h"
 #include "tests/temp_folder.h"
 
@@ -31,20 +32,16 @@ TEST(InstallAndBoot, MovedPartitionsAreTheMenuInTheirOrderAndEnterStartsTheChose
 
   {
     TmuxSession session({TORVIK_BINARY, image.string()});
-    ASSERT_TRUE(session.WaitFor("Alt-X Exit")) << session.Capture();
-    session.SendKeys({"M-i"});
-    ASSERT_TRUE(session.WaitFor("Install Orvale-Bootmanager")) << session.Capture();
-    // The demo's slots: 1 FAT16 (BIGDOS), 2 extended, 3 NTFS. NTFS first.
-    session.SendKeys({"Down", "Down"});
-    session.SendLiteral(">");
-    session.SendLiteral(">");  // BIGDOS, now the focused first item
-    session.SendLiteral("o");
-    ASSERT_TRUE(session.WaitFor("Save Bootsector")) << session.Capture();
-    session.SendLiteral(saved.string());
-    session.SendKeys({"Enter"});
-    ASSERT_TRUE(session.WaitFor("Activate Boot-Manager now?")) << session.Capture();
-    session.SendLiteral("y");
-    ASSERT_TRUE(session.WaitForGone("Install Orvale-Bootmanager")) << session.Capture();
+    InstallThroughDialog(
+        session,
+        [&] {
+          // The demo's slots: 1 FAT16 (BIGDOS), 2 extended, 3 NTFS. NTFS first.
+          session.SendKeys({"Down", "Down"});
+          session.SendLiteral(">");
+          session.SendLiteral(">");  // BIGDOS, now the focused first item
+        },
+        saved);
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(session.WaitFor("HPFS/NTFS AS  HPFS/NTFS")) << session.Capture();
     const std::string screen = session.Capture();
     EXPECT_LT(screen.find("HPFS/NTFS AS"), screen.find("BIGDOS AS")) << screen;
