@@ -16,6 +16,7 @@
 #include "tests/e2e/pty_session.h"
 #include "tests/e2e/temp_image.h"
 #include "tests/e2e/tmux_session.h"
+#include "tui/terminal/ncurses_looks.h"
 
 namespace torvik::e2e {
 namespace {
@@ -112,15 +113,13 @@ TEST(HostileConditions, TwentyFourRowsShowAllButTheStatusLine) {
 // leave; Alt-X leaves with 0 and Ctrl-C with 130, also from a dialog that
 // was open when the terminal shrank.
 TEST(HostileConditions, NoticeOfATooSmallTerminalCanBeLeft) {
+  // The longest wording and the shortest; their texts are tested beside
+  // the function that words them.
   struct Case {
     int width;
     int height;
-    std::string notice;
   };
-  const Case cases[] = {
-      {80, 23, "Torvik needs a terminal of at least 80 x 24; this one is 80 x 23. Press Alt-X to quit."},
-      {10, 5, "Needs 80x24, has 10x5. Alt-X quits."},
-  };
+  const Case cases[] = {{80, 23}, {10, 5}};
   for (const Case& c : cases) {
     for (const std::string key : {"M-x", "C-c"}) {
       SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + ", " + key);
@@ -128,7 +127,7 @@ TEST(HostileConditions, NoticeOfATooSmallTerminalCanBeLeft) {
       TmuxSession session({kBinary, image.path}, c.width, c.height);
       ASSERT_TRUE(session.Started());
       ASSERT_TRUE(session.WaitFor("Alt-X")) << session.Capture();
-      EXPECT_EQ(Joined(session.Capture()), c.notice);
+      EXPECT_EQ(Joined(session.Capture()), tui::ncurses_detail::SmallTerminalNotice(c.width, c.height));
       session.SendKeys({key});
       EXPECT_EQ(session.WaitForExit(), std::optional<int>(key == "M-x" ? 0 : 130)) << session.Capture();
     }
