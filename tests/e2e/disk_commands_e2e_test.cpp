@@ -11,6 +11,7 @@
 #include "install/dummy_entry.h"
 #include "tests/app/placed_track.h"
 #include "tests/disk/temp_image.h"
+#include "tests/e2e/binary_steps.h"
 #include "tests/e2e/tmux_session.h"
 
 namespace torvik::e2e {
@@ -62,8 +63,7 @@ TEST(DiskCommandsBinary, DummySaveWritesTheDummySlotAndNothingElse) {
   ASSERT_TRUE(session.WaitFor("Linux")) << session.Capture();
   session.SendKeys({"M-d"});
   ASSERT_TRUE(session.WaitFor("DUMMY")) << session.Capture();
-  session.SendKeys({"M-s", "M-x"});
-  ASSERT_EQ(session.WaitForExit(), std::optional<int>(0)) << session.Capture();
+  ASSERT_NO_FATAL_FAILURE(SaveAndExit(session));
 
   MbrSector mbr;
   std::copy_n(before.begin(), 512, mbr.begin());
@@ -99,8 +99,7 @@ TEST(DiskCommandsBinary, OverviewShowsTheDiskAndSaveAfterItWritesTheSameBytes) {
   }
   session.SendKeys({"Escape"});
   ASSERT_TRUE(session.WaitForGone("sectors per track")) << session.Capture();
-  session.SendKeys({"M-s", "M-x"});
-  ASSERT_EQ(session.WaitForExit(), std::optional<int>(0)) << session.Capture();
+  ASSERT_NO_FATAL_FAILURE(SaveAndExit(session));
   EXPECT_TRUE(image.Bytes() == before) << "Overview changes nothing that Save could write";
 }
 
@@ -117,8 +116,7 @@ TEST(DiskCommandsBinary, AddWithOkInTheEditDialogAppendsTheEntryInTheFreeRegion)
   session.SendKeys({"M-o"});
   ASSERT_TRUE(session.WaitForGone("Edit Partitition")) << session.Capture();
   ASSERT_TRUE(session.WaitFor("New partition")) << session.Capture();
-  session.SendKeys({"M-s", "M-x"});
-  ASSERT_EQ(session.WaitForExit(), std::optional<int>(0)) << session.Capture();
+  ASSERT_NO_FATAL_FAILURE(SaveAndExit(session));
 
   TrackModel expected;
   std::copy_n(before.begin(), 512, expected.CurrentMbr.begin());

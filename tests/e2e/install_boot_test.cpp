@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "tests/boot/qemu_machine.h"
-#include "tests/e2e/install_through_dialog.h"
+#include "tests/e2e/binary_steps.h"
 #include "tests/e2e/tmux_session.h"
 #include "tests/temp_folder.h"
 

@@ -13,6 +13,7 @@
 #include "tests/e2e/temp_image.h"
 #include "tests/disk/loop_device.h"
 #include "tests/disk/temp_image.h"
+#include "tests/e2e/binary_steps.h"
 #include "tests/e2e/tmux_session.h"
 
 namespace torvik::e2e {
@@ -159,8 +160,7 @@ TEST(TorvikBinary, RemoveSaveExitChangesExactlyTheBootManagersSectors) {
   ASSERT_TRUE(session.WaitFor("Are you sure to remove partition?")) << session.Capture();
   session.SendKeys({"y"});
   ASSERT_TRUE(session.WaitForGone("Windows NT")) << session.Capture();
-  session.SendKeys({"M-s", "M-x"});
-  ASSERT_EQ(session.WaitForExit(), std::optional<int>(0)) << session.Capture();
+  ASSERT_NO_FATAL_FAILURE(SaveAndExit(session));
 
   TrackModel expected;
   std::copy_n(before.begin(), 512, expected.CurrentMbr.begin());
@@ -213,8 +213,7 @@ TEST(TorvikBinary, EditNewBoundsAndANameWithUmlautThenSaveWritesThemInCp437) {
   session.SendKeys({"M-o"});
   ASSERT_TRUE(session.WaitForGone("Edit Partitition")) << session.Capture();
   ASSERT_TRUE(session.WaitFor(" Test")) << session.Capture();
-  session.SendKeys({"M-s", "M-x"});
-  ASSERT_EQ(session.WaitForExit(), std::optional<int>(0)) << session.Capture();
+  ASSERT_NO_FATAL_FAILURE(SaveAndExit(session));
 
   const std::vector<std::uint8_t> after = ReadFile(image.path);
   ASSERT_EQ(after.size(), before.size());

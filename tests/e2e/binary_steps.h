@@ -1,11 +1,12 @@
 #pragma once
-// The binary's own install dialog, driven in tmux: the steps that every
-// end-to-end test of an installation goes through.
+// Steps of the real binary in tmux that several end-to-end tests go
+// through. Check HasFatalFailure() after each.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 #include "tests/e2e/tmux_session.h"
 
@@ -13,8 +14,7 @@ namespace torvik::e2e {
 
 // Opens the install dialog from the main window, lets `chooseEntries` pick
 // the entries, presses Ok, saves the old sector 1 to `savedSector` and
-// activates the boot manager; returns once the dialog has closed. Check
-// HasFatalFailure() after it.
+// activates the boot manager; returns once the dialog has closed.
 inline void InstallThroughDialog(TmuxSession& session, const std::function<void()>& chooseEntries,
                                  const std::filesystem::path& savedSector) {
   ASSERT_TRUE(session.Started());
@@ -29,6 +29,12 @@ inline void InstallThroughDialog(TmuxSession& session, const std::function<void(
   ASSERT_TRUE(session.WaitFor("Activate Boot-Manager now?")) << session.Capture();
   session.SendLiteral("y");
   ASSERT_TRUE(session.WaitForGone("Install Orvale-Bootmanager")) << session.Capture();
+}
+
+// Save, then Alt-X: the program writes the track and ends with 0.
+inline void SaveAndExit(TmuxSession& session) {
+  session.SendKeys({"M-s", "M-x"});
+  ASSERT_EQ(session.WaitForExit(), std::optional<int>(0)) << session.Capture();
 }
 
 }  // namespace torvik::e2e
