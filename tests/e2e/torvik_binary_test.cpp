@@ -15,6 +15,7 @@
 #include "tests/disk/temp_image.h"
 #include "tests/e2e/binary_steps.h"
 #include "tests/e2e/tmux_session.h"
+#include "tests/e2e/track_change.h"
 
 namespace torvik::e2e {
 namespace {
@@ -162,13 +163,8 @@ TEST(TorvikBinary, RemoveSaveExitChangesExactlyTheBootManagersSectors) {
   ASSERT_TRUE(session.WaitForGone("Windows NT")) << session.Capture();
   ASSERT_NO_FATAL_FAILURE(SaveAndExit(session));
 
-  TrackModel expected;
-  std::copy_n(before.begin(), 512, expected.CurrentMbr.begin());
-  std::copy_n(before.begin() + 512, 1536, expected.Program.begin());
-  RemoveBootEntry(expected, 2, 3);
-  std::vector<std::uint8_t> wanted = before;
-  std::ranges::copy(expected.CurrentMbr, wanted.begin());
-  std::ranges::copy(expected.Program, wanted.begin() + 512);
+  const std::vector<std::uint8_t> wanted =
+      WithTrackChanged(before, [](TrackModel& track) { RemoveBootEntry(track, 2, 3); });
   const std::vector<std::uint8_t> after = ReadFile(path);
   ASSERT_EQ(after.size(), wanted.size());
   EXPECT_TRUE(after == wanted) << "only the removed entry and its menu line may change";
