@@ -7,8 +7,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <span>
 
 #include "install/track_layout.h"
 #include "tests/boot/qemu_machine.h"
@@ -23,11 +21,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kBinary = TORVIK_BINARY;
-
-void WriteBytes(const fs::path& path, std::span<const std::uint8_t> bytes) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
 
 // The set-up: the binary's own install dialog puts the boot manager on the
 // image, with the two bootable partitions as entries and the old sector 1
@@ -68,7 +61,7 @@ TEST(TorvikDeinstall, FromTheSavedFileTheDemoDiskIsWhatItWasAndBootsAsBefore) {
   ASSERT_FALSE(folder.path.empty());
   const fs::path image = folder.path / "demo.img";
   const std::vector<std::uint8_t> original = BuildDemoImage();
-  WriteBytes(image, original);
+  testing::WriteFile(image, original);
 
   bool spoke = false;
   const test::TextScreen bootedBefore = BootUntilItSpeaks(image, std::string(kDemoMbrMessage), spoke);

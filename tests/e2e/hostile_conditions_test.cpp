@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <set>
 
 #include "disk/memory_device.h"
@@ -203,8 +202,7 @@ TEST(HostileConditions, LocaleWithoutUtf8GetsLineDrawingAndNoHighBytes) {
   MemoryDevice disk{DiskGeometry{.MaxCylinder = 1, .MaxHead = 15, .MaxSector = 63}};
   testing::WriteInstalledTrack(disk, {{0x06, 2000, "Caf\x82 \xF0"}});
   const TempImage named("named.img");
-  std::ofstream(named.path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(disk.Bytes().data()), static_cast<std::streamsize>(disk.Bytes().size()));
+  WriteFile(named.path, disk.Bytes());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string output = OutputUntilAltX({}, c.environment);

@@ -1,6 +1,6 @@
 #pragma once
 // Files of an end-to-end test: an image of its own, removed however the
-// test ends, beside the shared folder and file reader.
+// test ends, beside the shared folder and file helpers.
 
 #include <unistd.h>
 
@@ -31,8 +31,9 @@ struct TempImage {
   std::string path;
 };
 
-// The folder and the file reader that every test uses.
+// The folder and the file reader and writer that every test uses.
 using testing::ReadFile;
+using testing::WriteFile;
 using testing::TempFolder;
 
 }  // namespace torvik::e2e

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 
 #include "boot/demo_install.h"
@@ -151,8 +150,7 @@ TEST(TorvikBinary, RemoveSaveExitChangesExactlyTheBootManagersSectors) {
   const std::vector<std::uint8_t> before(disk.Bytes().begin(), disk.Bytes().end());
   const TempImage image("remove.img");
   const std::string& path = image.path;
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(before.data()),
-                                              static_cast<std::streamsize>(before.size()));
+  WriteFile(path, before);
 
   TmuxSession session({kBinary, path});
   ASSERT_TRUE(session.WaitFor("Windows NT")) << session.Capture();
@@ -190,8 +188,7 @@ TEST(TorvikBinary, EditNewBoundsAndANameWithUmlautThenSaveWritesThemInCp437) {
   std::ranges::copy(installed.mbr, before.begin());
   std::ranges::copy(installed.program, before.begin() + 512);
   const TempImage image("edit.img");
-  std::ofstream(image.path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(before.data()), static_cast<std::streamsize>(before.size()));
+  WriteFile(image.path, before);
 
   TmuxSession session({kBinary, image.path});
   ASSERT_TRUE(session.WaitFor("Primary partitiontable")) << session.Capture();
