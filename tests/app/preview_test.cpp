@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/temp_folder.h"
+
 namespace torvik {
 namespace {
 
@@ -37,8 +39,8 @@ TEST(Preview, GeometryQemusBiosCannotShowIsNamed) {
 }
 
 TEST(Preview, FindsTheFirstExecutableOnThePath) {
-  char pattern[] = "/tmp/torvik-path-XXXXXX";
-  const std::filesystem::path dir = mkdtemp(pattern);
+  const testing::TempFolder folder;
+  const std::filesystem::path& dir = folder.path;
   std::filesystem::create_directories(dir / "a");
   std::filesystem::create_directories(dir / "b");
   std::filesystem::create_directories(dir / "c" / "tool");  // a folder of that name
@@ -50,7 +52,6 @@ TEST(Preview, FindsTheFirstExecutableOnThePath) {
   EXPECT_EQ(FindExecutable("tool", path), (dir / "b" / "tool").string());
   EXPECT_EQ(FindExecutable("tool", (dir / "a").string()), std::nullopt);
   EXPECT_EQ(FindExecutable("other", path), std::nullopt);
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

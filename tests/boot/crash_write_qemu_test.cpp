@@ -25,6 +25,7 @@
 #include "install/track_model.h"
 #include "tests/boot/qemu_machine.h"
 #include "tests/boot/test_disk.h"
+#include "tests/temp_folder.h"
 #include "tools/demo_image.h"
 
 namespace torvik::test {
@@ -128,28 +129,12 @@ std::string Boot(const Image& image, const std::string& path) {
   return seen + "-- last entry chosen --\n" + Rows(screen);
 }
 
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    char pattern[] = "/tmp/torvik-crash-XXXXXX";
-    path_ = mkdtemp(pattern);
-  }
-  ~ScratchFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  std::string File(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
-
 // Every crash point of every operation booted, several PCs at a time; an
 // image equal to the one before or after boots as that one does, so only
 // the torn ones that differ from both take a boot of their own.
 void ExpectEveryCrashBootsBeforeOrAfter(const std::vector<Operation>& operations) {
   if (FindOnPath("qemu-system-i386").empty()) GTEST_SKIP() << "qemu-system-i386 is not on PATH";
-  const ScratchFolder folder;
+  const testing::TempFolder folder;
   struct Crash {
     std::size_t op;
     std::size_t landed;
@@ -171,7 +156,7 @@ void ExpectEveryCrashBootsBeforeOrAfter(const std::vector<Operation>& operations
   std::vector<std::future<std::string>> boots;
   int file = 0;
   auto boot = [&](const Image& image) {
-    const std::string path = folder.File("disk" + std::to_string(file++) + ".img");
+    const std::string path = (folder.path / ("disk" + std::to_string(file++) + ".img")).string();
     return std::async(std::launch::async, [&image, path] { return Boot(image, path); });
   };
   for (std::size_t i = 0; i < operations.size(); ++i) {

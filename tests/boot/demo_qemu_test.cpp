@@ -7,6 +7,7 @@
 #include "boot/demo_install.h"
 #include "tests/boot/qemu_machine.h"
 #include "tests/boot/test_disk.h"
+#include "tests/temp_folder.h"
 #include "tools/demo_image.h"
 
 namespace torvik::test {
@@ -21,9 +22,8 @@ TEST(QemuDemo, MenuOffersTheBootablePartitionsAndStartsTheChosenOne) {
   const auto track = ComposeInstalledTrack(std::span<const std::uint8_t, 512>(image.data(), 512));
   std::copy(track.mbr.begin(), track.mbr.end(), image.begin());
   std::copy(track.program.begin(), track.program.end(), image.begin() + 512);
-  char pattern[] = "/tmp/torvik-demo-XXXXXX";
-  const std::filesystem::path dir = mkdtemp(pattern);
-  const std::string path = (dir / "demo-boot.img").string();
+  const testing::TempFolder folder;
+  const std::string path = (folder.path / "demo-boot.img").string();
   WriteFile(path, image);
   {
     QemuMachine pc("file=" + path + ",format=raw,if=ide");
@@ -41,7 +41,6 @@ TEST(QemuDemo, MenuOffersTheBootablePartitionsAndStartsTheChosenOne) {
     }, matched);
     ASSERT_TRUE(matched) << screen.Dump();
   }
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

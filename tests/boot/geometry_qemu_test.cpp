@@ -14,6 +14,7 @@
 #include "install/track_layout.h"
 #include "tests/boot/qemu_machine.h"
 #include "tests/boot/test_disk.h"
+#include "tests/temp_folder.h"
 
 namespace torvik::test {
 namespace {
@@ -67,9 +68,8 @@ TEST(QemuGeometry, BiosReportsWhatTheDiskLayerPredicts) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    char pattern[] = "/tmp/torvik-geometry-XXXXXX";
-    const fs::path dir = mkdtemp(pattern);
-    const fs::path image = dir / "disk.img";
+    const testing::TempFolder folder;
+    const fs::path image = folder.path / "disk.img";
     const std::uint64_t totalSectors = c.megabytes * 2048;
     const auto sector1 = ProbeSector(c, totalSectors);
     WriteFile(image.string(), std::vector<std::uint8_t>(sector1.begin(), sector1.end()));
@@ -91,7 +91,6 @@ TEST(QemuGeometry, BiosReportsWhatTheDiskLayerPredicts) {
       EXPECT_EQ(screen.cp437[20].substr(0, wanted.size()), wanted)
           << "SeaBIOS printed: " << screen.cp437[20];
     }
-    fs::remove_all(dir);
   }
 }
 

@@ -14,28 +14,12 @@
 #include "install/track_layout.h"
 #include "tests/boot/qemu_machine.h"
 #include "tests/boot/test_disk.h"
+#include "tests/temp_folder.h"
 
 namespace torvik::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-// A folder of its own per test for the image and the blkdebug rules.
-class ScratchDir {
- public:
-  ScratchDir() {
-    char pattern[] = "/tmp/torvik-boot-XXXXXX";
-    path_ = mkdtemp(pattern);
-  }
-  ~ScratchDir() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  std::string File(const std::string& name) const { return (fs::path(path_) / name).string(); }
-
- private:
-  std::string path_;
-};
 
 std::string Hex(unsigned value, int digits) {
   static const char* kDigits = "0123456789ABCDEF";
@@ -100,10 +84,10 @@ PartitionRecord SlotOnImage(const std::string& path) {
   } while (0)
 
 TEST(QemuBoot, ThirteenEntriesTurnOverAndEnterBootsTheChoice) {
-  ScratchDir dir;
+  testing::TempFolder dir;
   TestDisk disk = DiskWithEntries(13);
   disk.lastBootEntry = 0;
-  const std::string image = dir.File("disk.img");
+  const std::string image = (dir.path / "disk.img").string();
   WriteFile(image, BuildDiskImage(disk));
   QemuMachine pc("file=" + image + ",format=raw,if=ide");
 
@@ -125,10 +109,10 @@ TEST(QemuBoot, ThirteenEntriesTurnOverAndEnterBootsTheChoice) {
   EXPECT_EQ(SlotOnImage(image), chosen);
 }
 
-std::string BlkdebugDrive(const ScratchDir& dir, const std::string& image,
+std::string BlkdebugDrive(const testing::TempFolder& dir, const std::string& image,
                           const std::string& event, std::uint32_t sector) {
   // Every request of this kind that covers the sector fails with EIO, every time.
-  const std::string rules = dir.File("rules.conf");
+  const std::string rules = (dir.path / "rules.conf").string();
   std::ofstream(rules) << "[inject-error]\nevent = \"" << event << "\"\nerrno = \"5\"\n"
                        << "sector = \"" << sector << "\"\nonce = \"off\"\n";
   return "file=blkdebug:" + rules + ":" + image + ",format=raw,if=ide";
@@ -155,11 +139,11 @@ TEST(QemuBoot, MenuErrorsShowTheMessageAndReturnToTheSameEntry) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    ScratchDir dir;
+    testing::TempFolder dir;
     TestDisk disk = DiskWithEntries(2);
     disk.entries[1].signature = c.chosenSignature;
     disk.lastBootEntry = c.recordedBefore;
-    const std::string image = dir.File("disk.img");
+    const std::string image = (dir.path / "disk.img").string();
     WriteFile(image, BuildDiskImage(disk));
     const std::string drive =
         c.failingEvent.empty()
@@ -189,10 +173,10 @@ TEST(QemuBoot, MenuErrorsShowTheMessageAndReturnToTheSameEntry) {
 }
 
 TEST(QemuBoot, OneEntryStaysUnderTheMarkerAndBoots) {
-  ScratchDir dir;
+  testing::TempFolder dir;
   TestDisk disk = DiskWithEntries(1);
   disk.entries[0].name = " BIGDOS";
-  const std::string image = dir.File("disk.img");
+  const std::string image = (dir.path / "disk.img").string();
   WriteFile(image, BuildDiskImage(disk));
   QemuMachine pc("file=" + image + ",format=raw,if=ide");
   EXPECT_SCREEN(pc, [&](const TextScreen& s) { return MenuShown(s, disk, 0); });
@@ -240,8 +224,8 @@ TEST(QemuBoot, EveryPartitionBootsWhereTheChsFieldsCannotReach) {
       SCOPED_TRACE(c.label + ", entry " + std::to_string(k + 1));
       const auto entry = RecordFor(disk.entries[k], disk.geometry);
       ASSERT_EQ(NeedsDiskExtensions(entry, reported), c.needExtensions[k]) << "the case's premise";
-      ScratchDir dir;
-      const std::string image = dir.File("disk.img");
+      testing::TempFolder dir;
+      const std::string image = (dir.path / "disk.img").string();
       WriteSparseDiskImage(disk, image);
       QemuMachine pc("file=" + image + ",format=raw,if=ide");
       EXPECT_SCREEN(pc, [&](const TextScreen& s) { return MenuShown(s, disk, 0); });
@@ -284,13 +268,13 @@ TEST(QemuBoot, LoaderFallsBackToTheLastChoice) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    ScratchDir dir;
+    testing::TempFolder dir;
     TestDisk disk;
     disk.totalSectors = c.totalSectors;
     disk.entries = {{" FIRST", c.partitionSector, c.totalSectors - c.partitionSector, 0x06}};
     disk.lastBootEntry = 0;
     disk.menuInstalled = c.menuInstalled;
-    const std::string image = dir.File("disk.img");
+    const std::string image = (dir.path / "disk.img").string();
     WriteFile(image, BuildDiskImage(disk));
     QemuMachine pc("file=" + image + ",format=raw,if=ide");
 
@@ -306,13 +290,13 @@ TEST(QemuBoot, LoaderFallsBackToTheLastChoice) {
 }
 
 TEST(QemuBoot, LoaderHandsAFailedFallbackToTheBios) {
-  ScratchDir dir;
+  testing::TempFolder dir;
   TestDisk disk;
   disk.totalSectors = 16 * 63 * 4;
   disk.entries = {{" FIRST", 63, 1000, 0x06}};
   disk.lastBootEntry = 0;
   disk.menuInstalled = false;
-  const std::string image = dir.File("disk.img");
+  const std::string image = (dir.path / "disk.img").string();
   WriteFile(image, BuildDiskImage(disk));
   QemuMachine pc(BlkdebugDrive(dir, image, "read_aio", 63));
   int row = -1;

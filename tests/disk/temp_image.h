@@ -11,22 +11,20 @@
 #include <string>
 #include <vector>
 
+#include "tests/temp_folder.h"
+
 namespace torvik::testing {
 
 class TempImage {
  public:
-  explicit TempImage(std::uint64_t sectors) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "torvik-disk-XXXXXX").string();
-    folder_ = mkdtemp(pattern.data());
-    path_ = (folder_ / "disk.img").string();
+  explicit TempImage(std::uint64_t sectors) : path_((folder_.path / "disk.img").string()) {
     Resize(sectors * 512);
   }
-  ~TempImage() { std::filesystem::remove_all(folder_); }
   TempImage(const TempImage&) = delete;
   TempImage& operator=(const TempImage&) = delete;
 
   const std::string& Path() const { return path_; }
-  const std::filesystem::path& Folder() const { return folder_; }
+  const std::filesystem::path& Folder() const { return folder_.path; }
 
   void Resize(std::uint64_t bytes) { std::filesystem::resize_file(EnsureExists(), bytes); }
 
@@ -55,7 +53,7 @@ class TempImage {
     return path_;
   }
 
-  std::filesystem::path folder_;
+  TempFolder folder_;
   std::string path_;
 };
 

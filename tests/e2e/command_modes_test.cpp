@@ -16,6 +16,7 @@
 #include "install/track_model.h"
 #include "tests/app/track_fixture.h"
 #include "tests/e2e/tmux_session.h"
+#include "tests/temp_folder.h"
 #include "tui/cp437.h"
 
 extern char** environ;
@@ -34,20 +35,7 @@ std::string ReadText(const fs::path& path) {
   return s.str();
 }
 
-// A temporary folder of the test's own, removed however the test ends.
-struct Folder {
-  Folder() {
-    std::string pattern = (fs::temp_directory_path() / "torvik-modes-XXXXXX").string();
-    path = mkdtemp(pattern.data());
-  }
-  ~Folder() {
-    std::error_code ignored;
-    fs::remove_all(path, ignored);
-  }
-  Folder(const Folder&) = delete;
-  Folder& operator=(const Folder&) = delete;
-  fs::path path;
-};
+using testing::TempFolder;
 
 struct RunResult {
   int status = -1;
@@ -57,7 +45,7 @@ struct RunResult {
 
 // Runs argv without a shell in `cwd`, standard input from /dev/null, the
 // two outputs into files of `folder`; `path` replaces PATH when given.
-RunResult RunIn(const Folder& folder, const std::vector<std::string>& argv,
+RunResult RunIn(const TempFolder& folder, const std::vector<std::string>& argv,
                 const std::string& cwd = "",
                 const std::optional<std::string>& path = std::nullopt) {
   const fs::path out = folder.path / "stdout";
@@ -135,7 +123,7 @@ std::vector<testing::FixtureEntry> ThirteenNamedEntries() {
 }
 
 TEST(CommandModes, ListAndJsonOfAnInstalledImageShowWhatTheListsShow) {
-  Folder folder;
+  TempFolder folder;
   MemoryDevice disk(testing::kSmallDisk);
   const auto entries = ThirteenNamedEntries();
   testing::WriteInstalledTrack(disk, entries);
@@ -199,7 +187,7 @@ TEST(CommandModes, ListAndJsonOfAnInstalledImageShowWhatTheListsShow) {
 }
 
 TEST(CommandModes, JsonOfADiskWithoutTheBootManager) {
-  Folder folder;
+  TempFolder folder;
   MemoryDevice disk(testing::kSmallDisk);
   testing::WritePlainTrack(disk, 0xB8, 0x00);
   const fs::path image = folder.path / "plain.img";
@@ -220,7 +208,7 @@ TEST(CommandModes, JsonOfADiskWithoutTheBootManager) {
 }
 
 TEST(CommandModes, UnreadableSectorsGiveTheScreensWordsAndExitOne) {
-  Folder folder;
+  TempFolder folder;
   // One sector only: sector 1 reads, sectors 2 to 4 lie past the end.
   MemoryDevice disk(testing::kSmallDisk);
   testing::WritePlainTrack(disk, 0xB8, 0x03);
@@ -240,7 +228,7 @@ TEST(CommandModes, UnreadableSectorsGiveTheScreensWordsAndExitOne) {
 // Opening a FIFO for reading alone waits for a writer: the modes that only
 // read must refuse it at once, as the screen does.
 TEST(CommandModes, AFifoIsRefusedWithoutWaitingForAWriter) {
-  Folder folder;
+  TempFolder folder;
   const fs::path fifo = folder.path / "fifo";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   for (const char* mode : {"--list", "--json", "--preview"}) {
@@ -252,7 +240,7 @@ TEST(CommandModes, AFifoIsRefusedWithoutWaitingForAWriter) {
 }
 
 TEST(CommandModes, BadArgumentsExitTwo) {
-  Folder folder;
+  TempFolder folder;
   for (const std::vector<std::string>& argv :
        {std::vector<std::string>{kBinary, "--list"},
         {kBinary, "--list", "--preview", "disk.img"},
@@ -265,7 +253,7 @@ TEST(CommandModes, BadArgumentsExitTwo) {
 }
 
 // A stand-in for QEMU that writes its arguments, one a line, beside itself.
-fs::path WriteQemuStub(const Folder& folder) {
+fs::path WriteQemuStub(const TempFolder& folder) {
   const fs::path bin = folder.path / "bin";
   fs::create_directories(bin);
   const fs::path stub = bin / "qemu-system-i386";
@@ -282,7 +270,7 @@ std::string Lines(const std::vector<std::string>& words) {
 }
 
 TEST(CommandModes, PreviewStartsQemuOnASnapshotWithTheToolsGeometry) {
-  Folder folder;
+  TempFolder folder;
   const fs::path bin = WriteQemuStub(folder);
   MemoryDevice disk(testing::kSmallDisk);
   testing::WriteInstalledTrack(disk, {{0x06, 40, "DOS"}});
@@ -331,7 +319,7 @@ TEST(CommandModes, PreviewStartsQemuOnASnapshotWithTheToolsGeometry) {
 }
 
 TEST(CommandModes, PreviewWithoutQemuNamesThePackage) {
-  Folder folder;
+  TempFolder folder;
   fs::create_directories(folder.path / "empty");
   MemoryDevice disk(testing::kSmallDisk);
   testing::WritePlainTrack(disk, 0, 0);
@@ -368,7 +356,7 @@ TEST(CommandModes, PreviewShowsTheBootMenuAndLeavesTheDiskAlone) {
   }
   if (!haveQemu) GTEST_SKIP() << "qemu-system-i386 is not installed";
 
-  Folder folder;
+  TempFolder folder;
   MemoryDevice disk(testing::kSmallDisk);
   testing::WriteInstalledTrack(disk, {{0x06, 40, "Preview entry"}});
   const fs::path image = folder.path / "preview.img";

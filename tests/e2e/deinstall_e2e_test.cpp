@@ -7,13 +7,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <span>
 
 #include "install/track_layout.h"
 #include "tests/boot/qemu_machine.h"
+#include "tests/e2e/binary_steps.h"
 #include "tests/e2e/tmux_session.h"
+#include "tests/temp_folder.h"
 #include "tools/demo_image.h"
 
 namespace torvik::e2e {
@@ -23,59 +22,25 @@ namespace fs = std::filesystem;
 
 const std::string kBinary = TORVIK_BINARY;
 
-// A folder of the test's own for the image and the saved sector, removed
-// however the test ends.
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    std::string pattern = (fs::temp_directory_path() / "torvik-e2e-deinstall-XXXXXX").string();
-    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
-  ~ScratchFolder() {
-    std::error_code ignored;
-    if (!path_.empty()) fs::remove_all(path_, ignored);
-  }
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-  const fs::path& Path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
-std::vector<std::uint8_t> ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const fs::path& path, std::span<const std::uint8_t> bytes) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
 // The set-up: the binary's own install dialog puts the boot manager on the
 // image, with the two bootable partitions as entries and the old sector 1
 // saved to `savedSector`.
 void InstallBootManager(const fs::path& image, const fs::path& savedSector) {
   TmuxSession session({kBinary, image.string()});
-  ASSERT_TRUE(session.Started());
-  ASSERT_TRUE(session.WaitFor("Alt-X Exit")) << session.Capture();
-  session.SendKeys({"M-i"});
-  ASSERT_TRUE(session.WaitFor("Install Orvale-Bootmanager")) << session.Capture();
-  // The demo's slots: 1 FAT16 (BIGDOS), 2 extended, 3 NTFS.
-  session.SendLiteral(">");  // BIGDOS; the focus goes back to the first item
-  session.SendKeys({"Down"});
-  session.SendLiteral(">");  // NTFS
-  session.SendLiteral("o");
-  ASSERT_TRUE(session.WaitFor("Save Bootsector")) << session.Capture();
-  session.SendLiteral(savedSector.string());
-  session.SendKeys({"Enter"});
-  ASSERT_TRUE(session.WaitFor("Activate Boot-Manager now?")) << session.Capture();
-  session.SendLiteral("y");
+  InstallThroughDialog(
+      session,
+      [&] {
+        // The demo's slots: 1 FAT16 (BIGDOS), 2 extended, 3 NTFS.
+        session.SendLiteral(">");  // BIGDOS; the focus goes back to the first item
+        session.SendKeys({"Down"});
+        session.SendLiteral(">");  // NTFS
+      },
+      savedSector);
+  ASSERT_FALSE(::testing::Test::HasFatalFailure());
   ASSERT_TRUE(session.WaitFor("HPFS/NTFS AS")) << session.Capture();
   session.SendKeys({"M-x"});
   ASSERT_EQ(session.WaitForExit(), std::optional<int>(0)) << session.Capture();
-  ASSERT_EQ(ReadBytes(savedSector).size(), kSectorSize);
+  ASSERT_EQ(testing::ReadFile(savedSector).size(), kSectorSize);
 }
 
 // Boots the image (left unchanged) and gives the screen once the master boot
@@ -92,17 +57,17 @@ test::TextScreen BootUntilItSpeaks(const fs::path& image, const std::string& wor
 }
 
 TEST(TorvikDeinstall, FromTheSavedFileTheDemoDiskIsWhatItWasAndBootsAsBefore) {
-  const ScratchFolder folder;
-  ASSERT_FALSE(folder.Path().empty());
-  const fs::path image = folder.Path() / "demo.img";
+  const testing::TempFolder folder;
+  ASSERT_FALSE(folder.path.empty());
+  const fs::path image = folder.path / "demo.img";
   const std::vector<std::uint8_t> original = BuildDemoImage();
-  WriteBytes(image, original);
+  testing::WriteFile(image, original);
 
   bool spoke = false;
   const test::TextScreen bootedBefore = BootUntilItSpeaks(image, std::string(kDemoMbrMessage), spoke);
   ASSERT_TRUE(spoke) << bootedBefore.Dump();
 
-  InstallBootManager(image, folder.Path() / "BOOTSECT.ORG");
+  InstallBootManager(image, folder.path / "BOOTSECT.ORG");
   ASSERT_FALSE(HasFatalFailure());
   {
     const test::TextScreen menu = BootUntilItSpeaks(image, "BIGDOS", spoke);
@@ -111,7 +76,7 @@ TEST(TorvikDeinstall, FromTheSavedFileTheDemoDiskIsWhatItWasAndBootsAsBefore) {
 
   // The tool runs in the folder of the saved sector, where the file dialog
   // offers "BOOTSECT.ORG".
-  TmuxSession session({"env", "-C", folder.Path().string(), kBinary, image.string()});
+  TmuxSession session({"env", "-C", folder.path.string(), kBinary, image.string()});
   ASSERT_TRUE(session.Started());
   ASSERT_TRUE(session.WaitFor("BIGDOS AS")) << "the boot manager's entries\n" << session.Capture();
   session.SendKeys({"M-t"});
@@ -131,7 +96,7 @@ TEST(TorvikDeinstall, FromTheSavedFileTheDemoDiskIsWhatItWasAndBootsAsBefore) {
 
   // Sector 1 is the saved one again, sectors 2 to 5 are zeros as on the demo
   // disk, and nothing else changed: the whole image is the demo disk.
-  const std::vector<std::uint8_t> after = ReadBytes(image);
+  const std::vector<std::uint8_t> after = testing::ReadFile(image);
   ASSERT_EQ(after.size(), original.size());
   for (std::size_t sector = 0; sector < 5; ++sector) {
     EXPECT_TRUE(std::equal(original.begin() + sector * kSectorSize, original.begin() + (sector + 1) * kSectorSize,

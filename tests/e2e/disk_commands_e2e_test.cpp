@@ -11,7 +11,9 @@
 #include "install/dummy_entry.h"
 #include "tests/app/placed_track.h"
 #include "tests/disk/temp_image.h"
+#include "tests/e2e/binary_steps.h"
 #include "tests/e2e/tmux_session.h"
+#include "tests/e2e/track_change.h"
 
 namespace torvik::e2e {
 namespace {
@@ -62,14 +64,11 @@ TEST(DiskCommandsBinary, DummySaveWritesTheDummySlotAndNothingElse) {
   ASSERT_TRUE(session.WaitFor("Linux")) << session.Capture();
   session.SendKeys({"M-d"});
   ASSERT_TRUE(session.WaitFor("DUMMY")) << session.Capture();
-  session.SendKeys({"M-s", "M-x"});
-  ASSERT_EQ(session.WaitForExit(), std::optional<int>(0)) << session.Capture();
+  ASSERT_NO_FATAL_FAILURE(SaveAndExit(session));
 
-  MbrSector mbr;
-  std::copy_n(before.begin(), 512, mbr.begin());
-  ApplyDummy(mbr, PlanDummy(mbr, 2, kGeometry));
-  std::vector<std::uint8_t> wanted = before;
-  std::ranges::copy(mbr, wanted.begin());
+  const std::vector<std::uint8_t> wanted = WithTrackChanged(before, [](TrackModel& track) {
+    ApplyDummy(track.CurrentMbr, PlanDummy(track.CurrentMbr, 2, kGeometry));
+  });
   const std::vector<std::uint8_t> after = image.Bytes();
   ASSERT_EQ(after.size(), wanted.size());
   EXPECT_TRUE(after == wanted) << "only the DUMMY slot may change";
@@ -99,8 +98,7 @@ TEST(DiskCommandsBinary, OverviewShowsTheDiskAndSaveAfterItWritesTheSameBytes) {
   }
   session.SendKeys({"Escape"});
   ASSERT_TRUE(session.WaitForGone("sectors per track")) << session.Capture();
-  session.SendKeys({"M-s", "M-x"});
-  ASSERT_EQ(session.WaitForExit(), std::optional<int>(0)) << session.Capture();
+  ASSERT_NO_FATAL_FAILURE(SaveAndExit(session));
   EXPECT_TRUE(image.Bytes() == before) << "Overview changes nothing that Save could write";
 }
 
@@ -117,16 +115,11 @@ TEST(DiskCommandsBinary, AddWithOkInTheEditDialogAppendsTheEntryInTheFreeRegion)
   session.SendKeys({"M-o"});
   ASSERT_TRUE(session.WaitForGone("Edit Partitition")) << session.Capture();
   ASSERT_TRUE(session.WaitFor("New partition")) << session.Capture();
-  session.SendKeys({"M-s", "M-x"});
-  ASSERT_EQ(session.WaitForExit(), std::optional<int>(0)) << session.Capture();
+  ASSERT_NO_FATAL_FAILURE(SaveAndExit(session));
 
-  TrackModel expected;
-  std::copy_n(before.begin(), 512, expected.CurrentMbr.begin());
-  std::copy_n(before.begin() + 512, 1536, expected.Program.begin());
-  AppendBootEntry(expected, 2, EntryForRegion(kGeometry, {5, 7}), kNewEntryName);
-  std::vector<std::uint8_t> wanted = before;
-  std::ranges::copy(expected.CurrentMbr, wanted.begin());
-  std::ranges::copy(expected.Program, wanted.begin() + 512);
+  const std::vector<std::uint8_t> wanted = WithTrackChanged(before, [](TrackModel& track) {
+    AppendBootEntry(track, 2, EntryForRegion(kGeometry, {5, 7}), kNewEntryName);
+  });
   const std::vector<std::uint8_t> after = image.Bytes();
   ASSERT_EQ(after.size(), wanted.size());
   EXPECT_TRUE(after == wanted) << "only entry 3 and the menu lines behind entry 2 may change";

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <set>
 
 #include "disk/memory_device.h"
@@ -16,6 +15,7 @@
 #include "tests/e2e/pty_session.h"
 #include "tests/e2e/temp_image.h"
 #include "tests/e2e/tmux_session.h"
+#include "tui/terminal/ncurses_looks.h"
 
 namespace torvik::e2e {
 namespace {
@@ -53,7 +53,7 @@ TEST(HostileConditions, FifoIsRefusedWhateverItsMode) {
     SCOPED_TRACE("mode " + std::to_string(mode));
     const TempFolder folder;
     ASSERT_FALSE(folder.path.empty());
-    const std::string fifo = folder.path + "/disk";
+    const std::string fifo = (folder.path / "disk").string();
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     ASSERT_EQ(chmod(fifo.c_str(), mode), 0);
     ASSERT_EQ(chmod(folder.path.c_str(), 0755), 0);
@@ -112,15 +112,13 @@ TEST(HostileConditions, TwentyFourRowsShowAllButTheStatusLine) {
 // leave; Alt-X leaves with 0 and Ctrl-C with 130, also from a dialog that
 // was open when the terminal shrank.
 TEST(HostileConditions, NoticeOfATooSmallTerminalCanBeLeft) {
+  // The longest wording and the shortest; their texts are tested beside
+  // the function that words them.
   struct Case {
     int width;
     int height;
-    std::string notice;
   };
-  const Case cases[] = {
-      {80, 23, "Torvik needs a terminal of at least 80 x 24; this one is 80 x 23. Press Alt-X to quit."},
-      {10, 5, "Needs 80x24, has 10x5. Alt-X quits."},
-  };
+  const Case cases[] = {{80, 23}, {10, 5}};
   for (const Case& c : cases) {
     for (const std::string key : {"M-x", "C-c"}) {
       SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + ", " + key);
@@ -128,7 +126,7 @@ TEST(HostileConditions, NoticeOfATooSmallTerminalCanBeLeft) {
       TmuxSession session({kBinary, image.path}, c.width, c.height);
       ASSERT_TRUE(session.Started());
       ASSERT_TRUE(session.WaitFor("Alt-X")) << session.Capture();
-      EXPECT_EQ(Joined(session.Capture()), c.notice);
+      EXPECT_EQ(Joined(session.Capture()), tui::ncurses_detail::SmallTerminalNotice(c.width, c.height));
       session.SendKeys({key});
       EXPECT_EQ(session.WaitForExit(), std::optional<int>(key == "M-x" ? 0 : 130)) << session.Capture();
     }
@@ -177,8 +175,8 @@ std::optional<std::vector<std::string>> Latin1Environment(const TempFolder& fold
     freelocale(l);
     return std::vector<std::string>{all};
   }
-  if (RunProcess({"localedef", "-i", "en_US", "-f", "ISO-8859-1", folder.path + "/" + kLatin1}).status == 0) {
-    return std::vector<std::string>{all, "LOCPATH=" + folder.path};
+  if (RunProcess({"localedef", "-i", "en_US", "-f", "ISO-8859-1", (folder.path / kLatin1).string()}).status == 0) {
+    return std::vector<std::string>{all, "LOCPATH=" + folder.path.string()};
   }
   return std::nullopt;
 }
@@ -204,8 +202,7 @@ TEST(HostileConditions, LocaleWithoutUtf8GetsLineDrawingAndNoHighBytes) {
   MemoryDevice disk{DiskGeometry{.MaxCylinder = 1, .MaxHead = 15, .MaxSector = 63}};
   testing::WriteInstalledTrack(disk, {{0x06, 2000, "Caf\x82 \xF0"}});
   const TempImage named("named.img");
-  std::ofstream(named.path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(disk.Bytes().data()), static_cast<std::streamsize>(disk.Bytes().size()));
+  WriteFile(named.path, disk.Bytes());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string output = OutputUntilAltX({}, c.environment);

@@ -2,72 +2,53 @@
 // disk in a real terminal, and a PC booted from that disk shows the menu in
 // the chosen order and starts the chosen partition.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "tests/boot/qemu_machine.h"
+#include "tests/e2e/binary_steps.h"
 #include "tests/e2e/tmux_session.h"
+#include "tests/temp_folder.h"
 
 namespace torvik::e2e {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct TempFolder {
-  TempFolder() {
-    std::string pattern = (fs::temp_directory_path() / "torvik-install-e2e-XXXXXX").string();
-    path = mkdtemp(pattern.data());
-  }
-  ~TempFolder() { fs::remove_all(path); }
-  fs::path path;
-};
-
-std::vector<std::uint8_t> Bytes(const fs::path& path, std::size_t count) {
-  std::ifstream in(path, std::ios::binary);
-  std::vector<std::uint8_t> bytes(count);
-  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(count));
-  bytes.resize(static_cast<std::size_t>(in.gcount()));
-  return bytes;
-}
-
 bool RowHas(const test::TextScreen& s, int row, const std::string& text) {
   return s.cp437[static_cast<std::size_t>(row)].find(text) != std::string::npos;
 }
 
 TEST(InstallAndBoot, MovedPartitionsAreTheMenuInTheirOrderAndEnterStartsTheChosenOne) {
-  const TempFolder folder;
+  const testing::TempFolder folder;
+  ASSERT_FALSE(folder.path.empty());
   const fs::path image = folder.path / "disk.img";
   const fs::path saved = folder.path / "BOOTSECT.ORG";
   fs::copy_file(TORVIK_DEMO_IMAGE, image);
-  const std::vector<std::uint8_t> sector1Before = Bytes(image, 512);
+  std::vector<std::uint8_t> sector1Before = testing::ReadFile(image);
+  ASSERT_GE(sector1Before.size(), 512u);
+  sector1Before.resize(512);
 
   {
     TmuxSession session({TORVIK_BINARY, image.string()});
-    ASSERT_TRUE(session.WaitFor("Alt-X Exit")) << session.Capture();
-    session.SendKeys({"M-i"});
-    ASSERT_TRUE(session.WaitFor("Install Orvale-Bootmanager")) << session.Capture();
-    // The demo's slots: 1 FAT16 (BIGDOS), 2 extended, 3 NTFS. NTFS first.
-    session.SendKeys({"Down", "Down"});
-    session.SendLiteral(">");
-    session.SendLiteral(">");  // BIGDOS, now the focused first item
-    session.SendLiteral("o");
-    ASSERT_TRUE(session.WaitFor("Save Bootsector")) << session.Capture();
-    session.SendLiteral(saved.string());
-    session.SendKeys({"Enter"});
-    ASSERT_TRUE(session.WaitFor("Activate Boot-Manager now?")) << session.Capture();
-    session.SendLiteral("y");
-    ASSERT_TRUE(session.WaitForGone("Install Orvale-Bootmanager")) << session.Capture();
+    InstallThroughDialog(
+        session,
+        [&] {
+          // The demo's slots: 1 FAT16 (BIGDOS), 2 extended, 3 NTFS. NTFS first.
+          session.SendKeys({"Down", "Down"});
+          session.SendLiteral(">");
+          session.SendLiteral(">");  // BIGDOS, now the focused first item
+        },
+        saved);
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(session.WaitFor("HPFS/NTFS AS  HPFS/NTFS")) << session.Capture();
     const std::string screen = session.Capture();
     EXPECT_LT(screen.find("HPFS/NTFS AS"), screen.find("BIGDOS AS")) << screen;
     session.SendKeys({"M-x"});
     ASSERT_EQ(session.WaitForExit(), std::optional<int>(0)) << session.Capture();
   }
-  EXPECT_EQ(Bytes(saved, 1024), sector1Before) << "the saved file is the old sector 1, whole";
+  EXPECT_EQ(testing::ReadFile(saved), sector1Before) << "the saved file is the old sector 1, whole";
 
   test::QemuMachine pc("file=" + image.string() + ",format=raw,if=ide");
   bool matched = false;

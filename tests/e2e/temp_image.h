@@ -1,16 +1,13 @@
 #pragma once
-// Files of an end-to-end test: an image and a folder of its own, removed
-// however the test ends, and the bytes of a file.
+// Files of an end-to-end test: an image of its own, removed however the
+// test ends, beside the shared folder and file helpers.
 
-#include <stdlib.h>
 #include <unistd.h>
 
-#include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
-#include <vector>
+
+#include "tests/temp_folder.h"
 
 namespace torvik::e2e {
 
@@ -34,25 +31,9 @@ struct TempImage {
   std::string path;
 };
 
-// A folder of the test's own, removed with all it holds however the test
-// ends; its path is empty when it could not be made.
-struct TempFolder {
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "torvik-e2e-XXXXXX").string();
-    if (mkdtemp(pattern.data()) != nullptr) path = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    if (!path.empty()) std::filesystem::remove_all(path, ignored);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  std::string path;
-};
-
-inline std::vector<std::uint8_t> ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+// The folder and the file reader and writer that every test uses.
+using testing::ReadFile;
+using testing::WriteFile;
+using testing::TempFolder;
 
 }  // namespace torvik::e2e

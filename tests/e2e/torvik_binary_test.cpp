@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 
 #include "boot/demo_install.h"
@@ -13,7 +12,9 @@
 #include "tests/e2e/temp_image.h"
 #include "tests/disk/loop_device.h"
 #include "tests/disk/temp_image.h"
+#include "tests/e2e/binary_steps.h"
 #include "tests/e2e/tmux_session.h"
+#include "tests/e2e/track_change.h"
 
 namespace torvik::e2e {
 namespace {
@@ -140,11 +141,6 @@ TEST(TorvikBinary, APartitionIsRefusedAtStartUpWithTheNameOfItsDisk) {
   EXPECT_NE(result.output.find("(" + loop.Path() + ")"), std::string::npos) << result.output;
 }
 
-std::vector<std::uint8_t> ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 TEST(TorvikBinary, RemoveSaveExitChangesExactlyTheBootManagersSectors) {
   // About 1 MiB: 2 cylinders of 16 heads and 63 sectors.
   MemoryDevice disk{DiskGeometry{.MaxCylinder = 1, .MaxHead = 15, .MaxSector = 63}};
@@ -154,8 +150,7 @@ TEST(TorvikBinary, RemoveSaveExitChangesExactlyTheBootManagersSectors) {
   const std::vector<std::uint8_t> before(disk.Bytes().begin(), disk.Bytes().end());
   const TempImage image("remove.img");
   const std::string& path = image.path;
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(before.data()),
-                                              static_cast<std::streamsize>(before.size()));
+  WriteFile(path, before);
 
   TmuxSession session({kBinary, path});
   ASSERT_TRUE(session.WaitFor("Windows NT")) << session.Capture();
@@ -164,16 +159,10 @@ TEST(TorvikBinary, RemoveSaveExitChangesExactlyTheBootManagersSectors) {
   ASSERT_TRUE(session.WaitFor("Are you sure to remove partition?")) << session.Capture();
   session.SendKeys({"y"});
   ASSERT_TRUE(session.WaitForGone("Windows NT")) << session.Capture();
-  session.SendKeys({"M-s", "M-x"});
-  ASSERT_EQ(session.WaitForExit(), std::optional<int>(0)) << session.Capture();
+  ASSERT_NO_FATAL_FAILURE(SaveAndExit(session));
 
-  TrackModel expected;
-  std::copy_n(before.begin(), 512, expected.CurrentMbr.begin());
-  std::copy_n(before.begin() + 512, 1536, expected.Program.begin());
-  RemoveBootEntry(expected, 2, 3);
-  std::vector<std::uint8_t> wanted = before;
-  std::ranges::copy(expected.CurrentMbr, wanted.begin());
-  std::ranges::copy(expected.Program, wanted.begin() + 512);
+  const std::vector<std::uint8_t> wanted =
+      WithTrackChanged(before, [](TrackModel& track) { RemoveBootEntry(track, 2, 3); });
   const std::vector<std::uint8_t> after = ReadFile(path);
   ASSERT_EQ(after.size(), wanted.size());
   EXPECT_TRUE(after == wanted) << "only the removed entry and its menu line may change";
@@ -199,8 +188,7 @@ TEST(TorvikBinary, EditNewBoundsAndANameWithUmlautThenSaveWritesThemInCp437) {
   std::ranges::copy(installed.mbr, before.begin());
   std::ranges::copy(installed.program, before.begin() + 512);
   const TempImage image("edit.img");
-  std::ofstream(image.path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(before.data()), static_cast<std::streamsize>(before.size()));
+  WriteFile(image.path, before);
 
   TmuxSession session({kBinary, image.path});
   ASSERT_TRUE(session.WaitFor("Primary partitiontable")) << session.Capture();
@@ -218,8 +206,7 @@ TEST(TorvikBinary, EditNewBoundsAndANameWithUmlautThenSaveWritesThemInCp437) {
   session.SendKeys({"M-o"});
   ASSERT_TRUE(session.WaitForGone("Edit Partitition")) << session.Capture();
   ASSERT_TRUE(session.WaitFor(" Test")) << session.Capture();
-  session.SendKeys({"M-s", "M-x"});
-  ASSERT_EQ(session.WaitForExit(), std::optional<int>(0)) << session.Capture();
+  ASSERT_NO_FATAL_FAILURE(SaveAndExit(session));
 
   const std::vector<std::uint8_t> after = ReadFile(image.path);
   ASSERT_EQ(after.size(), before.size());

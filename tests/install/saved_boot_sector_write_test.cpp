@@ -10,37 +10,32 @@
 #include <vector>
 
 #include "install/saved_boot_sector.h"
+#include "tests/temp_folder.h"
 
 namespace torvik {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::ReadFile;
 
 class SavedBootSectorWrite : public ::testing::Test {
  protected:
   SavedBootSectorWrite() {
-    std::string pattern = (fs::temp_directory_path() / "torvik-saved-XXXXXX").string();
-    folder = mkdtemp(pattern.data());
     for (std::size_t i = 0; i < sector.size(); ++i) sector[i] = static_cast<std::uint8_t>(i * 7);
-  }
-  ~SavedBootSectorWrite() override { fs::remove_all(folder); }
-
-  std::vector<std::uint8_t> Contents(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
   std::size_t FilesInFolder() {
     return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder), {}));
   }
 
-  fs::path folder;
+  const testing::TempFolder temp;
+  const fs::path folder = temp.path;
   MbrSector sector{};
 };
 
 TEST_F(SavedBootSectorWrite, WritesExactlyTheSectorAndLeavesNoTemporaryFile) {
   const fs::path target = folder / kSavedBootSectorName;
   EXPECT_EQ(WriteSavedBootSector(target.string(), sector), "");
-  EXPECT_EQ(Contents(target), std::vector<std::uint8_t>(sector.begin(), sector.end()));
+  EXPECT_EQ(ReadFile(target), std::vector<std::uint8_t>(sector.begin(), sector.end()));
   EXPECT_EQ(FilesInFolder(), 1u);
 }
 
@@ -49,7 +44,7 @@ TEST_F(SavedBootSectorWrite, ReplacesALongerFileAndKeepsItsMode) {
   { std::ofstream(target) << std::string(2000, 'x'); }
   ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
   EXPECT_EQ(WriteSavedBootSector(target.string(), sector), "");
-  EXPECT_EQ(Contents(target).size(), kSectorSize);
+  EXPECT_EQ(ReadFile(target).size(), kSectorSize);
   struct stat info {};
   ASSERT_EQ(::stat(target.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0640u);
@@ -61,7 +56,7 @@ TEST_F(SavedBootSectorWrite, AFifoOfThatNameIsReplacedWithoutWaitingForAReader) 
   ASSERT_EQ(::mkfifo(target.c_str(), 0600), 0);
   EXPECT_EQ(WriteSavedBootSector(target.string(), sector), "");
   EXPECT_TRUE(fs::is_regular_file(target));
-  EXPECT_EQ(Contents(target).size(), kSectorSize);
+  EXPECT_EQ(ReadFile(target).size(), kSectorSize);
 }
 
 // Choosing the disk image itself, under any name that leads to it, would
@@ -74,7 +69,7 @@ TEST_F(SavedBootSectorWrite, TheDiskBeingEditedIsNeverReplaced) {
   for (const fs::path& chosen : {disk, link, folder / "." / "disk.img"}) {
     const std::string error = WriteSavedBootSector(chosen.string(), sector, disk.string());
     EXPECT_NE(error.find("it is the disk being edited"), std::string::npos) << chosen;
-    EXPECT_EQ(Contents(disk).size(), 4096u) << chosen;
+    EXPECT_EQ(ReadFile(disk).size(), 4096u) << chosen;
   }
   EXPECT_EQ(FilesInFolder(), 2u) << "no temporary file left";
   EXPECT_EQ(WriteSavedBootSector((folder / "other").string(), sector, disk.string()), "");

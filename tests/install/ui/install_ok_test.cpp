@@ -14,6 +14,7 @@
 #include "install/new_mbr.h"
 #include "install/saved_boot_sector.h"
 #include "tests/install/ui/install_dialog_fixture.h"
+#include "tests/temp_folder.h"
 #include "tui/commands.h"
 #include "tui/history_store.h"
 
@@ -21,20 +22,6 @@ namespace torvik::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct TempFolder {
-  TempFolder() {
-    std::string pattern = (fs::temp_directory_path() / "torvik-install-XXXXXX").string();
-    path = mkdtemp(pattern.data());
-  }
-  ~TempFolder() { fs::remove_all(path); }
-  fs::path path;
-};
-
-std::vector<std::uint8_t> FileBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 std::vector<std::uint8_t> Sectors(const std::vector<std::uint8_t>& image, int first, int count) {
   return {image.begin() + (first - 1) * 512, image.begin() + (first - 1 + count) * 512};
@@ -106,7 +93,7 @@ TEST_F(InstallDialogTest, TheSavedBootSectorIsWrittenOnlyWhenChosenAndTheQuestio
                                                                      choice != FileChoice::Unwritable);
     if (choice == FileChoice::Written) {
       EXPECT_EQ(tui::HistoryEntries(kBootSectorHistoryId), std::vector<std::string>{target.string()});
-      EXPECT_EQ(FileBytes(target), Sectors(before, 1, 1)) << "the file holds sector 1 as it was";
+      EXPECT_EQ(ReadFile(target), Sectors(before, 1, 1)) << "the file holds sector 1 as it was";
       EXPECT_EQ(std::distance(fs::directory_iterator(folder.path), {}), 1);
     }
   }
