@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <functional>
 #include <future>
 #include <map>
@@ -25,6 +24,7 @@
 #include "install/track_layout.h"
 #include "install/track_model.h"
 #include "tests/boot/qemu_machine.h"
+#include "tests/boot/scratch_dir.h"
 #include "tests/boot/test_disk.h"
 #include "tools/demo_image.h"
 
@@ -120,28 +120,12 @@ std::string Boot(const Image& image, const std::string& path) {
   return seen + "-- last entry chosen --\n" + Rows(screen);
 }
 
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    char pattern[] = "/tmp/torvik-crash-XXXXXX";
-    path_ = mkdtemp(pattern);
-  }
-  ~ScratchFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  std::string File(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
-
 // Every crash point of every operation booted, several PCs at a time; an
 // image equal to the one before or after boots as that one does, so only
 // the torn ones that differ from both take a boot of their own.
 void ExpectEveryCrashBootsBeforeOrAfter(const std::vector<Operation>& operations) {
   if (FindOnPath("qemu-system-i386").empty()) GTEST_SKIP() << "qemu-system-i386 is not on PATH";
-  const ScratchFolder folder;
+  const ScratchDir folder;
   struct Crash {
     std::size_t op;
     std::size_t landed;

@@ -4,7 +4,6 @@
 // injected with QEMU's blkdebug driver.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
 #include <iostream>
 
@@ -13,29 +12,11 @@
 #include "install/boot_reach.h"
 #include "install/track_layout.h"
 #include "tests/boot/qemu_machine.h"
+#include "tests/boot/scratch_dir.h"
 #include "tests/boot/test_disk.h"
 
 namespace torvik::test {
 namespace {
-
-namespace fs = std::filesystem;
-
-// A folder of its own per test for the image and the blkdebug rules.
-class ScratchDir {
- public:
-  ScratchDir() {
-    char pattern[] = "/tmp/torvik-boot-XXXXXX";
-    path_ = mkdtemp(pattern);
-  }
-  ~ScratchDir() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  std::string File(const std::string& name) const { return (fs::path(path_) / name).string(); }
-
- private:
-  std::string path_;
-};
 
 std::string Hex(unsigned value, int digits) {
   static const char* kDigits = "0123456789ABCDEF";
