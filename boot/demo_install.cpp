@@ -4,18 +4,12 @@
 #include <vector>
 
 #include "boot/boot_images.h"
+#include "install/disk_map.h"
 #include "install/menu_program.h"
 #include "install/new_mbr.h"
 #include "install/track_layout.h"
 
 namespace torvik {
-namespace {
-
-bool IsBootable(std::uint8_t type) {
-  return type != kTypeEmpty && type != kTypeExtended && type != kTypeDummy;
-}
-
-}  // namespace
 
 InstalledTrack ComposeInstalledTrack(std::span<const std::uint8_t, 512> sector1) {
   MbrSector current{};
@@ -24,7 +18,7 @@ InstalledTrack ComposeInstalledTrack(std::span<const std::uint8_t, 512> sector1)
   // bootable slot, in slot order.
   std::vector<int> chosen;
   for (int i = 1; i <= kPartitionSlotCount; ++i) {
-    if (IsBootable(PartitionSlot(current, i)[kEntryType])) chosen.push_back(i);
+    if (IsBootableType(PartitionSlot(current, i)[kEntryType])) chosen.push_back(i);
   }
   InstalledTrack track{};
   BuildNewMbr(MbrLoader, current, chosen, track.mbr);

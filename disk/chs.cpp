@@ -29,10 +29,14 @@ CylinderHeadSector EntryChsOfLinear(const DiskGeometry& geometry, std::uint64_t 
   return CylinderHeadSector{kMaxChsCylinder, geometry.MaxHead, geometry.MaxSector};
 }
 
+std::uint32_t LinearOfChs(const DiskGeometry& geometry, const CylinderHeadSector& address) {
+  return LinearSector(geometry, static_cast<std::uint16_t>(address.cylinder), address.head,
+                      address.sector);
+}
+
 bool ChsNamesLinear(const DiskGeometry& geometry, const CylinderHeadSector& address,
                     std::uint32_t linear) {
-  return LinearSector(geometry, static_cast<std::uint16_t>(address.cylinder), address.head,
-                      address.sector) == linear;
+  return LinearOfChs(geometry, address) == linear;
 }
 
 }  // namespace torvik

@@ -33,6 +33,10 @@ CylinderHeadSector ChsOfLinear(const DiskGeometry& geometry, std::uint64_t linea
 // partitioning programs write an address that a CHS read cannot reach.
 CylinderHeadSector EntryChsOfLinear(const DiskGeometry& geometry, std::uint64_t linear);
 
+// The linear sector `address` names by the arithmetic of LinearSector: ten
+// bits of cylinder, a 32-bit result.
+std::uint32_t LinearOfChs(const DiskGeometry& geometry, const CylinderHeadSector& address);
+
 // Whether `address` names linear sector `linear` by the arithmetic of
 // LinearSector (ten bits of cylinder, 32-bit result): the count of the boot
 // menu and of the edit dialog, which take an address outside the geometry

@@ -160,12 +160,10 @@ OpenResult ImageDevice::Open(const std::string& path,
 
 OpenResult ImageDevice::OpenForReading(const std::string& path,
                                        std::optional<DiskGeometry> geometryOverride) {
-  // O_NONBLOCK only for the open itself: a FIFO opened for reading alone
-  // would wait for a writer, where the fstat that follows refuses it anyway.
+  // Every open Open asks for, read-only; it keeps its flags, so the open
+  // still never waits.
   OpenResult result = Open(path, geometryOverride, [](const char* file, int flags) {
-    const int fd = ::open(file, (flags & ~O_ACCMODE) | O_RDONLY | O_NONBLOCK);
-    if (fd >= 0) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    return fd;
+    return ::open(file, (flags & ~O_ACCMODE) | O_RDONLY);
   });
   if (result.device) result.device->readOnly_ = true;
   return result;
@@ -189,26 +187,19 @@ OpenResult ImageDevice::Open(const std::string& path,
     result.error = Failure(path, errno == EISDIR ? NotADisk(true) : std::strerror(errno));
     return result;
   }
-  struct stat status {};
-  if (fstat(fd, &status) != 0) {
-    result.error = Failure(path, std::strerror(errno));
+  // Gives the descriptor up and says why the disk did not open.
+  const auto closeAndRefuse = [&path, &fd](const std::string& reason) {
     ::close(fd);
-    return result;
-  }
+    return OpenResult{nullptr, Failure(path, reason)};
+  };
+  struct stat status {};
+  if (fstat(fd, &status) != 0) return closeAndRefuse(std::strerror(errno));
   WaitInTransfers(fd);
   const bool blockDevice = S_ISBLK(status.st_mode);
   std::uint64_t bytes = 0;
   if (blockDevice) {
-    if (const auto refusal = PartitionRefusal(status)) {
-      result.error = Failure(path, *refusal);
-      ::close(fd);
-      return result;
-    }
-    if (ioctl(fd, BLKGETSIZE64, &bytes) != 0) {
-      result.error = Failure(path, std::strerror(errno));
-      ::close(fd);
-      return result;
-    }
+    if (const auto refusal = PartitionRefusal(status)) return closeAndRefuse(*refusal);
+    if (ioctl(fd, BLKGETSIZE64, &bytes) != 0) return closeAndRefuse(std::strerror(errno));
     // Some kernels open a write-protected device for writing and refuse only
     // the writes themselves; the device's own flag tells beforehand.
     int deviceReadOnly = 0;
@@ -218,9 +209,7 @@ OpenResult ImageDevice::Open(const std::string& path,
   } else if (S_ISREG(status.st_mode)) {
     bytes = static_cast<std::uint64_t>(status.st_size);
   } else {
-    result.error = Failure(path, NotADisk(S_ISDIR(status.st_mode)));
-    ::close(fd);
-    return result;
+    return closeAndRefuse(NotADisk(S_ISDIR(status.st_mode)));
   }
   const std::uint64_t totalSectors = bytes / SectorSize;
 
@@ -248,9 +237,7 @@ OpenResult ImageDevice::Open(const std::string& path,
   } else {
     std::array<std::uint8_t, SectorSize> sector1{};
     if (!ReadFully(fd, sector1.data(), sector1.size(), 0) && bytes >= SectorSize) {
-      result.error = Failure(path, std::strerror(errno));
-      ::close(fd);
-      return result;
+      return closeAndRefuse(std::strerror(errno));
     }
     // The emulator counts a trailing partial sector as a whole one.
     geometry = BiosGeometryForImage(sector1, (bytes + SectorSize - 1) / SectorSize);

@@ -46,10 +46,7 @@ constexpr DiskGeometry kDemoGeometry{.MaxCylinder = kDemoCylinders - 1,
                                      .MaxHead = kDemoHeads - 1,
                                      .MaxSector = kDemoSectorsPerTrack};
 
-std::uint32_t Linear(const Chs& chs) {
-  return LinearSector(kDemoGeometry, static_cast<std::uint16_t>(chs.cylinder), chs.head,
-                      chs.sector);
-}
+std::uint32_t Linear(const Chs& chs) { return LinearOfChs(kDemoGeometry, chs); }
 
 // A partition from `first` to the last sector of cylinder `lastCylinder`;
 // `base` is the sector its first-sector field counts from (0 in the master

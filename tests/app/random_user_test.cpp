@@ -24,6 +24,7 @@
 #include "app/commands.h"
 #include "app/manager_app.h"
 #include "boot/demo_install.h"
+#include "disk/forwarding_device.h"
 #include "disk/memory_device.h"
 #include "install/saved_boot_sector.h"
 #include "install/ui/install_dialog.h"
@@ -197,14 +198,9 @@ class WatchedApp : public ManagerApp {
 };
 
 // The disk of the run: every write is passed on and judged.
-class JudgedDisk : public SectorDevice {
+class JudgedDisk : public ForwardingDevice {
  public:
-  explicit JudgedDisk(MemoryDevice& inner) : inner_(inner) {}
-  std::uint8_t Read(std::uint8_t drive, std::uint8_t head, std::uint8_t cylinderByte,
-                    std::uint8_t sectorByte, std::uint8_t count,
-                    std::span<std::uint8_t> buffer) override {
-    return inner_.Read(drive, head, cylinderByte, sectorByte, count, buffer);
-  }
+  explicit JudgedDisk(MemoryDevice& inner) : ForwardingDevice(inner) {}
   std::uint8_t Write(std::uint8_t drive, std::uint8_t head, std::uint8_t cylinderByte,
                      std::uint8_t sectorByte, std::uint8_t count,
                      std::span<const std::uint8_t> buffer) override {
@@ -219,10 +215,7 @@ class JudgedDisk : public SectorDevice {
                             " (" + (terminal ? terminal->LastEvent() : "") + ")" +
                             ", screen before it:\n" + (terminal ? ScreenText(*terminal) : ""));
     }
-    return inner_.Write(drive, head, cylinderByte, sectorByte, count, buffer);
-  }
-  DriveParameterRegisters DriveParameters(std::uint8_t drive) override {
-    return inner_.DriveParameters(drive);
+    return ForwardingDevice::Write(drive, head, cylinderByte, sectorByte, count, buffer);
   }
 
   static std::string ScreenText(const tui::HeadlessTerminal& screen) {
@@ -236,9 +229,6 @@ class JudgedDisk : public SectorDevice {
   std::size_t eventsFed = 0;
   int writes = 0, savedWrites = 0, confirmedWrites = 0;
   std::vector<std::string> unconfirmed;
-
- private:
-  MemoryDevice& inner_;
 };
 
 // The run's folder, made the working directory for as long as it lives.

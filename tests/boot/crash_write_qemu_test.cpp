@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <functional>
 #include <future>
 #include <map>
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "boot/demo_install.h"
+#include "disk/forwarding_device.h"
 #include "disk/memory_device.h"
 #include "install/boot_entry_append.h"
 #include "install/boot_entry_edit.h"
@@ -40,35 +40,26 @@ constexpr std::size_t kTrackBytes = kDemoSectorsPerTrack * kSectorSize;
 // A drive that loses its power after `budget` sectors of writes: each
 // sector of a transfer lands on its own, and from the cut on nothing lands
 // and every write fails.
-class PowerCutDevice : public SectorDevice {
+class PowerCutDevice : public ForwardingDevice {
  public:
   PowerCutDevice(MemoryDevice& inner, std::optional<std::size_t> budget)
-      : inner_(inner), budget_(budget) {}
-  std::uint8_t Read(std::uint8_t drive, std::uint8_t head, std::uint8_t cylinderByte,
-                    std::uint8_t sectorByte, std::uint8_t count,
-                    std::span<std::uint8_t> buffer) override {
-    return inner_.Read(drive, head, cylinderByte, sectorByte, count, buffer);
-  }
+      : ForwardingDevice(inner), budget_(budget) {}
   std::uint8_t Write(std::uint8_t drive, std::uint8_t head, std::uint8_t cylinderByte,
                      std::uint8_t sectorByte, std::uint8_t count,
                      std::span<const std::uint8_t> buffer) override {
     for (std::uint8_t i = 0; i < count; ++i) {
       if (budget_ && landed_ >= *budget_) return BiosStatus::WriteFailed;
-      const std::uint8_t status =
-          inner_.Write(drive, head, cylinderByte, static_cast<std::uint8_t>(sectorByte + i), 1,
-                       buffer.subspan(i * kSectorSize, kSectorSize));
+      const std::uint8_t status = ForwardingDevice::Write(
+          drive, head, cylinderByte, static_cast<std::uint8_t>(sectorByte + i), 1,
+          buffer.subspan(i * kSectorSize, kSectorSize));
       if (status != 0) return status;
       ++landed_;
     }
     return 0;
   }
-  DriveParameterRegisters DriveParameters(std::uint8_t drive) override {
-    return inner_.DriveParameters(drive);
-  }
   std::size_t Landed() const { return landed_; }
 
  private:
-  MemoryDevice& inner_;
   std::optional<std::size_t> budget_;
   std::size_t landed_ = 0;
 };

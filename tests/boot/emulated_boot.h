@@ -1,6 +1,10 @@
 #pragma once
 // Shortcuts for starting the boot programs in the emulator the way the BIOS
 // and the loader start them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <span>
 #include <string>
 
 #include "tests/boot/bios_emulator.h"
@@ -81,6 +85,20 @@ inline StopReason StartMenu(BiosEmulator& emulator) {
   r.dx = 0x0080;
   r.sp = 0x7C00;
   return emulator.Start(kMenuEntry, r);
+}
+
+// The registers a started partition finds, as the menu hands over the
+// 16-byte entry `slot` it chose: DL = 80h and DH, CX from the entry, DS:SI
+// on the entry's copy in memory, segments 0, SP = 7C00h.
+inline void ExpectHandOver(BiosEmulator& emulator, std::span<const std::uint8_t, 16> slot) {
+  const Registers r = emulator.ReadRegisters();
+  EXPECT_EQ(r.dx, 0x80 | slot[1] << 8);
+  EXPECT_EQ(r.cx, slot[2] | slot[3] << 8);
+  EXPECT_EQ(r.si, kLastBootSlotAddress);
+  EXPECT_EQ(r.ds, 0); EXPECT_EQ(r.es, 0); EXPECT_EQ(r.ss, 0);
+  EXPECT_EQ(r.sp, 0x7C00);
+  const auto recorded = emulator.ReadMemory(kLastBootSlotAddress, 16);
+  EXPECT_TRUE(std::equal(recorded.begin(), recorded.end(), slot.begin())) << "DS:SI names the entry";
 }
 
 }  // namespace torvik::test

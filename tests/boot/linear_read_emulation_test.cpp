@@ -67,17 +67,6 @@ StopReason BootSecondEntry(BiosEmulator& emulator) {
   return emulator.Resume();
 }
 
-void ExpectHandOver(BiosEmulator& emulator, const PartitionRecord& slot) {
-  const Registers r = emulator.ReadRegisters();
-  EXPECT_EQ(r.dx, 0x80 | slot[1] << 8);
-  EXPECT_EQ(r.cx, slot[2] | slot[3] << 8);
-  EXPECT_EQ(r.si, kLastBootSlotAddress);
-  EXPECT_EQ(r.ds, 0); EXPECT_EQ(r.es, 0); EXPECT_EQ(r.ss, 0);
-  EXPECT_EQ(r.sp, 0x7C00);
-  const auto recorded = emulator.ReadMemory(kLastBootSlotAddress, 16);
-  EXPECT_TRUE(std::equal(recorded.begin(), recorded.end(), slot.begin())) << "DS:SI names the entry";
-}
-
 struct ExtensionsCase {
   std::string label;
   DiskCase disk;

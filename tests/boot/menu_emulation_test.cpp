@@ -218,12 +218,7 @@ TEST(MenuEmulation, EnterRecordsTheChoiceAndStartsIt) {
 
     if (c.expectedMessage.empty()) {
       ASSERT_EQ(ToString(end), ToString(StopReason::ReachedStopAddress));
-      const Registers r = emulator.ReadRegisters();
-      EXPECT_EQ(r.dx, 0x80 | chosen[1] << 8);
-      EXPECT_EQ(r.cx, chosen[2] | chosen[3] << 8);
-      EXPECT_EQ(r.si, kLastBootSlotAddress);
-      EXPECT_EQ(r.ds, 0); EXPECT_EQ(r.es, 0); EXPECT_EQ(r.ss, 0);
-      EXPECT_EQ(r.sp, 0x7C00);
+      ExpectHandOver(emulator, chosen);
       EXPECT_EQ(emulator.ScreenRow(0), std::string(80, ' ')) << "the screen was cleared";
       continue;
     }

@@ -4,7 +4,6 @@
 // injected with QEMU's blkdebug driver.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
 #include <iostream>
 

@@ -94,10 +94,9 @@ struct ImagePiece {
 // Every byte of the image that is not zero: sector 1, the menu program and
 // the probe at each partition's start.
 std::vector<ImagePiece> ImagePieces(const TestDisk& disk) {
-  const auto mbr = BuildMbr(disk);
-  const auto program = BuildMenuProgram(disk);
-  std::vector<ImagePiece> pieces = {{0, {mbr.begin(), mbr.end()}},
-                                    {kSectorSize, {program.begin(), program.end()}}};
+  const Track track = InstalledTrack(disk);
+  std::vector<ImagePiece> pieces = {{0, {track.mbr.begin(), track.mbr.end()}},
+                                    {kSectorSize, {track.program.begin(), track.program.end()}}};
   const std::uint64_t size = std::uint64_t{disk.totalSectors} * kSectorSize;
   for (const auto& p : disk.entries) {
     auto probe = PartitionProbeSector;

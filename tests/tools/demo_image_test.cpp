@@ -13,6 +13,7 @@
 #include "boot/boot_images.h"
 #include "boot/partition_probe.h"
 #include "disk/bios_disk.h"
+#include "disk/chs.h"
 #include "disk/geometry.h"
 #include "disk/memory_device.h"
 #include "install/bytes.h"
@@ -87,14 +88,8 @@ std::vector<Partition> CheckedPartitions(const std::vector<std::uint8_t>& image)
     const CylinderHeadSector& end = fields.last;
     const std::uint32_t first = base + fields.firstSector;
     const std::uint32_t count = fields.sectorCount;
-    EXPECT_EQ(LinearSector(kWholeDisk, static_cast<std::uint16_t>(start.cylinder), start.head,
-                           start.sector),
-              first)
-        << what;
-    EXPECT_EQ(
-        LinearSector(kWholeDisk, static_cast<std::uint16_t>(end.cylinder), end.head, end.sector),
-        first + count - 1)
-        << what;
+    EXPECT_EQ(LinearOfChs(kWholeDisk, start), first) << what;
+    EXPECT_EQ(LinearOfChs(kWholeDisk, end), first + count - 1) << what;
     EXPECT_EQ(start.sector, 1) << what;
     EXPECT_LE(start.head, 1) << what;
     EXPECT_EQ(end.head, 15) << what;

@@ -79,6 +79,12 @@ class EditDialogTest : public ::testing::Test {
     std::ranges::copy(BootEntrySlot(track.CurrentMbr, k - 1), e.begin());
     return e;
   }
+  // Sector 1 as the disk holds it now.
+  MbrSector OnDisk() {
+    MbrSector sector;
+    std::ranges::copy(disk.Sector(0), sector.begin());
+    return sector;
+  }
   std::string MenuName(int k) const {
     const auto line = MenuLine(track.Program, k);
     return std::string(line.begin() + kLineNameOffset, line.begin() + kLineNameOffset + kLineNameSize);

@@ -415,9 +415,7 @@ TEST_F(EditDialogTest, CancelAndEscChangeNothing) {
   }
   terminal.Then([&] { terminal.PushAlt('x'); });
   EXPECT_TRUE(Run());
-  MbrSector onDisk;
-  std::ranges::copy(disk.Sector(0), onDisk.begin());
-  EXPECT_EQ(track.CurrentMbr, onDisk);
+  EXPECT_EQ(track.CurrentMbr, OnDisk());
 }
 
 TEST_F(EditDialogTest, NamesOfFortyAndFewerCharactersAsTyped) {

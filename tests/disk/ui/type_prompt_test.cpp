@@ -113,9 +113,7 @@ TEST_F(EditDialogTest, InputEndingInsideThePromptCancelsTheWholeEdit) {
   terminal.Then([&] { EXPECT_TRUE(Shows("Enter partition id")); });
   // No more steps: the input ends while the prompt waits.
   EXPECT_FALSE(Run()) << "the tool ends by the end of input, not by looping";
-  MbrSector onDisk;
-  std::ranges::copy(disk.Sector(0), onDisk.begin());
-  EXPECT_EQ(track.CurrentMbr, onDisk) << "nothing stored";
+  EXPECT_EQ(track.CurrentMbr, OnDisk()) << "nothing stored";
   EXPECT_EQ(MenuName(2).substr(0, 9), "Extended ");
   EXPECT_EQ(Items(), itemsBefore);
 }
@@ -145,9 +143,7 @@ TEST_F(EditDialogTest, CheckTellsWhatOkWouldStoreAndStoresNothing) {
   });
   terminal.Then([&] {
     EXPECT_EQ(Dialog(), nullptr);
-    MbrSector onDisk;
-    std::ranges::copy(disk.Sector(0), onDisk.begin());
-    EXPECT_EQ(track.CurrentMbr, onDisk);
+    EXPECT_EQ(track.CurrentMbr, OnDisk());
     terminal.PushAlt('x');
   });
   EXPECT_TRUE(Run());
