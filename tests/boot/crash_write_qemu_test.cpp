@@ -16,9 +16,9 @@
 
 #include "boot/demo_install.h"
 #include "disk/memory_device.h"
-#include "install/boot_entry_append.h"
 #include "install/boot_entry_edit.h"
 #include "install/deinstall_track.h"
+#include "install/entry_append.h"
 #include "install/installation_write.h"
 #include "install/partition_entry.h"
 #include "install/track_layout.h"
