@@ -21,6 +21,7 @@
 #include "install/ui/deinstall_texts.h"
 #include "tests/app/track_fixture.h"
 #include "tests/install/deinstalled_image.h"
+#include "tests/install/ui/headless_tool_fixture.h"
 #include "tui/history_store.h"
 #include "tui/terminal/headless_terminal.h"
 
@@ -82,7 +83,7 @@ bool ShownInBox(const tui::HeadlessTerminal& screen, std::string_view phrase) {
   return BoxText(screen).find(phrase) != std::string::npos;
 }
 
-class DeinstallTest : public ::testing::Test {
+class DeinstallTest : public testing::HeadlessToolTest {
  protected:
   void SetUp() override {
     std::string pattern = (fs::temp_directory_path() / "torvik-deinstall-XXXXXX").string();
@@ -107,18 +108,13 @@ class DeinstallTest : public ::testing::Test {
   }
   void Start() {
     before = Image();
-    app = std::make_unique<ManagerApp>(terminal, faults, track, geometry);
+    HeadlessToolTest::Start();
   }
   // True when the tool ended through its quit command after the closing box
   // of CloseTheReport, the last step: not by running out of scripted input,
   // and not early with steps left unused.
-  bool Run() {
-    app->Run();
-    return !app->Terminating() && reportClosed;
-  }
-  bool Shows(std::string_view text) const { return terminal.Find(text).has_value(); }
+  bool Run() { return HeadlessToolTest::Run() && reportClosed; }
   bool BoxShows(std::string_view phrase) const { return ShownInBox(terminal, phrase); }
-  std::vector<std::uint8_t> Image() { return {disk.Bytes().begin(), disk.Bytes().end()}; }
   bool OnlyReads() const {
     return std::ranges::all_of(faults.Calls(), [](const TransferCall& c) { return c.op == TransferOp::Read; });
   }
@@ -160,12 +156,6 @@ class DeinstallTest : public ::testing::Test {
   fs::path dir;
   std::string savedPath;
   fs::path oldDirectory;
-  MemoryDevice disk{kSmallDisk};
-  FaultInjectingDevice faults{disk};
-  tui::HeadlessTerminal terminal;
-  TrackModel track;
-  DiskGeometry geometry;
-  std::unique_ptr<ManagerApp> app;
   std::vector<std::uint8_t> before;
   bool reportClosed = false;
 };
