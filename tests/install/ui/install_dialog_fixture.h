@@ -50,6 +50,24 @@ inline void WritePlainDisk(MemoryDevice& disk, const std::vector<std::uint8_t>& 
   std::ranges::copy(mbr, disk.Sector(0).begin());
 }
 
+// A step that finds the install dialog still open (`why` says after what)
+// and closes it by Esc.
+inline void ExpectDialogOpenThenEsc(tui::HeadlessTerminal& screen, ManagerApp& tool,
+                                    const char* why) {
+  screen.Then([&screen, &tool, why] {
+    EXPECT_NE(dynamic_cast<InstallDialog*>(tool.Desktop().Current()), nullptr) << why;
+    screen.PushKey(tui::Key::Esc);
+  });
+}
+
+// Ends a scripted run: a last step quits by Alt+X, then the tool runs. True
+// when it ended by that quit, so that every step was used.
+inline bool QuitAfterSteps(tui::HeadlessTerminal& screen, ManagerApp& tool) {
+  screen.Then([&screen] { screen.PushAlt('x'); });
+  tool.Run();
+  return !tool.Terminating();
+}
+
 class InstallDialogTest : public HeadlessToolTest {
  protected:
   InstallDialog* Dialog() const { return dynamic_cast<InstallDialog*>(app->Desktop().Current()); }
