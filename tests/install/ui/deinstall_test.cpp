@@ -33,6 +33,7 @@ using testing::DeinstalledImage;
 using testing::ExpectSameSectors;
 using testing::FixtureEntry;
 using testing::kSmallDisk;
+using testing::QuitAfterSteps;
 
 constexpr const char* kFirstQuestion = "Deinstalling TORVIK? Are You SURE?";
 constexpr const char* kConfirmation = "Click \"YES\" to write bootsector!";
@@ -237,7 +238,6 @@ TEST_F(DeinstallTest, AFileThatIsNoBootSectorIsRefusedAndTheToolGoesOn) {
     TrackModel model;
     DiskGeometry geo;
     ManagerApp tool(screen, plain, model, geo);
-    bool lastStepRan = false;
     tui::CommandSet commandsBefore;
     screen.Then([&] {
       commandsBefore = tool.EnabledCommands();
@@ -250,16 +250,12 @@ TEST_F(DeinstallTest, AFileThatIsNoBootSectorIsRefusedAndTheToolGoesOn) {
           << BoxText(screen);
       screen.PushKey(tui::Key::Enter);
     });
-    screen.Then([&] {
+    EXPECT_TRUE(QuitAfterSteps(screen, tool, [&] {
       EXPECT_FALSE(screen.Find(kNotValidBootSectorText));
       EXPECT_FALSE(screen.Find(kConfirmation));
       EXPECT_TRUE(screen.Find("Primary partitiontable"));
       EXPECT_TRUE(tool.EnabledCommands() == commandsBefore);
-      lastStepRan = true;
-      screen.PushAlt('x');
-    });
-    tool.Run();
-    EXPECT_TRUE(lastStepRan && !tool.Terminating()) << "ended by Alt-X after the error, every step used";
+    })) << "ended by Alt-X after the error, every step used";
     EXPECT_TRUE(std::ranges::equal(plain.Bytes(), image));
   }
 }
@@ -289,7 +285,6 @@ TEST_F(DeinstallTest, AnythingButYesAtEitherQuestionOrCancelInTheFileDialogWrite
     TrackModel model;
     DiskGeometry geo;
     ManagerApp tool(screen, log, model, geo);
-    bool lastStepRan = false;
     tui::CommandSet commandsBefore;
     auto answer = [&] {
       if (c.key == tui::Key::None) {
@@ -320,16 +315,12 @@ TEST_F(DeinstallTest, AnythingButYesAtEitherQuestionOrCancelInTheFileDialogWrite
         answer();
       });
     }
-    screen.Then([&] {
+    EXPECT_TRUE(QuitAfterSteps(screen, tool, [&] {
       EXPECT_FALSE(screen.Find(kFirstQuestion));
       EXPECT_FALSE(screen.Find(kFileDialogTitle));
       EXPECT_FALSE(screen.Find(kConfirmation));
       EXPECT_TRUE(tool.EnabledCommands() == commandsBefore);
-      lastStepRan = true;
-      screen.PushAlt('x');
-    });
-    tool.Run();
-    EXPECT_TRUE(lastStepRan && !tool.Terminating()) << "ended by Alt-X, every step used";
+    })) << "ended by Alt-X, every step used";
     EXPECT_TRUE(std::ranges::equal(plain.Bytes(), image));
     for (const TransferCall& call : log.Calls()) EXPECT_EQ(call.op, TransferOp::Read);
   }
@@ -382,7 +373,6 @@ TEST_F(DeinstallTest, AFailedWriteOfSectorOneClearsNothingAndTheToolGoesOn) {
     TrackModel model;
     DiskGeometry geo;
     ManagerApp tool(screen, failing, model, geo, {.readOnly = c.readOnly});
-    bool lastStepRan = false;
     if (c.readOnly) screen.PushKey(tui::Key::Enter);  // the notice of the read-only disk
     screen.PushAlt('t').PushChar('y').PushText(savedPath).PushKey(tui::Key::Enter);
     screen.Then([&] {
@@ -397,14 +387,10 @@ TEST_F(DeinstallTest, AFailedWriteOfSectorOneClearsNothingAndTheToolGoesOn) {
       EXPECT_FALSE(screen.Find(kDeinstalledText));
       screen.PushKey(tui::Key::Enter);
     });
-    screen.Then([&] {
+    EXPECT_TRUE(QuitAfterSteps(screen, tool, [&] {
       EXPECT_TRUE(screen.Find("Primary partitiontable")) << "the tool goes on";
       EXPECT_TRUE(tool.CommandEnabled(cmDeinstall)) << "and may try again";
-      lastStepRan = true;
-      screen.PushAlt('x');
-    });
-    tool.Run();
-    EXPECT_TRUE(lastStepRan && !tool.Terminating()) << "ended by Alt-X, every step used";
+    })) << "ended by Alt-X, every step used";
     EXPECT_TRUE(std::ranges::equal(plain.Bytes(), image));
     std::size_t writes = 0;
     for (const TransferCall& call : failing.Calls()) {

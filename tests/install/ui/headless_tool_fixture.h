@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,21 @@
 #include "tui/terminal/headless_terminal.h"
 
 namespace torvik::testing {
+
+// Ends a scripted run of `tool`: a last step runs `lastCheck` (when given)
+// and quits by Alt+X, then the tool runs. True when it ended by that quit
+// after that step, so that every step was used.
+inline bool QuitAfterSteps(tui::HeadlessTerminal& screen, ManagerApp& tool,
+                           const std::function<void()>& lastCheck = {}) {
+  bool lastStepRan = false;
+  screen.Then([&] {
+    if (lastCheck) lastCheck();
+    lastStepRan = true;
+    screen.PushAlt('x');
+  });
+  tool.Run();
+  return lastStepRan && !tool.Terminating();
+}
 
 class HeadlessToolTest : public ::testing::Test {
  protected:

@@ -60,14 +60,6 @@ inline void ExpectDialogOpenThenEsc(tui::HeadlessTerminal& screen, ManagerApp& t
   });
 }
 
-// Ends a scripted run: a last step quits by Alt+X, then the tool runs. True
-// when it ended by that quit, so that every step was used.
-inline bool QuitAfterSteps(tui::HeadlessTerminal& screen, ManagerApp& tool) {
-  screen.Then([&screen] { screen.PushAlt('x'); });
-  tool.Run();
-  return !tool.Terminating();
-}
-
 class InstallDialogTest : public HeadlessToolTest {
  protected:
   InstallDialog* Dialog() const { return dynamic_cast<InstallDialog*>(app->Desktop().Current()); }
