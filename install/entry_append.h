@@ -6,8 +6,6 @@
 #include <span>
 #include <string_view>
 
-// IsLastBootCopy: what the install dialog asks beside AppendBootEntries.
-#include "install/last_boot_copy.h"
 #include "install/partition_entry.h"
 #include "install/track_layout.h"
 #include "install/track_model.h"
