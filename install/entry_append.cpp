@@ -1,12 +1,26 @@
 #include "install/entry_append.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 
 #include "disk/partition_types.h"
+#include "install/install_warnings.h"
 #include "install/menu_lines.h"
 
 namespace torvik {
+
+bool AppendOverwritesDiskSignature(const MbrSector& mbr, int n) {
+  return n == kDiskSignatureEntrySlot && HasDiskSignature(mbr);
+}
+
+bool AppendBootEntry(TrackModel& model, int n, const EntryFields& fields, std::string_view name) {
+  if (n < 0 || n >= kBootEntryCount) return false;
+  std::array<std::uint8_t, kPartitionEntrySize> record{};
+  WriteEntry(record, fields);
+  AppendEntryAndLine(model.CurrentMbr, model.Program, n, record, name);
+  return true;
+}
 
 void AppendEntryAndLine(MbrSector& mbr, ProgramSectors& program, int n,
                         std::span<const std::uint8_t, kPartitionEntrySize> record,

@@ -1,15 +1,28 @@
 #pragma once
-// Adding partitions to the table of a disk that already has the boot
-// manager: each becomes an entry of its own behind the existing ones.
+// Appending entries to the boot manager's table: one new entry (Add), or the
+// partitions of the table moved behind the existing entries (Install). Each
+// gets its record, its menu line, and the bottom frame and end marks behind it.
 #include <cstdint>
 #include <span>
 #include <string_view>
 
-// IsLastBootCopy: what the install dialog asks beside AppendBootEntries.
-#include "install/last_boot_copy.h"
+#include "install/partition_entry.h"
 #include "install/track_layout.h"
+#include "install/track_model.h"
 
 namespace torvik {
+
+// The name a new entry carries until the user gives it one.
+inline constexpr std::string_view kNewEntryName = "New partition";
+
+// Adding entry n + 1 to a table of n overwrites the disk signature: true for
+// the 13th entry when the signature's bytes are not all zero.
+bool AppendOverwritesDiskSignature(const MbrSector& mbr, int n);
+
+// Puts `fields` into slot n and an entry line named `name` into menu line
+// n + 1, the bottom frame into line n + 2 and closes the menu after it (and
+// at line 15). False, and nothing changed, unless 0 <= n < 13.
+bool AppendBootEntry(TrackModel& model, int n, const EntryFields& fields, std::string_view name);
 
 // Boot entry slot n (0 to 12) gets `record`, menu line n + 1 an entry line
 // named `name`; the bottom frame and the end of the menu follow it. Slot n

@@ -41,13 +41,9 @@ TrackReadResult ReadTrack(SectorDevice& device, TrackModel& model) {
   // The buffers are taken together or not at all: sector 1 of this read
   // beside the menu lines of an older one would put names on the wrong
   // partitions, and a failed read may leave the device's leftovers behind.
-  TrackReadResult result;
   MbrSector mbr{};
-  result.MbrStatus =
-      ReadSectors(device, kBootDrive, kTrackHead, kTrackCylinderByte, kMbrSectorNumber, 1, mbr);
   ProgramSectors program{};
-  result.ProgramStatus = ReadSectors(device, kBootDrive, kTrackHead, kTrackCylinderByte,
-                                     kProgramFirstSector, kProgramSectorCount, program);
+  const TrackReadResult result = ReadInto(device, mbr, program);
   model.LastRead = result;
   if (result.Succeeded()) {
     model.CurrentMbr = mbr;

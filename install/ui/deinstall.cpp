@@ -1,36 +1,18 @@
 #include "install/ui/deinstall.h"
 
 #include <filesystem>
-#include <memory>
 #include <string>
-#include <variant>
 
 #include "install/deinstall_track.h"
 #include "install/saved_boot_sector.h"
+#include "install/ui/boot_sector_file.h"
 #include "install/ui/deinstall_texts.h"
 #include "install/vanishing_partitions.h"
 #include "tui/commands.h"
-#include "tui/file_dialog.h"
 #include "tui/file_list.h"
 #include "tui/message_box.h"
 
 namespace torvik {
-
-namespace {
-
-// The full path of the file the user chose, or empty when the dialog was
-// cancelled. The name line starts as the offered name every time.
-std::string AskSavedBootSectorFile(ToolHost& host) {
-  tui::DialogData data{std::string(kSavedBootSectorName)};
-  auto dialog = std::make_unique<tui::FileDialog>(kSavedBootSectorName,
-                                                  "Enter name of saved bootsector", "~N~ame",
-                                                  kBootSectorHistoryId);
-  if (host.ExecDialogData(std::move(dialog), &data) != tui::cmOK) return {};
-  if (data.empty() || !std::holds_alternative<std::string>(data.front())) return {};
-  return std::get<std::string>(data.front());
-}
-
-}  // namespace
 
 bool DeinstallBootManager(ToolHost& host) {
   if (tui::MessageBox("Deinstalling TORVIK? Are You SURE?",
@@ -38,7 +20,7 @@ bool DeinstallBootManager(ToolHost& host) {
     return false;
   }
 
-  const std::string path = AskSavedBootSectorFile(host);
+  const std::string path = AskBootSectorFile(host, "Enter name of saved bootsector");
   if (path.empty()) return false;
 
   // A sector buffer of its own: the working buffers keep describing the disk

@@ -18,10 +18,10 @@
 #include "install/menu_program.h"
 #include "install/new_mbr.h"
 #include "install/saved_boot_sector.h"
+#include "install/ui/boot_sector_file.h"
 #include "install/ui/install_items.h"
 #include "tui/button.h"
 #include "tui/commands.h"
-#include "tui/file_dialog.h"
 #include "tui/message_box.h"
 #include "tui/scroll_bar.h"
 #include "tui/static_text.h"
@@ -181,14 +181,10 @@ void InstallDialog::AddToInstalled(std::span<const int> slots) {
 }
 
 void InstallDialog::SaveOldBootSector() {
-  tui::DialogData data{std::string(kSavedBootSectorName)};
-  auto dialog = std::make_unique<tui::FileDialog>(kSavedBootSectorName, "Save Bootsector",
-                                                  "~N~ame", kBootSectorHistoryId);
-  if (host_.ExecDialogData(std::move(dialog), &data) == tui::cmCancel) return;
-  const auto* path = data.empty() ? nullptr : std::get_if<std::string>(&data.front());
-  if (path == nullptr || path->empty()) return;
+  const std::string path = AskBootSectorFile(host_, "Save Bootsector");
+  if (path.empty()) return;
   // The installation goes on: the user can still answer No.
-  if (const std::string error = WriteSavedBootSector(*path, host_.Track().CurrentMbr, host_.DiskPath());
+  if (const std::string error = WriteSavedBootSector(path, host_.Track().CurrentMbr, host_.DiskPath());
       !error.empty()) {
     ErrorBox(error);
   }

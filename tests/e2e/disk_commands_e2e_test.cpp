@@ -6,9 +6,9 @@
 #include <algorithm>
 
 #include "disk/memory_device.h"
-#include "install/boot_entry_append.h"
 #include "install/disk_map.h"
 #include "install/dummy_entry.h"
+#include "install/entry_append.h"
 #include "tests/app/placed_track.h"
 #include "tests/disk/temp_image.h"
 #include "tests/e2e/binary_steps.h"

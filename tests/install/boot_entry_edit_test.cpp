@@ -21,30 +21,36 @@ Entry Filled(std::uint8_t value) {
   return e;
 }
 
-TEST(StoreEntryPositions, OneSectorEntryGetsCountOne) {
-  Entry entry = Filled(0xEE);
-  entry[kEntryBootFlag] = 0x80;
-  entry[kEntryType] = 0x06;
-  StoreEntryPositions(entry, k613, {{0, 1, 1}, {0, 1, 1}});
-  const Entry expected = {0x80, 0x01, 0x01, 0x00, 0x06, 0x01, 0x01, 0x00,
-                          0x3F, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00};
-  EXPECT_EQ(entry, expected);
-}
-
-TEST(StoreEntryPositions, CylinderBitsEightAndNineGoIntoTheSectorByte) {
-  Entry entry = Filled(0x00);
-  entry[kEntryBootFlag] = 0x81;
-  entry[kEntryType] = 0x83;
-  // 300 = 0x12C and 613 = 0x265.
-  StoreEntryPositions(entry, k613, {{300, 2, 5}, {613, 15, 63}});
-  // start (300 x 16 + 2) x 63 + 4 = 302530; last (613 x 16 + 15) x 63 + 62 = 618911.
-  const Entry expected = {0x81, 0x02, 0x45, 0x2C, 0x83, 0x0F, 0xBF, 0x65,
-                          0xC2, 0x9D, 0x04, 0x00, 0xDE, 0xD3, 0x04, 0x00};
-  EXPECT_EQ(entry, expected);
-  EXPECT_TRUE(LinearFieldsAgree(k613, entry));
-  const EntryPositions back = ReadEntryPositions(entry);
-  EXPECT_EQ(back.First, (ChsAddress{300, 2, 5}));
-  EXPECT_EQ(back.Last, (ChsAddress{613, 15, 63}));
+TEST(StoreEntryPositions, CompressedChsAndLinearFieldsThatReadBack) {
+  struct Case {
+    const char* name;
+    std::uint8_t fill, bootFlag, type;
+    EntryPositions positions;
+    Entry expected;
+  };
+  const Case cases[] = {
+      {"a one-sector entry gets count one", 0xEE, 0x80, 0x06, {{0, 1, 1}, {0, 1, 1}},
+       {0x80, 0x01, 0x01, 0x00, 0x06, 0x01, 0x01, 0x00,
+        0x3F, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00}},
+      // 300 = 0x12C and 613 = 0x265. Start (300 x 16 + 2) x 63 + 4 = 302530;
+      // last (613 x 16 + 15) x 63 + 62 = 618911.
+      {"cylinder bits 8 and 9 go into the sector byte", 0x00, 0x81, 0x83,
+       {{300, 2, 5}, {613, 15, 63}},
+       {0x81, 0x02, 0x45, 0x2C, 0x83, 0x0F, 0xBF, 0x65,
+        0xC2, 0x9D, 0x04, 0x00, 0xDE, 0xD3, 0x04, 0x00}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Entry entry = Filled(c.fill);
+    entry[kEntryBootFlag] = c.bootFlag;
+    entry[kEntryType] = c.type;
+    StoreEntryPositions(entry, k613, c.positions);
+    EXPECT_EQ(entry, c.expected);
+    EXPECT_TRUE(LinearFieldsAgree(k613, entry));
+    const EntryPositions back = ReadEntryPositions(entry);
+    EXPECT_EQ(back.First, c.positions.First);
+    EXPECT_EQ(back.Last, c.positions.Last);
+  }
 }
 
 TEST(LoadEditData, PositionsInDecimalNameCutToFortyAndTypeIndex) {

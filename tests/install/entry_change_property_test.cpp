@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "disk/partition_types.h"
-#include "install/boot_entry_append.h"
 #include "install/boot_entry_edit.h"
 #include "install/entry_append.h"
 #include "install/menu_lines.h"

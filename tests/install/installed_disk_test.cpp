@@ -9,6 +9,7 @@
 #include "boot/boot_images.h"
 #include "install/bytes.h"
 #include "install/entry_append.h"
+#include "install/last_boot_copy.h"
 #include "install/menu_lines.h"
 #include "install/track_layout.h"
 

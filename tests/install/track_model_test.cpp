@@ -10,7 +10,7 @@
 
 #include "disk/fault_device.h"
 #include "disk/memory_device.h"
-#include "install/boot_entry_append.h"
+#include "install/entry_append.h"
 #include "random_track.h"
 
 namespace torvik {

@@ -21,6 +21,7 @@
 #include "install/ui/deinstall_texts.h"
 #include "tests/app/track_fixture.h"
 #include "tests/install/deinstalled_image.h"
+#include "tests/install/ui/headless_tool_fixture.h"
 #include "tui/history_store.h"
 #include "tui/terminal/headless_terminal.h"
 
@@ -32,6 +33,7 @@ using testing::DeinstalledImage;
 using testing::ExpectSameSectors;
 using testing::FixtureEntry;
 using testing::kSmallDisk;
+using testing::QuitAfterSteps;
 
 constexpr const char* kFirstQuestion = "Deinstalling TORVIK? Are You SURE?";
 constexpr const char* kConfirmation = "Click \"YES\" to write bootsector!";
@@ -82,7 +84,7 @@ bool ShownInBox(const tui::HeadlessTerminal& screen, std::string_view phrase) {
   return BoxText(screen).find(phrase) != std::string::npos;
 }
 
-class DeinstallTest : public ::testing::Test {
+class DeinstallTest : public testing::HeadlessToolTest {
  protected:
   void SetUp() override {
     std::string pattern = (fs::temp_directory_path() / "torvik-deinstall-XXXXXX").string();
@@ -107,18 +109,13 @@ class DeinstallTest : public ::testing::Test {
   }
   void Start() {
     before = Image();
-    app = std::make_unique<ManagerApp>(terminal, faults, track, geometry);
+    HeadlessToolTest::Start();
   }
   // True when the tool ended through its quit command after the closing box
   // of CloseTheReport, the last step: not by running out of scripted input,
   // and not early with steps left unused.
-  bool Run() {
-    app->Run();
-    return !app->Terminating() && reportClosed;
-  }
-  bool Shows(std::string_view text) const { return terminal.Find(text).has_value(); }
+  bool Run() { return HeadlessToolTest::Run() && reportClosed; }
   bool BoxShows(std::string_view phrase) const { return ShownInBox(terminal, phrase); }
-  std::vector<std::uint8_t> Image() { return {disk.Bytes().begin(), disk.Bytes().end()}; }
   bool OnlyReads() const {
     return std::ranges::all_of(faults.Calls(), [](const TransferCall& c) { return c.op == TransferOp::Read; });
   }
@@ -160,12 +157,6 @@ class DeinstallTest : public ::testing::Test {
   fs::path dir;
   std::string savedPath;
   fs::path oldDirectory;
-  MemoryDevice disk{kSmallDisk};
-  FaultInjectingDevice faults{disk};
-  tui::HeadlessTerminal terminal;
-  TrackModel track;
-  DiskGeometry geometry;
-  std::unique_ptr<ManagerApp> app;
   std::vector<std::uint8_t> before;
   bool reportClosed = false;
 };
@@ -247,7 +238,6 @@ TEST_F(DeinstallTest, AFileThatIsNoBootSectorIsRefusedAndTheToolGoesOn) {
     TrackModel model;
     DiskGeometry geo;
     ManagerApp tool(screen, plain, model, geo);
-    bool lastStepRan = false;
     tui::CommandSet commandsBefore;
     screen.Then([&] {
       commandsBefore = tool.EnabledCommands();
@@ -260,16 +250,12 @@ TEST_F(DeinstallTest, AFileThatIsNoBootSectorIsRefusedAndTheToolGoesOn) {
           << BoxText(screen);
       screen.PushKey(tui::Key::Enter);
     });
-    screen.Then([&] {
+    EXPECT_TRUE(QuitAfterSteps(screen, tool, [&] {
       EXPECT_FALSE(screen.Find(kNotValidBootSectorText));
       EXPECT_FALSE(screen.Find(kConfirmation));
       EXPECT_TRUE(screen.Find("Primary partitiontable"));
       EXPECT_TRUE(tool.EnabledCommands() == commandsBefore);
-      lastStepRan = true;
-      screen.PushAlt('x');
-    });
-    tool.Run();
-    EXPECT_TRUE(lastStepRan && !tool.Terminating()) << "ended by Alt-X after the error, every step used";
+    })) << "ended by Alt-X after the error, every step used";
     EXPECT_TRUE(std::ranges::equal(plain.Bytes(), image));
   }
 }
@@ -299,7 +285,6 @@ TEST_F(DeinstallTest, AnythingButYesAtEitherQuestionOrCancelInTheFileDialogWrite
     TrackModel model;
     DiskGeometry geo;
     ManagerApp tool(screen, log, model, geo);
-    bool lastStepRan = false;
     tui::CommandSet commandsBefore;
     auto answer = [&] {
       if (c.key == tui::Key::None) {
@@ -330,16 +315,12 @@ TEST_F(DeinstallTest, AnythingButYesAtEitherQuestionOrCancelInTheFileDialogWrite
         answer();
       });
     }
-    screen.Then([&] {
+    EXPECT_TRUE(QuitAfterSteps(screen, tool, [&] {
       EXPECT_FALSE(screen.Find(kFirstQuestion));
       EXPECT_FALSE(screen.Find(kFileDialogTitle));
       EXPECT_FALSE(screen.Find(kConfirmation));
       EXPECT_TRUE(tool.EnabledCommands() == commandsBefore);
-      lastStepRan = true;
-      screen.PushAlt('x');
-    });
-    tool.Run();
-    EXPECT_TRUE(lastStepRan && !tool.Terminating()) << "ended by Alt-X, every step used";
+    })) << "ended by Alt-X, every step used";
     EXPECT_TRUE(std::ranges::equal(plain.Bytes(), image));
     for (const TransferCall& call : log.Calls()) EXPECT_EQ(call.op, TransferOp::Read);
   }
@@ -392,7 +373,6 @@ TEST_F(DeinstallTest, AFailedWriteOfSectorOneClearsNothingAndTheToolGoesOn) {
     TrackModel model;
     DiskGeometry geo;
     ManagerApp tool(screen, failing, model, geo, {.readOnly = c.readOnly});
-    bool lastStepRan = false;
     if (c.readOnly) screen.PushKey(tui::Key::Enter);  // the notice of the read-only disk
     screen.PushAlt('t').PushChar('y').PushText(savedPath).PushKey(tui::Key::Enter);
     screen.Then([&] {
@@ -407,14 +387,10 @@ TEST_F(DeinstallTest, AFailedWriteOfSectorOneClearsNothingAndTheToolGoesOn) {
       EXPECT_FALSE(screen.Find(kDeinstalledText));
       screen.PushKey(tui::Key::Enter);
     });
-    screen.Then([&] {
+    EXPECT_TRUE(QuitAfterSteps(screen, tool, [&] {
       EXPECT_TRUE(screen.Find("Primary partitiontable")) << "the tool goes on";
       EXPECT_TRUE(tool.CommandEnabled(cmDeinstall)) << "and may try again";
-      lastStepRan = true;
-      screen.PushAlt('x');
-    });
-    tool.Run();
-    EXPECT_TRUE(lastStepRan && !tool.Terminating()) << "ended by Alt-X, every step used";
+    })) << "ended by Alt-X, every step used";
     EXPECT_TRUE(std::ranges::equal(plain.Bytes(), image));
     std::size_t writes = 0;
     for (const TransferCall& call : failing.Calls()) {

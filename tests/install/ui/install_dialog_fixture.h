@@ -1,20 +1,17 @@
 #pragma once
-// The install dialog inside the real application, headless: a small disk
-// behind a fault-injecting device, the screen of the dialog and its boxes.
+// The install dialog inside the real application, headless: the screen of
+// the dialog and its boxes.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "app/manager_app.h"
-#include "disk/fault_device.h"
 #include "install/bytes.h"
 #include "install/ui/install_dialog.h"
 #include "tests/app/track_fixture.h"
-#include "tui/terminal/headless_terminal.h"
+#include "tests/install/ui/headless_tool_fixture.h"
 
 namespace torvik::testing {
 
@@ -53,18 +50,19 @@ inline void WritePlainDisk(MemoryDevice& disk, const std::vector<std::uint8_t>& 
   std::ranges::copy(mbr, disk.Sector(0).begin());
 }
 
-class InstallDialogTest : public ::testing::Test {
+// A step that finds the install dialog still open (`why` says after what)
+// and closes it by Esc.
+inline void ExpectDialogOpenThenEsc(tui::HeadlessTerminal& screen, ManagerApp& tool,
+                                    const char* why) {
+  screen.Then([&screen, &tool, why] {
+    EXPECT_NE(dynamic_cast<InstallDialog*>(tool.Desktop().Current()), nullptr) << why;
+    screen.PushKey(tui::Key::Esc);
+  });
+}
+
+class InstallDialogTest : public HeadlessToolTest {
  protected:
-  void Start() { app = std::make_unique<ManagerApp>(terminal, faults, track, geometry); }
-  // Runs the tool; true when it ended by its quit command, which the last
-  // step pushes, so every step ran.
-  bool Run() {
-    app->Run();
-    return !app->Terminating();
-  }
-  bool Shows(std::string_view text) const { return terminal.Find(text).has_value(); }
   InstallDialog* Dialog() const { return dynamic_cast<InstallDialog*>(app->Desktop().Current()); }
-  std::vector<std::uint8_t> Image() { return {disk.Bytes().begin(), disk.Bytes().end()}; }
   // The install dialog, opened by the Install button's letter.
   void OpenInstall() { terminal.PushAlt('i'); }
   void FocusOldItem(int item) {
@@ -80,13 +78,6 @@ class InstallDialogTest : public ::testing::Test {
       terminal.PushChar('>');
     }
   }
-
-  MemoryDevice disk{kSmallDisk};
-  FaultInjectingDevice faults{disk};
-  tui::HeadlessTerminal terminal;
-  TrackModel track;
-  DiskGeometry geometry;
-  std::unique_ptr<ManagerApp> app;
 };
 
 }  // namespace torvik::testing

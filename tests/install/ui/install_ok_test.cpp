@@ -78,14 +78,8 @@ TEST_F(InstallDialogTest, TheSavedBootSectorIsWrittenOnlyWhenChosenAndTheQuestio
       EXPECT_EQ(fs::exists(target), choice == FileChoice::Written);
       screen.PushChar('n');
     });
-    screen.Then([&] {
-      EXPECT_NE(dynamic_cast<InstallDialog*>(tool.Desktop().Current()), nullptr)
-          << "No leaves the dialog open";
-      screen.PushKey(tui::Key::Esc);
-    });
-    screen.Then([&] { screen.PushAlt('x'); });
-    tool.Run();
-    EXPECT_FALSE(tool.Terminating());
+    ExpectDialogOpenThenEsc(screen, tool, "No leaves the dialog open");
+    EXPECT_TRUE(QuitAfterSteps(screen, tool));
     EXPECT_EQ(std::vector<std::uint8_t>(plain.Bytes().begin(), plain.Bytes().end()), before)
         << "No writes nothing to the disk";
     // The name taken goes into the history list that deinstallation offers.
@@ -315,14 +309,8 @@ TEST_F(InstallDialogTest, WarningsComeBeforeTheQuestionOnTheRightDisksOnly) {
       EXPECT_TRUE(screen.Find("Activate Boot-Manager now?"));
       screen.PushKey(tui::Key::Esc);
     });
-    screen.Then([&] {
-      EXPECT_NE(dynamic_cast<InstallDialog*>(tool.Desktop().Current()), nullptr)
-          << "Esc at the question leaves the dialog open";
-      screen.PushKey(tui::Key::Esc);
-    });
-    screen.Then([&] { screen.PushAlt('x'); });
-    tool.Run();
-    EXPECT_FALSE(tool.Terminating());
+    ExpectDialogOpenThenEsc(screen, tool, "Esc at the question leaves the dialog open");
+    EXPECT_TRUE(QuitAfterSteps(screen, tool));
   }
 }
 

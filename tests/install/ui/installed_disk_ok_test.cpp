@@ -80,9 +80,7 @@ TEST_F(InstallDialogTest, OnAnInstalledDiskEachPartitionBecomesAnEntryOfItsOwn) 
         screen.PushChar('y');
       });
     }
-    screen.Then([&] { screen.PushAlt('x'); });
-    tool.Run();
-    EXPECT_FALSE(tool.Terminating());
+    EXPECT_TRUE(QuitAfterSteps(screen, tool));
     const std::vector<std::uint8_t> after(installed.Bytes().begin(), installed.Bytes().end());
     if (!c.fits) {
       EXPECT_EQ(after, before) << "none is taken";
@@ -135,9 +133,7 @@ TEST_F(InstallDialogTest, SlotTwoOfAnInstalledDiskMovesOnlyWhenItIsAPartitionOfI
       EXPECT_EQ(ListItems(dialog->NewTableList).size(), copy ? 0u : 1u);
       screen.PushKey(tui::Key::Esc);
     });
-    screen.Then([&] { screen.PushAlt('x'); });
-    tool.Run();
-    EXPECT_FALSE(tool.Terminating());
+    EXPECT_TRUE(QuitAfterSteps(screen, tool));
   }
 }
 

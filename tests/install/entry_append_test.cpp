@@ -1,7 +1,7 @@
 // Appending an entry: the record, its menu line, the bottom frame and the
 // end marks behind it, and nothing else.
 
-#include "install/boot_entry_append.h"
+#include "install/entry_append.h"
 
 #include <gtest/gtest.h>
 
