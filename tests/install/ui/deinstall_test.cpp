@@ -84,7 +84,7 @@ bool ShownInBox(const tui::HeadlessTerminal& screen, std::string_view phrase) {
   return BoxText(screen).find(phrase) != std::string::npos;
 }
 
-class DeinstallTest : public testing::HeadlessToolTest {
+class DeinstallTest : public testing::HeadlessAppTest {
  protected:
   void SetUp() override {
     std::string pattern = (fs::temp_directory_path() / "torvik-deinstall-XXXXXX").string();
@@ -109,12 +109,12 @@ class DeinstallTest : public testing::HeadlessToolTest {
   }
   void Start() {
     before = Image();
-    HeadlessToolTest::Start();
+    HeadlessAppTest::Start();
   }
   // True when the tool ended through its quit command after the closing box
   // of CloseTheReport, the last step: not by running out of scripted input,
   // and not early with steps left unused.
-  bool Run() { return HeadlessToolTest::Run() && reportClosed; }
+  bool Run() { return HeadlessAppTest::Run() && reportClosed; }
   bool BoxShows(std::string_view phrase) const { return ShownInBox(terminal, phrase); }
   bool OnlyReads() const {
     return std::ranges::all_of(faults.Calls(), [](const TransferCall& c) { return c.op == TransferOp::Read; });

@@ -1,18 +1,13 @@
 #pragma once
-// The real application, headless, over a small disk behind a fault-injecting
-// device: what the install and deinstall dialog tests start from.
+// The end of a scripted run for the install and deinstall dialog tests, which
+// start from the application's own headless fixture (HeadlessAppTest).
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <functional>
-#include <memory>
-#include <string_view>
-#include <vector>
 
 #include "app/manager_app.h"
-#include "disk/fault_device.h"
-#include "tests/app/track_fixture.h"
+#include "tests/app/headless_app_fixture.h"
 #include "tui/terminal/headless_terminal.h"
 
 namespace torvik::testing {
@@ -31,25 +26,5 @@ inline bool QuitAfterSteps(tui::HeadlessTerminal& screen, ManagerApp& tool,
   tool.Run();
   return lastStepRan && !tool.Terminating();
 }
-
-class HeadlessToolTest : public ::testing::Test {
- protected:
-  void Start() { app = std::make_unique<ManagerApp>(terminal, faults, track, geometry); }
-  // Runs the tool; true when it ended by its quit command, which the last
-  // step pushes, so every step ran.
-  bool Run() {
-    app->Run();
-    return !app->Terminating();
-  }
-  bool Shows(std::string_view text) const { return terminal.Find(text).has_value(); }
-  std::vector<std::uint8_t> Image() { return {disk.Bytes().begin(), disk.Bytes().end()}; }
-
-  MemoryDevice disk{kSmallDisk};
-  FaultInjectingDevice faults{disk};
-  tui::HeadlessTerminal terminal;
-  TrackModel track;
-  DiskGeometry geometry;
-  std::unique_ptr<ManagerApp> app;
-};
 
 }  // namespace torvik::testing

@@ -60,7 +60,7 @@ inline void ExpectDialogOpenThenEsc(tui::HeadlessTerminal& screen, ManagerApp& t
   });
 }
 
-class InstallDialogTest : public HeadlessToolTest {
+class InstallDialogTest : public HeadlessAppTest {
  protected:
   InstallDialog* Dialog() const { return dynamic_cast<InstallDialog*>(app->Desktop().Current()); }
   // The install dialog, opened by the Install button's letter.
