@@ -22,7 +22,7 @@ struct StartupOptions {
   // opened read-only: said before the read-only notice.
   bool inUse = false;
   // The path the disk was opened by.
-  std::string diskPath;
+  std::string diskPath = {};
 };
 
 class ManagerApp : public tui::Application, public ToolHost {

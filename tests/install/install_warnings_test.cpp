@@ -91,7 +91,9 @@ TEST(InstallWarnings, APartitionTheChsFieldsCannotReachIsNamed) {
     const std::vector<int> slots{3};
     const auto warnings = InstallWarnings({current, program, false, 0, slots, geometry});
     EXPECT_EQ(warnings.size(), c.warned ? 1u : 0u);
-    if (c.warned && !warnings.empty()) EXPECT_EQ(warnings[0], ReachWarningText(3, 0x07));
+    if (c.warned && !warnings.empty()) {
+      EXPECT_EQ(warnings[0], ReachWarningText(3, 0x07));
+    }
   }
   EXPECT_NE(ReachWarningText(3, 0x07).find("Partition 3 (HPFS/NTFS)"), std::string::npos);
 }
