@@ -14,6 +14,7 @@
 #include "app/manager_app.h"
 #include "disk/ui/edit_partition_dialog.h"
 #include "install/bytes.h"
+#include "tests/app/list_items.h"
 #include "tests/app/track_fixture.h"
 #include "tui/terminal/headless_terminal.h"
 
@@ -89,12 +90,7 @@ class EditDialogTest : public ::testing::Test {
     const auto line = MenuLine(track.Program, k);
     return std::string(line.begin() + kLineNameOffset, line.begin() + kLineNameOffset + kLineNameSize);
   }
-  std::vector<std::string> Items() const {
-    std::vector<std::string> items;
-    const tui::StringCollection* list = app->PrimaryList->List();
-    for (std::size_t i = 0; list != nullptr && i < list->Count(); ++i) items.push_back(list->At(i));
-    return items;
-  }
+  std::vector<std::string> Items() const { return testing::Items(app->PrimaryList); }
 
   MemoryDevice disk;
   tui::HeadlessTerminal terminal;

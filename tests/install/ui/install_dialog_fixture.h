@@ -10,6 +10,7 @@
 
 #include "install/bytes.h"
 #include "install/ui/install_dialog.h"
+#include "tests/app/list_items.h"
 #include "tests/app/track_fixture.h"
 #include "tests/install/ui/headless_tool_fixture.h"
 
@@ -23,13 +24,6 @@ inline constexpr int kMoveRightX = 34 + 4, kMoveRightY = kDialogTop + 3;
 inline constexpr int kOkX = 57 + 4, kCancelX = 67 + 4, kBottomButtonsY = kDialogTop + 9;
 inline constexpr int kCheckBoxX = 3 + 1, kCheckBoxY = kDialogTop + 8;
 inline constexpr int kCloseIconX = 3, kCloseIconY = kDialogTop;
-
-inline std::vector<std::string> ListItems(const tui::ListBox* list) {
-  std::vector<std::string> items;
-  if (list == nullptr || list->List() == nullptr) return items;
-  for (std::size_t i = 0; i < list->List()->Count(); ++i) items.push_back(list->List()->At(i));
-  return items;
-}
 
 // Sector 1 of a disk without the boot manager: slot i of type types[i - 1]
 // and 2000 sectors from 100 + 5000 (i - 1); sectors 2 to 4 zero.

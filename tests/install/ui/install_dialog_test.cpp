@@ -58,8 +58,8 @@ TEST_F(InstallDialogTest, FrameControlsTabOrderAndFirstFocus) {
     EXPECT_TRUE(dialog->SaveOldTableBox->Checked(0));
     EXPECT_TRUE(Shows("[X] Save old table"));
     EXPECT_EQ(dialog->Current(), dialog->OldTableList);
-    EXPECT_EQ(ListItems(dialog->OldTableList), BootTableItemTexts(track.CurrentMbr));
-    EXPECT_TRUE(ListItems(dialog->NewTableList).empty());
+    EXPECT_EQ(Items(dialog->OldTableList), BootTableItemTexts(track.CurrentMbr));
+    EXPECT_TRUE(Items(dialog->NewTableList).empty());
     EXPECT_TRUE(Shows("     1000 KB BIGDOS")) << "the left list shows the items as the main window";
 
     expected = {children[3], children[4], children[5], children[6], children[7], children[8],
@@ -83,7 +83,7 @@ TEST_F(InstallDialogTest, RefusedItemsStayAndOthersMoveInTheirOrder) {
   Start();
   OpenInstall();
   std::vector<std::string> left;
-  terminal.Then([&] { left = ListItems(Dialog()->OldTableList); });
+  terminal.Then([&] { left = Items(Dialog()->OldTableList); });
   for (int row : {0, 1, 2}) {
     terminal.Then([&, row] {
       FocusOldItem(row);
@@ -96,8 +96,8 @@ TEST_F(InstallDialogTest, RefusedItemsStayAndOthersMoveInTheirOrder) {
     });
     terminal.Then([&, row] {
       EXPECT_FALSE(Shows("That makes no sense!"));
-      EXPECT_EQ(ListItems(Dialog()->OldTableList), left) << "nothing moved, row " << row;
-      EXPECT_TRUE(ListItems(Dialog()->NewTableList).empty());
+      EXPECT_EQ(Items(Dialog()->OldTableList), left) << "nothing moved, row " << row;
+      EXPECT_TRUE(Items(Dialog()->NewTableList).empty());
     });
   }
   terminal.Then([&] {
@@ -107,14 +107,14 @@ TEST_F(InstallDialogTest, RefusedItemsStayAndOthersMoveInTheirOrder) {
   terminal.Then([&] {
     EXPECT_FALSE(Shows("Activate Boot-Manager now?"));
     ASSERT_NE(Dialog(), nullptr);
-    EXPECT_EQ(ListItems(Dialog()->OldTableList), left);
+    EXPECT_EQ(Items(Dialog()->OldTableList), left);
     FocusOldItem(3);
     terminal.PushChar('>');
   });
   terminal.Then([&] {
     InstallDialog* dialog = Dialog();
-    EXPECT_EQ(ListItems(dialog->NewTableList), std::vector<std::string>{left[3]});
-    EXPECT_EQ(ListItems(dialog->OldTableList), (std::vector<std::string>{left[0], left[1], left[2]}));
+    EXPECT_EQ(Items(dialog->NewTableList), std::vector<std::string>{left[3]});
+    EXPECT_EQ(Items(dialog->OldTableList), (std::vector<std::string>{left[0], left[1], left[2]}));
     EXPECT_EQ(dialog->OldTableList->Focused(), 0);
     EXPECT_EQ(dialog->NewTableList->Focused(), 0);
     terminal.PushKey(tui::Key::Esc);
@@ -129,13 +129,13 @@ TEST_F(InstallDialogTest, MovesKeepTheOrderAndHotKeysWorkFromEitherList) {
   OpenInstall();
   std::vector<std::string> items;
   terminal.Then([&] {
-    items = ListItems(Dialog()->OldTableList);
+    items = Items(Dialog()->OldTableList);
     MoveRows({2, 0});  // slot 3, then slot 1 (now at row 0)
   });
   terminal.Then([&] {
     InstallDialog* dialog = Dialog();
-    EXPECT_EQ(ListItems(dialog->NewTableList), (std::vector<std::string>{items[2], items[0]}));
-    EXPECT_EQ(ListItems(dialog->OldTableList), (std::vector<std::string>{items[1], items[3]}));
+    EXPECT_EQ(Items(dialog->NewTableList), (std::vector<std::string>{items[2], items[0]}));
+    EXPECT_EQ(Items(dialog->OldTableList), (std::vector<std::string>{items[1], items[3]}));
     // From the right list: "<" takes its focused item, placed at the end of
     // the left list whatever its slot number.
     FocusNewItem(0);
@@ -144,8 +144,8 @@ TEST_F(InstallDialogTest, MovesKeepTheOrderAndHotKeysWorkFromEitherList) {
   terminal.Then([&] {
     InstallDialog* dialog = Dialog();
     EXPECT_EQ(dialog->Current(), dialog->NewTableList);
-    EXPECT_EQ(ListItems(dialog->NewTableList), std::vector<std::string>{items[0]});
-    EXPECT_EQ(ListItems(dialog->OldTableList),
+    EXPECT_EQ(Items(dialog->NewTableList), std::vector<std::string>{items[0]});
+    EXPECT_EQ(Items(dialog->OldTableList),
               (std::vector<std::string>{items[1], items[3], items[2]}));
     EXPECT_EQ(dialog->OldTableList->Focused(), 0);
     // ">" from the right list acts on the left list's focused item: unused.
@@ -180,8 +180,8 @@ TEST_F(InstallDialogTest, AnEmptyLeftListMovesNothingAndOkWithAnEmptyRightListDo
   });
   terminal.Then([&] {
     EXPECT_FALSE(Shows("That makes no sense!"));
-    EXPECT_TRUE(ListItems(Dialog()->OldTableList).empty());
-    EXPECT_EQ(ListItems(Dialog()->NewTableList).size(), 4u);
+    EXPECT_TRUE(Items(Dialog()->OldTableList).empty());
+    EXPECT_EQ(Items(Dialog()->NewTableList).size(), 4u);
     terminal.PushKey(tui::Key::Esc);
   });
   terminal.Then([&] { terminal.PushAlt('x'); });
@@ -222,9 +222,9 @@ TEST_F(InstallDialogTest, EveryWayOfEndingRunsTheClose) {
       ASSERT_EQ(device.Calls().size(), callsBefore + 2) << "and reads the track again";
       EXPECT_EQ(device.Calls()[callsBefore].sectorByte, kMbrSectorNumber);
       EXPECT_EQ(device.Calls()[callsBefore + 1].sectorByte, kProgramFirstSector);
-      EXPECT_NE(ListItems(tool.BootList)[0].find("HPFS/NTFS"), std::string::npos)
+      EXPECT_NE(Items(tool.BootList)[0].find("HPFS/NTFS"), std::string::npos)
           << "the Boottable list shows the disk as read by the close";
-      EXPECT_TRUE(ListItems(tool.PrimaryList).empty());
+      EXPECT_TRUE(Items(tool.PrimaryList).empty());
       EXPECT_FALSE(tool.Installed());
       for (tui::Command on : {cmAdd, cmSave, cmDummy, cmInstall, cmDeinstall})
         EXPECT_TRUE(tool.CommandEnabled(on)) << on;

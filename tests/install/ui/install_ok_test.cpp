@@ -154,7 +154,7 @@ TEST_F(InstallDialogTest, NoThenOkAgainBuildsTheSameAndYesWritesItProgramFirst) 
   }
   EXPECT_EQ(writes, (std::vector<std::uint8_t>{kProgramFirstSector, kMbrSectorNumber}));
   EXPECT_TRUE(app->Installed());
-  const auto primary = ListItems(app->PrimaryList);
+  const auto primary = Items(app->PrimaryList);
   ASSERT_EQ(primary.size(), 2u);
   EXPECT_NE(primary[0].find("HPFS/NTFS AS  HPFS/NTFS"), std::string::npos) << primary[0];
   EXPECT_NE(primary[1].find("BIGDOS AS  BIGDOS"), std::string::npos) << primary[1];

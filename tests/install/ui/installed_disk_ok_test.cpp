@@ -84,11 +84,11 @@ TEST_F(InstallDialogTest, OnAnInstalledDiskEachPartitionBecomesAnEntryOfItsOwn) 
     const std::vector<std::uint8_t> after(installed.Bytes().begin(), installed.Bytes().end());
     if (!c.fits) {
       EXPECT_EQ(after, before) << "none is taken";
-      EXPECT_EQ(ListItems(tool.PrimaryList).size(), static_cast<std::size_t>(c.entries));
+      EXPECT_EQ(Items(tool.PrimaryList).size(), static_cast<std::size_t>(c.entries));
       continue;
     }
     const int n = c.entries + static_cast<int>(c.slots.size());
-    EXPECT_EQ(ListItems(tool.PrimaryList).size(), static_cast<std::size_t>(n));
+    EXPECT_EQ(Items(tool.PrimaryList).size(), static_cast<std::size_t>(n));
     MbrSector mbr{};
     std::copy_n(after.begin(), kSectorSize, mbr.begin());
     MbrSector old{};
@@ -130,7 +130,7 @@ TEST_F(InstallDialogTest, SlotTwoOfAnInstalledDiskMovesOnlyWhenItIsAPartitionOfI
     screen.Then([&] {
       auto* dialog = dynamic_cast<InstallDialog*>(tool.Desktop().Current());
       ASSERT_NE(dialog, nullptr);
-      EXPECT_EQ(ListItems(dialog->NewTableList).size(), copy ? 0u : 1u);
+      EXPECT_EQ(Items(dialog->NewTableList).size(), copy ? 0u : 1u);
       screen.PushKey(tui::Key::Esc);
     });
     EXPECT_TRUE(QuitAfterSteps(screen, tool));
