@@ -49,6 +49,10 @@ bool RefusedForPermission(int error) {
   return error == EACCES || error == EPERM || error == EROFS;
 }
 
+constexpr std::uint8_t kFirstSector = 1;
+// The smallest geometry: it holds sector 1 and nothing else.
+constexpr DiskGeometry kOneSector{.MaxCylinder = 0, .MaxHead = 0, .MaxSector = 1};
+
 enum class ReadOutcome { Complete, EndOfFile, Failed };
 
 // Reads all of `size` bytes at `offset`. EndOfFile when the file ends
@@ -229,35 +233,45 @@ OpenResult ImageDevice::Open(const std::string& path,
     }
   }
 
-  BiosDriveGeometry geometry;
+  std::optional<BiosDriveGeometry> geometry;
   if (geometryOverride) {
     geometry = BiosGeometryForOverride(*geometryOverride);
   } else if (blockDevice) {
-    geometry = BiosGeometryForBlockDevice(fd);
-  } else {
-    std::array<std::uint8_t, SectorSize> sector1{};
-    if (!ReadFully(fd, sector1.data(), sector1.size(), 0) && bytes >= SectorSize) {
-      return closeAndRefuse(std::strerror(errno));
-    }
-    // The emulator counts a trailing partial sector as a whole one.
-    geometry = BiosGeometryForImage(sector1, (bytes + SectorSize - 1) / SectorSize);
+    geometry = KernelGeometryForBlockDevice(fd);
   }
-  result.device.reset(new ImageDevice(fd, path, readOnly, blockDevice, totalSectors,
-                                      geometry.reported, geometry.addressable));
+  // The emulator counts a trailing partial sector of an image as a whole one.
+  const std::uint64_t ruleSectors = blockDevice ? totalSectors : (bytes + SectorSize - 1) / SectorSize;
+  result.device.reset(
+      new ImageDevice(fd, path, readOnly, blockDevice, totalSectors, ruleSectors, geometry));
   result.device->inUse_ = inUse;
   return result;
 }
 
 ImageDevice::ImageDevice(int fd, std::string path, bool readOnly, bool blockDevice,
-                         std::uint64_t totalSectors, DriveParameterRegisters parameters,
-                         DiskGeometry addressable)
+                         std::uint64_t totalSectors, std::uint64_t ruleSectors,
+                         std::optional<BiosDriveGeometry> geometry)
     : fd_(fd),
       path_(std::move(path)),
       readOnly_(readOnly),
       blockDevice_(blockDevice),
       totalSectors_(totalSectors),
-      parameters_(parameters),
-      addressable_(addressable) {}
+      ruleSectors_(ruleSectors),
+      geometry_(geometry) {}
+
+void ImageDevice::SettleGeometry(std::span<const std::uint8_t, SectorSize> sector1) {
+  geometry_ = BiosGeometryForImage(sector1, ruleSectors_);
+}
+
+const BiosDriveGeometry& ImageDevice::Geometry() {
+  if (!geometry_) {
+    // A sector 1 that cannot be read counts as an empty one, which gives
+    // the geometry of the size alone.
+    std::array<std::uint8_t, SectorSize> sector1{};
+    if (!ReadFully(fd_, sector1.data(), sector1.size(), 0)) sector1.fill(0);
+    SettleGeometry(sector1);
+  }
+  return *geometry_;
+}
 
 ImageDevice::~ImageDevice() { ::close(fd_); }
 
@@ -265,19 +279,29 @@ std::uint8_t ImageDevice::Read(std::uint8_t drive, std::uint8_t head, std::uint8
                                std::uint8_t sectorByte, std::uint8_t count,
                                std::span<std::uint8_t> buffer) {
   if (drive != FirstHardDisk) return BiosStatus::InvalidRequest;
-  const TransferCheck check = CheckTransfer(addressable_, totalSectors_, head, cylinderByte,
-                                            sectorByte, count, buffer.size());
+  // Sector 1 alone lies within every geometry, so its read may come before
+  // the geometry is known, and settles it.
+  const bool settlesGeometry = !geometry_ && head == 0 && cylinderByte == 0 &&
+                               sectorByte == kFirstSector && count == 1;
+  const TransferCheck check =
+      CheckTransfer(settlesGeometry ? kOneSector : Geometry().addressable, totalSectors_, head,
+                    cylinderByte, sectorByte, count, buffer.size());
   if (check.status != BiosStatus::Success) return check.status;
   const off_t offset = static_cast<off_t>(check.firstLinear * SectorSize);
-  return ReadStatus(ReadAll(fd_, buffer.data(), std::size_t{count} * SectorSize, offset));
+  const std::uint8_t status =
+      ReadStatus(ReadAll(fd_, buffer.data(), std::size_t{count} * SectorSize, offset));
+  if (settlesGeometry && status == BiosStatus::Success) {
+    SettleGeometry(buffer.first<SectorSize>());
+  }
+  return status;
 }
 
 std::uint8_t ImageDevice::Write(std::uint8_t drive, std::uint8_t head, std::uint8_t cylinderByte,
                                 std::uint8_t sectorByte, std::uint8_t count,
                                 std::span<const std::uint8_t> buffer) {
   if (drive != FirstHardDisk) return BiosStatus::InvalidRequest;
-  const TransferCheck check = CheckTransfer(addressable_, totalSectors_, head, cylinderByte,
-                                            sectorByte, count, buffer.size());
+  const TransferCheck check = CheckTransfer(Geometry().addressable, totalSectors_, head,
+                                            cylinderByte, sectorByte, count, buffer.size());
   if (check.status != BiosStatus::Success) return check.status;
   if (readOnly_) return BiosStatus::WriteProtected;
   const off_t offset = static_cast<off_t>(check.firstLinear * SectorSize);
@@ -294,7 +318,7 @@ std::uint8_t ImageDevice::Write(std::uint8_t drive, std::uint8_t head, std::uint
 
 DriveParameterRegisters ImageDevice::DriveParameters(std::uint8_t drive) {
   if (drive != FirstHardDisk) return {BiosStatus::InvalidRequest, 0, 0, 0};
-  return parameters_;
+  return Geometry().reported;
 }
 
 }  // namespace torvik

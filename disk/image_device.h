@@ -7,6 +7,11 @@
 // last cylinder is kept back from AH=08h); a geometry given by the user is
 // reported and honoured exactly.
 //
+// The geometry of an image (and of a block device the kernel gives none
+// for) follows from sector 1, which the first read of a run fetches anyway:
+// it is settled from that read, so that start-up transfers sector 1 once.
+// Any other request that comes first reads sector 1 for it.
+//
 // Every write returns only after pwrite and fdatasync both succeeded, so a
 // status 0 means the sectors are on stable storage.
 #pragma once
@@ -19,6 +24,7 @@
 #include <string>
 
 #include "disk/bios_disk.h"
+#include "disk/geometry.h"
 #include "disk/sector_device.h"
 
 namespace torvik {
@@ -71,20 +77,25 @@ class ImageDevice : public SectorDevice {
   const std::string& Path() const { return path_; }
   std::uint64_t TotalSectors() const { return totalSectors_; }
   // The cylinders, heads and sectors a transfer may address.
-  const DiskGeometry& AddressableGeometry() const { return addressable_; }
+  const DiskGeometry& AddressableGeometry() { return Geometry().addressable; }
 
  private:
   ImageDevice(int fd, std::string path, bool readOnly, bool blockDevice,
-              std::uint64_t totalSectors, DriveParameterRegisters parameters,
-              DiskGeometry addressable);
+              std::uint64_t totalSectors, std::uint64_t ruleSectors,
+              std::optional<BiosDriveGeometry> geometry);
+
+  // The geometry, settled from a read of sector 1 of its own when no
+  // earlier read settled it.
+  const BiosDriveGeometry& Geometry();
+  void SettleGeometry(std::span<const std::uint8_t, SectorSize> sector1);
 
   int fd_;
   std::string path_;
   bool readOnly_;
   bool blockDevice_;
   std::uint64_t totalSectors_;
-  DriveParameterRegisters parameters_;
-  DiskGeometry addressable_;
+  std::uint64_t ruleSectors_;  // the size the image rule counts: a trailing part sector is one
+  std::optional<BiosDriveGeometry> geometry_;
   bool inUse_ = false;
 };
 
