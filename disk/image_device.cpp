@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -49,10 +50,6 @@ bool RefusedForPermission(int error) {
   return error == EACCES || error == EPERM || error == EROFS;
 }
 
-constexpr std::uint8_t kFirstSector = 1;
-// The smallest geometry: it holds sector 1 and nothing else.
-constexpr DiskGeometry kOneSector{.MaxCylinder = 0, .MaxHead = 0, .MaxSector = 1};
-
 enum class ReadOutcome { Complete, EndOfFile, Failed };
 
 // Reads all of `size` bytes at `offset`. EndOfFile when the file ends
@@ -74,6 +71,22 @@ ReadOutcome ReadAll(int fd, std::uint8_t* data, std::size_t size, off_t offset) 
 
 bool ReadFully(int fd, std::uint8_t* data, std::size_t size, off_t offset) {
   return ReadAll(fd, data, size, offset) == ReadOutcome::Complete;
+}
+
+// The format of a file whose first sector (`head`, all of a shorter file)
+// or last sector shows an emulator's container; nothing for a raw disk. A
+// last sector that cannot be read is left to the transfers, which say why.
+std::optional<ContainerFormat> ContainerOf(int fd, std::uint64_t bytes,
+                                           std::span<const std::uint8_t> head) {
+  std::array<std::uint8_t, SectorSize> tail{};
+  const bool tailRead =
+      bytes >= SectorSize &&
+      ReadFully(fd, tail.data(), tail.size(), static_cast<off_t>(bytes - SectorSize));
+  return RecognizeContainer(head, std::span(tail.data(), tailRead ? tail.size() : 0));
+}
+
+std::string ContainerRefusal(const ContainerFormat& format) {
+  return "is a " + std::string(format.title) + " image, not a raw disk";
 }
 
 // The status of a read: an image that shrank since it was opened lacks the
@@ -194,7 +207,7 @@ OpenResult ImageDevice::Open(const std::string& path,
   // Gives the descriptor up and says why the disk did not open.
   const auto closeAndRefuse = [&path, &fd](const std::string& reason) {
     ::close(fd);
-    return OpenResult{nullptr, Failure(path, reason)};
+    return OpenResult{nullptr, Failure(path, reason), std::nullopt};
   };
   struct stat status {};
   if (fstat(fd, &status) != 0) return closeAndRefuse(std::strerror(errno));
@@ -216,6 +229,22 @@ OpenResult ImageDevice::Open(const std::string& path,
     return closeAndRefuse(NotADisk(S_ISDIR(status.st_mode)));
   }
   const std::uint64_t totalSectors = bytes / SectorSize;
+  // The first sector tells a container from a raw disk, and the geometry of
+  // an image is read off it. Where the geometry does not need it, a disk
+  // whose first sector fails opens all the same: the start-up reads report
+  // the failure in words.
+  std::array<std::uint8_t, SectorSize> sector1{};
+  const std::size_t sector1Bytes =
+      static_cast<std::size_t>(std::min<std::uint64_t>(bytes, SectorSize));
+  const bool sector1Read = ReadFully(fd, sector1.data(), sector1Bytes, 0);
+  if (!sector1Read && !blockDevice && !geometryOverride) return closeAndRefuse(std::strerror(errno));
+  if (const auto container =
+          sector1Read ? ContainerOf(fd, bytes, std::span(sector1.data(), sector1Bytes))
+                      : std::nullopt) {
+    OpenResult refused = closeAndRefuse(ContainerRefusal(*container));
+    refused.container = container;
+    return refused;
+  }
 
   // An image its owner protected, or a disk that another program writes:
   // read it, write nothing.
@@ -233,76 +262,71 @@ OpenResult ImageDevice::Open(const std::string& path,
     }
   }
 
-  std::optional<BiosDriveGeometry> geometry;
+  BiosDriveGeometry geometry;
   if (geometryOverride) {
     geometry = BiosGeometryForOverride(*geometryOverride);
   } else if (blockDevice) {
-    geometry = KernelGeometryForBlockDevice(fd);
+    // Without a kernel geometry, the image rule over the sector just read.
+    geometry = KernelGeometryForBlockDevice(fd).value_or(
+        BiosGeometryForImage(sector1, totalSectors));
+  } else {
+    // The emulator counts a trailing partial sector as a whole one.
+    geometry = BiosGeometryForImage(sector1, (bytes + SectorSize - 1) / SectorSize);
   }
-  // The emulator counts a trailing partial sector of an image as a whole one.
-  const std::uint64_t ruleSectors = blockDevice ? totalSectors : (bytes + SectorSize - 1) / SectorSize;
-  result.device.reset(
-      new ImageDevice(fd, path, readOnly, blockDevice, totalSectors, ruleSectors, geometry));
+  result.device.reset(new ImageDevice(fd, path, readOnly, blockDevice, totalSectors,
+                                      geometry.reported, geometry.addressable));
   result.device->inUse_ = inUse;
+  if (sector1Read && sector1Bytes == SectorSize) result.device->firstSector_ = sector1;
   return result;
 }
 
 ImageDevice::ImageDevice(int fd, std::string path, bool readOnly, bool blockDevice,
-                         std::uint64_t totalSectors, std::uint64_t ruleSectors,
-                         std::optional<BiosDriveGeometry> geometry)
+                         std::uint64_t totalSectors, DriveParameterRegisters parameters,
+                         DiskGeometry addressable)
     : fd_(fd),
       path_(std::move(path)),
       readOnly_(readOnly),
       blockDevice_(blockDevice),
       totalSectors_(totalSectors),
-      ruleSectors_(ruleSectors),
-      geometry_(geometry) {}
-
-void ImageDevice::SettleGeometry(std::span<const std::uint8_t, SectorSize> sector1) {
-  geometry_ = BiosGeometryForImage(sector1, ruleSectors_);
-}
-
-const BiosDriveGeometry& ImageDevice::Geometry() {
-  if (!geometry_) {
-    // A sector 1 that cannot be read counts as an empty one, which gives
-    // the geometry of the size alone.
-    std::array<std::uint8_t, SectorSize> sector1{};
-    if (!ReadFully(fd_, sector1.data(), sector1.size(), 0)) sector1.fill(0);
-    SettleGeometry(sector1);
-  }
-  return *geometry_;
-}
+      parameters_(parameters),
+      addressable_(addressable) {}
 
 ImageDevice::~ImageDevice() { ::close(fd_); }
+
+// An image cut short since the open has lost its sector 1 on the disk too.
+bool ImageDevice::StillHoldsFirstSector() const {
+  struct stat status {};
+  return blockDevice_ ||
+         (fstat(fd_, &status) == 0 && static_cast<std::uint64_t>(status.st_size) >= SectorSize);
+}
 
 std::uint8_t ImageDevice::Read(std::uint8_t drive, std::uint8_t head, std::uint8_t cylinderByte,
                                std::uint8_t sectorByte, std::uint8_t count,
                                std::span<std::uint8_t> buffer) {
   if (drive != FirstHardDisk) return BiosStatus::InvalidRequest;
-  // Sector 1 alone lies within every geometry, so its read may come before
-  // the geometry is known, and settles it.
-  const bool settlesGeometry = !geometry_ && head == 0 && cylinderByte == 0 &&
-                               sectorByte == kFirstSector && count == 1;
-  const TransferCheck check =
-      CheckTransfer(settlesGeometry ? kOneSector : Geometry().addressable, totalSectors_, head,
-                    cylinderByte, sectorByte, count, buffer.size());
+  const TransferCheck check = CheckTransfer(addressable_, totalSectors_, head, cylinderByte,
+                                            sectorByte, count, buffer.size());
   if (check.status != BiosStatus::Success) return check.status;
-  const off_t offset = static_cast<off_t>(check.firstLinear * SectorSize);
-  const std::uint8_t status =
-      ReadStatus(ReadAll(fd_, buffer.data(), std::size_t{count} * SectorSize, offset));
-  if (settlesGeometry && status == BiosStatus::Success) {
-    SettleGeometry(buffer.first<SectorSize>());
+  // The start-up read of sector 1 gets the bytes the open read a moment
+  // before, under the same lock: sector 1 goes over the wire once.
+  std::optional<std::array<std::uint8_t, SectorSize>> kept;
+  kept.swap(firstSector_);
+  if (kept && check.firstLinear == 0 && count == 1 && StillHoldsFirstSector()) {
+    std::copy(kept->begin(), kept->end(), buffer.begin());
+    return BiosStatus::Success;
   }
-  return status;
+  const off_t offset = static_cast<off_t>(check.firstLinear * SectorSize);
+  return ReadStatus(ReadAll(fd_, buffer.data(), std::size_t{count} * SectorSize, offset));
 }
 
 std::uint8_t ImageDevice::Write(std::uint8_t drive, std::uint8_t head, std::uint8_t cylinderByte,
                                 std::uint8_t sectorByte, std::uint8_t count,
                                 std::span<const std::uint8_t> buffer) {
   if (drive != FirstHardDisk) return BiosStatus::InvalidRequest;
-  const TransferCheck check = CheckTransfer(Geometry().addressable, totalSectors_, head,
-                                            cylinderByte, sectorByte, count, buffer.size());
+  const TransferCheck check = CheckTransfer(addressable_, totalSectors_, head, cylinderByte,
+                                            sectorByte, count, buffer.size());
   if (check.status != BiosStatus::Success) return check.status;
+  firstSector_.reset();
   if (readOnly_) return BiosStatus::WriteProtected;
   const off_t offset = static_cast<off_t>(check.firstLinear * SectorSize);
   if (!WriteFully(fd_, buffer.data(), std::size_t{count} * SectorSize, offset)) {
@@ -318,7 +342,7 @@ std::uint8_t ImageDevice::Write(std::uint8_t drive, std::uint8_t head, std::uint
 
 DriveParameterRegisters ImageDevice::DriveParameters(std::uint8_t drive) {
   if (drive != FirstHardDisk) return {BiosStatus::InvalidRequest, 0, 0, 0};
-  return Geometry().reported;
+  return parameters_;
 }
 
 }  // namespace torvik

@@ -7,15 +7,11 @@
 // last cylinder is kept back from AH=08h); a geometry given by the user is
 // reported and honoured exactly.
 //
-// The geometry of an image (and of a block device the kernel gives none
-// for) follows from sector 1, which the first read of a run fetches anyway:
-// it is settled from that read, so that start-up transfers sector 1 once.
-// Any other request that comes first reads sector 1 for it.
-//
 // Every write returns only after pwrite and fdatasync both succeeded, so a
 // status 0 means the sectors are on stable storage.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -24,8 +20,8 @@
 #include <string>
 
 #include "disk/bios_disk.h"
-#include "disk/geometry.h"
-#include "disk/sector_device.h"
+#include "disk/container_format.h"
+#include "disk/disk_device.h"
 
 namespace torvik {
 
@@ -34,9 +30,12 @@ class ImageDevice;
 struct OpenResult {
   std::unique_ptr<ImageDevice> device;  // empty on failure
   std::string error;                    // one line naming the path and the reason
+  // Set when the file is in an emulator's container format (device empty):
+  // its sectors are not the guest's, and only the format's reader may open it.
+  std::optional<ContainerFormat> container;
 };
 
-class ImageDevice : public SectorDevice {
+class ImageDevice : public DiskDevice {
  public:
   // The open(2) the device uses; tests replace it to play a medium that
   // refuses writing, which a chmod cannot do for root.
@@ -48,7 +47,8 @@ class ImageDevice : public SectorDevice {
   // root. Opened for writing, the disk is held under an exclusive flock;
   // when another holds it, the disk opens read-only and InUse() is true.
   // Only regular files and whole-disk block devices are accepted: a
-  // partition is refused with an error naming its disk.
+  // partition is refused with an error naming its disk, a file in a
+  // container format (qcow2, VHD...) with one naming the format.
   static OpenResult Open(const std::string& path, std::optional<DiskGeometry> geometryOverride);
   static OpenResult Open(const std::string& path, std::optional<DiskGeometry> geometryOverride,
                          const OpenFunction& openFunction);
@@ -70,33 +70,32 @@ class ImageDevice : public SectorDevice {
   // Drive 0x80 only; any other drive answers status 01h.
   DriveParameterRegisters DriveParameters(std::uint8_t drive) override;
 
-  bool ReadOnly() const { return readOnly_; }
+  bool ReadOnly() const override { return readOnly_; }
   // Another open file held the disk's write lock: opened read-only.
-  bool InUse() const { return inUse_; }
+  bool InUse() const override { return inUse_; }
   bool IsBlockDevice() const { return blockDevice_; }
-  const std::string& Path() const { return path_; }
-  std::uint64_t TotalSectors() const { return totalSectors_; }
-  // The cylinders, heads and sectors a transfer may address.
-  const DiskGeometry& AddressableGeometry() { return Geometry().addressable; }
+  const std::string& Path() const override { return path_; }
+  std::uint64_t TotalSectors() const override { return totalSectors_; }
+  const DiskGeometry& AddressableGeometry() const override { return addressable_; }
 
  private:
   ImageDevice(int fd, std::string path, bool readOnly, bool blockDevice,
-              std::uint64_t totalSectors, std::uint64_t ruleSectors,
-              std::optional<BiosDriveGeometry> geometry);
+              std::uint64_t totalSectors, DriveParameterRegisters parameters,
+              DiskGeometry addressable);
 
-  // The geometry, settled from a read of sector 1 of its own when no
-  // earlier read settled it.
-  const BiosDriveGeometry& Geometry();
-  void SettleGeometry(std::span<const std::uint8_t, SectorSize> sector1);
+  bool StillHoldsFirstSector() const;
 
   int fd_;
   std::string path_;
   bool readOnly_;
   bool blockDevice_;
   std::uint64_t totalSectors_;
-  std::uint64_t ruleSectors_;  // the size the image rule counts: a trailing part sector is one
-  std::optional<BiosDriveGeometry> geometry_;
+  DriveParameterRegisters parameters_;
+  DiskGeometry addressable_;
   bool inUse_ = false;
+  // Sector 1 as the open read it, for the first read that asks for it
+  // alone; any other transfer first drops it.
+  std::optional<std::array<std::uint8_t, SectorSize>> firstSector_;
 };
 
 }  // namespace torvik

@@ -17,8 +17,9 @@ namespace {
 const std::string kBinary = TORVIK_BINARY;
 const std::string kDemoImage = TORVIK_DEMO_IMAGE;
 
-// Every read of `path` in an strace log written with -y: "LENGTH at OFFSET",
-// or "LENGTH by CALL" for a read at the file position.
+// Every read of `path` in the first track (sectors 1 to 4), from an strace
+// log written with -y: "LENGTH at OFFSET", or "LENGTH by CALL" for a read at
+// the file position.
 std::vector<std::string> ReadsOf(const std::string& log, const std::string& path) {
   std::ifstream in(log);
   const std::regex positioned(R"(pread64\(\d+<([^>]*)>, .*, (\d+), (\d+)\) = )");
@@ -27,6 +28,8 @@ std::vector<std::string> ReadsOf(const std::string& log, const std::string& path
   for (std::string line; std::getline(in, line);) {
     std::smatch m;
     if (std::regex_search(line, m, positioned) && m[1] == path) {
+      // Beyond the first track: the look for a container's footer.
+      if (std::stoull(m[3].str()) >= 4 * 512) continue;
       reads.push_back(m[2].str() + " at " + m[3].str());
     } else if (std::regex_search(line, m, sequential) && m[2] == path) {
       reads.push_back(m[3].str() + " by " + m[1].str());
