@@ -2,7 +2,10 @@
 # its packages (fortified calls, a stack protector, read-only relocations
 # bound at start-up) and light to load: the C++ runtime is linked in, so
 # the dynamic loader maps only libc and ncurses and resolves a few hundred
-# symbols instead of thousands; the relative relocations are packed.
+# symbols instead of thousands; the relative relocations are packed. The
+# code is optimized for size: the whole binary is resident once it runs (the
+# kernel maps its pages around each one touched), and nothing in the tool
+# is bound by the processor.
 #
 # The sanitizer and fuzz builds keep the plain shared runtime: their
 # interceptors must replace the runtime's allocator and string functions,
@@ -24,7 +27,7 @@ set(CMAKE_VISIBILITY_INLINES_HIDDEN ON)
 
 if(TORVIK_LEAN_BINARY)
   add_compile_options(-U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=2 -fstack-protector-strong
-                      -fstack-clash-protection -fcf-protection -ffunction-sections -fdata-sections)
+                      -fstack-clash-protection -fcf-protection -ffunction-sections -fdata-sections -Os)
   add_link_options(-Wl,-z,relro -Wl,-z,now -Wl,--as-needed)
 endif()
 

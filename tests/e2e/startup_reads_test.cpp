@@ -55,7 +55,10 @@ TEST(StartupReads, SectorOneOnceThenSectorsTwoToFour) {
     const TempFolder folder;
     const std::string listLog = (folder.path / "list.log").string();
     const std::string screenLog = (folder.path / "screen.log").string();
-    const std::vector<std::string> trace = {"/usr/bin/strace", "-f", "-qq", "-y", "-e",
+    // LeakSanitizer cannot work under ptrace: a sanitizer build is traced
+    // without it.
+    const std::vector<std::string> trace = {"/usr/bin/strace", "-f", "-qq", "-y",
+                                            "-E", "ASAN_OPTIONS=detect_leaks=0", "-e",
                                             "trace=read,readv,pread64,preadv,preadv2"};
     {
       SCOPED_TRACE(*image + " --list");
