@@ -4,7 +4,8 @@
 //   - the first screen: its bytes (everything written until the program
 //     waits for a key) and its write(2) calls (counted by strace);
 //   - start-up: from the spawn to the last byte of the first screen, the
-//     median of alternating runs; peak resident memory at that point;
+//     median of alternating runs, and the CPU time spent by then; peak
+//     resident memory at that point;
 //   - the bytes of one move in every list of the tool, and of one line
 //     scrolled in the Overview.
 // It prints figures and the targets' ratios; it asserts nothing.
@@ -101,14 +102,20 @@ std::optional<double> TimeToBytes(const PtyChild& child, std::size_t bytes) {
   return std::chrono::duration<double, std::milli>(Clock::now() - child.started).count();
 }
 
-// Ends the child; its peak resident memory in KiB.
-long Finish(PtyChild& child) {
+struct Usage {
+  long peakKiB = 0;
+  double cpuMs = 0;  // user and system time: steadier than the clock on a busy machine
+};
+
+// Ends the child; what it used.
+Usage Finish(PtyChild& child) {
   kill(child.pid, SIGKILL);
   int status = 0;
   rusage usage{};
   wait4(child.pid, &status, 0, &usage);
   close(child.master);
-  return usage.ru_maxrss;
+  const auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3; };
+  return {usage.ru_maxrss, ms(usage.ru_utime) + ms(usage.ru_stime)};
 }
 
 struct Program {
@@ -118,6 +125,7 @@ struct Program {
   int firstScreenWrites = 0;
   // filled by the runs
   std::vector<double> times = {};
+  std::vector<double> cpu = {};
   std::vector<long> peaks = {};
 };
 
@@ -226,26 +234,30 @@ int main(int argc, char** argv) {
       auto child = Spawn(p.argv);
       if (!child) return 1;
       const auto ms = TimeToBytes(*child, p.firstScreenBytes);
-      const long peak = Finish(*child);
+      const Usage used = Finish(*child);
       if (!ms) {
         std::fprintf(stderr, "%s: no complete first screen\n", p.name.c_str());
         return 1;
       }
       p.times.push_back(*ms);
-      p.peaks.push_back(peak);
+      p.cpu.push_back(used.cpuMs);
+      p.peaks.push_back(used.peakKiB);
     }
   }
 
   std::printf("first screen and start-up on an 80 x 25 pty, median of %d alternating runs\n\n", runs);
-  std::printf("%-16s %10s %8s %12s %12s\n", "program", "bytes", "writes", "start-up ms", "peak KiB");
+  std::printf("%-16s %8s %7s %12s %8s %10s\n", "program", "bytes", "writes", "start-up ms", "CPU ms",
+              "peak KiB");
   for (const Program& p : programs) {
-    std::printf("%-16s %10zu %8d %12.2f %12ld\n", p.name.c_str(), p.firstScreenBytes, p.firstScreenWrites,
-                Median(p.times), MedianOf(p.peaks));
+    std::printf("%-16s %8zu %7d %12.2f %8.2f %10ld\n", p.name.c_str(), p.firstScreenBytes,
+                p.firstScreenWrites, Median(p.times), Median(p.cpu), MedianOf(p.peaks));
   }
   const double bareMs = Median(programs[2].times);
-  std::printf("\ntargets\n");
+  std::printf("\ntargets (the CPU time tells the same on a busy machine, where the clock does not)\n");
   std::printf("start-up over bare ncurses:   20 MiB %+.2f ms, 1 GiB %+.2f ms (target at most +1 ms)\n",
               Median(programs[0].times) - bareMs, Median(programs[1].times) - bareMs);
+  std::printf("CPU time over bare ncurses:   20 MiB %+.2f ms, 1 GiB %+.2f ms\n",
+              Median(programs[0].cpu) - Median(programs[2].cpu), Median(programs[1].cpu) - Median(programs[2].cpu));
   if (cfdisk != nullptr) {
     std::printf("start-up against cfdisk:      20 MiB %.2fx (target 0.75x), 1 GiB %.2fx (target 0.6x)\n",
                 Median(programs[0].times) / Median(programs[3].times),
