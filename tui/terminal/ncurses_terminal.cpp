@@ -209,6 +209,13 @@ void WriteOut(const std::string& bytes) {
   while (done < bytes.size()) {
     const ssize_t n = write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      // A terminal left in non-blocking mode by another program: wait
+      // until it takes more, a while at most.
+      pollfd out{STDOUT_FILENO, POLLOUT, 0};
+      if (poll(&out, 1, 1000) > 0) continue;
+      return;
+    }
     if (n <= 0) return;  // the terminal has gone: the input side notices
     done += static_cast<std::size_t>(n);
   }
