@@ -424,11 +424,12 @@ TEST_F(DiskCommandsTest, OverviewScrollsToItsWarnings) {
   RunToExit();
 }
 
-TEST_F(DiskCommandsTest, OverviewTellsWhichEntryBootsOnlyThroughTheDiskExtensions) {
+TEST_F(DiskCommandsTest, OverviewTellsWhichEntryIsNotReadByItsStartFields) {
   // Thirteen entries of 20 sectors side by side; only the last one's start
-  // fields were written under another geometry (4 heads), so the boot menu
-  // reads its boot sector by the linear start.
-  constexpr DiskGeometry fourHeads{.MaxCylinder = 4, .MaxHead = 3, .MaxSector = 17};
+  // fields were written for 255 heads, as Linux partitioners write them: the
+  // same sector by arithmetic, but head 16 of a BIOS with two. It boots, by
+  // its linear start, and is named all the same.
+  constexpr DiskGeometry manyHeads{.MaxCylinder = 1023, .MaxHead = 254, .MaxSector = 17};
   std::vector<PlacedEntry> thirteen;
   for (std::uint32_t k = 0; k < 13; ++k) {
     EntryFields fields{.bootFlag = kActiveFlag, .type = 0x06};
@@ -438,16 +439,16 @@ TEST_F(DiskCommandsTest, OverviewTellsWhichEntryBootsOnlyThroughTheDiskExtension
     fields.last = EntryChsOfLinear(kTenCylinders, EntryEnd(fields) - 1);
     thirteen.push_back({fields, "E" + std::to_string(k + 1)});
   }
-  thirteen.back().fields.first = EntryChsOfLinear(fourHeads, thirteen.back().fields.firstSector);
+  thirteen.back().fields.first = EntryChsOfLinear(manyHeads, thirteen.back().fields.firstSector);
   WritePlacedTrack(disk, thirteen, {});
   Start();
   terminal.PushAlt('o');
   terminal.Then([&] { terminal.PushKey(tui::Key::End); });
   terminal.Then([&] {
     EXPECT_TRUE(Shows("Warnings:"));
-    EXPECT_TRUE(Shows("Entry 13 boots only where the BIOS has disk extensions (INT 13h 41h/42h)"))
+    EXPECT_TRUE(Shows("Entry 13: CHS fields not addressable by the BIOS: read by linear start"))
         << "the whole warning of the longest subject fits into the list";
-    EXPECT_FALSE(Shows("Entry 12 boots")) << "an entry whose fields agree boots without them";
+    EXPECT_FALSE(Shows("Entry 12: ")) << "an entry whose fields agree is read by them";
     terminal.PushKey(tui::Key::Esc);
   });
   RunToExit();

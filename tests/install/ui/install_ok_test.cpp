@@ -41,7 +41,7 @@ TEST_F(InstallDialogTest, TheSavedBootSectorIsWrittenOnlyWhenChosenAndTheQuestio
     tui::HistoryClearAll();
     TempFolder folder;
     const fs::path target = folder.path / kSavedBootSectorName;
-    MemoryDevice plain{kSmallDisk};
+    MemoryDevice plain{kPlainDiskGeometry};
     WritePlainDisk(plain, {0x06, 0x05, 0x00, 0x00});
     const std::vector<std::uint8_t> before(plain.Bytes().begin(), plain.Bytes().end());
     tui::HeadlessTerminal screen;
@@ -198,7 +198,7 @@ TEST_F(InstallDialogTest, AFailedWriteIsReportedAndTheCloseShowsWhatTheDiskHolds
   };
   for (const FailureCase& c : cases) {
     SCOPED_TRACE(c.what);
-    MemoryDevice plain{kSmallDisk};
+    MemoryDevice plain{kPlainDiskGeometry};
     WritePlainDisk(plain, {0x06, 0x00, 0x00, 0x00});
     const std::vector<std::uint8_t> before(plain.Bytes().begin(), plain.Bytes().end());
     FaultInjectingDevice device{plain};
@@ -283,7 +283,7 @@ TEST_F(InstallDialogTest, WarningsComeBeforeTheQuestionOnTheRightDisksOnly) {
   };
   for (const WarningCase& c : cases) {
     SCOPED_TRACE(c.what);
-    MemoryDevice plain{kSmallDisk};
+    MemoryDevice plain{kPlainDiskGeometry};
     WritePlainDisk(plain, {0x06, 0x00, 0x00, 0x00});
     if (c.signature) plain.Sector(0)[kDiskSignatureOffset] = 0x12;
     if (c.foreign) plain.Sector(2)[100] = 0x90;
