@@ -98,7 +98,9 @@ TEST(InstallWarnings, APartitionNotReadByItsStartFieldsIsNamed) {
     const auto warnings = InstallWarnings({current, program, false, 0, slots, geometry});
     const bool warned = c.read != MenuRead::ByStartFields;
     ASSERT_EQ(warnings.size(), warned ? 1u : 0u);
-    if (warned) EXPECT_EQ(warnings[0], ReachWarningText(3, 0x07, c.read));
+    if (warned) {
+      EXPECT_EQ(warnings[0], ReachWarningText(3, 0x07, c.read));
+    }
   }
   EXPECT_EQ(ReachWarningText(3, 0x07, MenuRead::BeyondChsReach),
             "Partition 3 (HPFS/NTFS): beyond CHS reach: boots only with the BIOS disk "
