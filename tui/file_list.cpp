@@ -23,10 +23,11 @@ std::string ShownName(const std::string& utf8) {
 
 FileList::FileList(Rect bounds, ScrollBar* scrollBar) : ListBox(bounds, 1, scrollBar) {}
 
-void FileList::SetEntries(std::vector<DirectoryEntry> entries) {
+void FileList::SetEntries(std::vector<DirectoryEntry> entries, const std::string& notice) {
   entries_ = std::move(entries);
-  auto texts = std::make_unique<StringCollection>(entries_.size() + 1, 16);
+  auto texts = std::make_unique<StringCollection>(entries_.size() + 2, 16);
   for (const DirectoryEntry& e : entries_) texts->Insert(ShownName(e.name) + (e.directory ? "/" : ""));
+  if (!notice.empty()) texts->Insert(notice);
   NewList(std::move(texts));
 }
 
