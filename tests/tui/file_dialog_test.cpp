@@ -173,10 +173,11 @@ TEST_F(FileDialogTest, HistoryOffersANameTakenBeforeButNotACancelledOne) {
     term_.PushText("dropped.bin").PushKey(Key::Esc);
     ASSERT_EQ(app_.ExecView(cancelled), cmCancel);
   }
-  EXPECT_EQ(HistoryEntries(100), (std::vector<std::string>{"kept.bin"}));
+  EXPECT_EQ(HistoryEntries(100), (std::vector<std::string>{(root_ / "kept.bin").string()}))
+      << "the history keeps the full path of the file taken";
   FileDialog again("*.ORG", "Open", "~N~ame", 100, root_);
   term_.PushKey(Key::Down).Then([&] {
-    EXPECT_TRUE(term_.Find("kept.bin"));
+    EXPECT_TRUE(term_.Find("/kept.bin"));
     term_.PushKey(Key::Enter).PushKey(Key::Enter);
   });
   EXPECT_EQ(app_.ExecView(again), cmOK);
