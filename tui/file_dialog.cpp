@@ -140,7 +140,7 @@ void FileDialog::Refill() {
   }
   DirectoryListing listing = ListDirectory(directory_, pattern_);
   files_->SetEntries(std::move(listing.entries),
-                     listing.error.empty() ? std::string() : "cannot read this folder: " + listing.error);
+                     listing.error.empty() ? std::string() : "cannot read this folder:\n" + listing.error);
   std::string shown = ShownName(directory_.string());
   const std::size_t room = static_cast<std::size_t>(kWidth - 6);
   if (shown.size() > room) shown = "..." + shown.substr(shown.size() - room + 3);
@@ -158,6 +158,8 @@ void FileDialog::ChangeDirectory(const fs::path& directory) {
 bool FileDialog::Refuse(const std::string& why) {
   MessageBox(why, mfError | mfOKButton);
   name_->Focus();
+  // Selected whole, so that typing replaces what was refused.
+  name_->SetText(name_->Text());
   return false;
 }
 
@@ -179,7 +181,7 @@ bool FileDialog::TakeTyped(const std::string& typed) {
   const fs::path name(*expanded);
   const fs::path folderPart = name.parent_path();
   if (HasWildcard(folderPart.string()))
-    return Refuse("Cannot take " + shownTyped + ": '*' and '?' may stand only in the last part of a name.");
+    return Refuse("A '*' or '?' may stand only in the last part of a name: " + shownTyped + ".");
 
   // The folder the name lies in, as the kernel resolves it.
   std::error_code ec;

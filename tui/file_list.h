@@ -16,6 +16,7 @@ class FileList : public ListBox {
  public:
   FileList(Rect bounds, ScrollBar* scrollBar);
 
+  // `notice`: lines of words ('\n' between them) shown below the entries.
   void SetEntries(std::vector<DirectoryEntry> entries, const std::string& notice = {});
   const std::vector<DirectoryEntry>& Entries() const { return entries_; }
   // The entry with the focus, or nullptr when the list is empty.
