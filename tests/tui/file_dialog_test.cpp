@@ -89,7 +89,7 @@ TEST(ShownNameTest, FileSystemBytesBecomeCp437OrAQuestionMark) {
 // and the words after it stay in view.
 TEST(ShownPathTest, ALongPathGivesWayInTheMiddle) {
   const std::string deep = "/srv" + std::string(4000, 'd') + "/BOOTSECT.ORG";
-  EXPECT_EQ(ShownPath(deep), "/srv" + std::string(101, 'd') + ".../BOOTSECT.ORG");
+  EXPECT_EQ(ShownPath(deep), "/srv" + std::string(100, 'd') + ".../BOOTSECT.ORG");
   EXPECT_EQ(ShownPath(deep).size(), kShownPathColumns);
   const std::string longName = "/srv/" + std::string(255, 'n');
   EXPECT_EQ(ShownPath(longName), longName) << "short enough beside its name";
