@@ -10,6 +10,7 @@
 
 #include "install/bytes.h"
 #include "install/saved_boot_sector.h"
+#include "install/ui/boot_sector_file.h"
 #include "tests/install/ui/install_dialog_fixture.h"
 #include "tests/temp_folder.h"
 #include "tui/history_store.h"
@@ -196,6 +197,35 @@ TEST(SavedFileChoice, TheHistoryLeadsDeinstallationBackToTheFileSavedInASubfolde
   EXPECT_TRUE(deinstalled);
   EXPECT_EQ(FirstSector(disk), original) << "sector 1 is back as it was, not the other disk's";
   EXPECT_EQ(tui::HistoryEntries(kBootSectorHistoryId), std::vector<std::string>{savedFile.string()});
+}
+
+TEST(SavedWriteReport, SaysWhatBecameOfTheFile) {
+  const std::string deep = "/srv/" + std::string(4080, 'd') + "/BOOTSECT.ORG";
+  struct Case {
+    SavedBootSectorWrite write;
+    bool error;
+    std::string text;
+  };
+  const Case cases[] = {
+      {{true, "", "/srv/BOOTSECT.ORG"}, false, ""},
+      {{false, "it is a FIFO, not a regular file", "/srv/pipe"},
+       true,
+       "Cannot write /srv/pipe: it is a FIFO, not a regular file."},
+      {{true, "opening its folder to flush it: Permission denied", "/srv/wx/BOOTSECT.ORG"},
+       false,
+       "The old boot sector was saved to /srv/wx/BOOTSECT.ORG, but its folder could not be flushed "
+       "(opening its folder to flush it: Permission denied): a power cut now could still undo the save."},
+      // A path of 4 000 bytes gives way in the middle: start, file name and
+      // reason stay, in two rows of the widest box.
+      {{false, "replacing it: File name too long", deep},
+       true,
+       "Cannot write /srv/" + std::string(99, 'd') + ".../BOOTSECT.ORG: replacing it: File name too long."},
+  };
+  for (const Case& c : cases) {
+    const SavedWriteReport report = SavedWriteReportOf(c.write);
+    EXPECT_EQ(report.error, c.error) << c.write.file;
+    EXPECT_EQ(report.text, c.text) << c.write.file.substr(0, 40);
+  }
 }
 
 }  // namespace
