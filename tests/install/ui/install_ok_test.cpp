@@ -32,11 +32,12 @@ void ClearSaveBox(tui::HeadlessTerminal& terminal) {
   terminal.PushClick(kCheckBoxX, kCheckBoxY);
 }
 
-enum class FileChoice { BoxCleared, Cancelled, Written, Unwritable };
+enum class FileChoice { BoxCleared, Cancelled, Written, Unwritable, Device };
 
 TEST_F(InstallDialogTest, TheSavedBootSectorIsWrittenOnlyWhenChosenAndTheQuestionComesAnyway) {
   for (const FileChoice choice :
-       {FileChoice::BoxCleared, FileChoice::Cancelled, FileChoice::Written, FileChoice::Unwritable}) {
+       {FileChoice::BoxCleared, FileChoice::Cancelled, FileChoice::Written, FileChoice::Unwritable,
+        FileChoice::Device}) {
     SCOPED_TRACE(static_cast<int>(choice));
     tui::HistoryClearAll();
     TempFolder folder;
@@ -62,6 +63,15 @@ TEST_F(InstallDialogTest, TheSavedBootSectorIsWrittenOnlyWhenChosenAndTheQuestio
         if (choice == FileChoice::Unwritable) {
           screen.PushText("/sys/BOOTSECT.ORG").PushKey(tui::Key::Enter);
         }
+        if (choice == FileChoice::Device) screen.PushText("/dev/null").PushKey(tui::Key::Enter);
+      });
+    }
+    if (choice == FileChoice::Device) {
+      screen.Then([&] {
+        EXPECT_TRUE(screen.Find("Cannot write /dev/null: it is a")) << "the error names the file";
+        EXPECT_TRUE(screen.Find("character device, not a regular")) << "and why";
+        EXPECT_TRUE(screen.Find("Error"));
+        screen.PushKey(tui::Key::Enter);
       });
     }
     if (choice == FileChoice::Unwritable) {
@@ -83,8 +93,8 @@ TEST_F(InstallDialogTest, TheSavedBootSectorIsWrittenOnlyWhenChosenAndTheQuestio
     EXPECT_EQ(std::vector<std::uint8_t>(plain.Bytes().begin(), plain.Bytes().end()), before)
         << "No writes nothing to the disk";
     // The name taken goes into the history list that deinstallation offers.
-    EXPECT_EQ(tui::HistoryEntries(kBootSectorHistoryId).empty(), choice != FileChoice::Written &&
-                                                                     choice != FileChoice::Unwritable);
+    EXPECT_EQ(tui::HistoryEntries(kBootSectorHistoryId).empty(),
+              choice == FileChoice::BoxCleared || choice == FileChoice::Cancelled);
     if (choice == FileChoice::Written) {
       EXPECT_EQ(tui::HistoryEntries(kBootSectorHistoryId), std::vector<std::string>{target.string()});
       EXPECT_EQ(ReadFile(target), Sectors(before, 1, 1)) << "the file holds sector 1 as it was";
