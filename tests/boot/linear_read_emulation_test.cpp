@@ -169,6 +169,34 @@ TEST(LinearReadEmulation, ExtensionsOrAComputedChsWhereTheFieldsCannotBeUsed) {
   }
 }
 
+// Without a geometry nothing can be computed or checked: the linear start
+// through the extensions, else the fields as they stand (here a head the
+// BIOS lacks, refused five times, and the message).
+TEST(LinearReadEmulation, WithoutDriveParametersTheExtensionsOrTheFields) {
+  for (const bool extensions : {true, false}) {
+    SCOPED_TRACE(extensions ? "with the extensions" : "without them");
+    const DiskCase d = LaidOutFor255Heads();
+    BiosEmulator emulator(BuildDiskImage(d.disk), d.bios);
+    emulator.extensions.present = extensions;
+    emulator.refuseDriveParameters = true;
+    const StopReason end = BootSecondEntry(emulator);
+    EXPECT_EQ(DiskTrace(emulator, true), extensions ? "WQXE" : "WQX" + Repeat("R0", 5));
+    const auto slot = ChosenSlot(d.disk);
+    for (const auto& read : emulator.CallsOf(0x13, 0x02)) {
+      EXPECT_EQ(read.in.dx, 0x80 | slot[1] << 8);
+      EXPECT_EQ(read.in.cx, slot[2] | slot[3] << 8);
+    }
+    if (extensions) {
+      ASSERT_EQ(ToString(end), ToString(StopReason::ReachedStopAddress));
+      EXPECT_EQ(LoadedProbeName(emulator), d.disk.entries[1].name);
+      ExpectHandOver(emulator, slot);
+    } else {
+      ASSERT_EQ(ToString(end), ToString(StopReason::WaitingForKey));
+      EXPECT_EQ(emulator.ScreenRow(11).substr(15, kBootstrapMessage.size()), kBootstrapMessage);
+    }
+  }
+}
+
 std::array<std::uint8_t, 16> ExpectedPacket(std::uint32_t firstSector) {
   std::array<std::uint8_t, 16> packet = {0x10, 0x00, 0x01, 0x00, 0x00, 0x7C, 0x00, 0x00};
   Store32(packet, 8, firstSector);
