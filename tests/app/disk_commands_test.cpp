@@ -222,7 +222,7 @@ TEST_F(DiskCommandsTest, AddRefusesAFullTableAndAFullDisk) {
       EXPECT_FALSE(screen.Find("Information"));
       screen.PushAlt('x');
     });
-    EXPECT_TRUE(headless.Run());
+    ASSERT_TRUE(headless.Run());
     EXPECT_FALSE(tool.Terminating());
     EXPECT_EQ(model.CurrentMbr, before.CurrentMbr);
     EXPECT_EQ(model.Program, before.Program);
@@ -264,7 +264,7 @@ TEST_F(DiskCommandsTest, ThirteenthEntryOverADiskSignatureAsksFirst) {
       screen.PushKey(answerOk ? tui::Key::Enter : tui::Key::Esc);
     });
     screen.Then([&] { screen.PushAlt('x'); });
-    EXPECT_TRUE(headless.Run());
+    ASSERT_TRUE(headless.Run());
     EXPECT_FALSE(tool.Terminating());
     EXPECT_EQ(calls, answerOk ? 1 : 0);
     if (!answerOk) {

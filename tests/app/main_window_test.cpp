@@ -146,7 +146,7 @@ TEST(MainWindowTabTest, TabAndShiftTabWalkEveryEnabledControlInInsertionOrder) {
       });
     }
     terminal.Then([&] { terminal.PushAlt('x'); });
-    EXPECT_TRUE(headless.Run());
+    ASSERT_TRUE(headless.Run());
     EXPECT_FALSE(app.Terminating()) << "every step ran";
     // From the last control Tab wraps to the first and walks back to it;
     // Shift-Tab walks the other way.

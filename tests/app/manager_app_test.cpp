@@ -90,7 +90,7 @@ TEST_F(ManagerAppTest, WithoutSignatureOnlyInstallOverviewAndExitAreEnabled) {
       EXPECT_EQ(screen.Attr(edit->x, edit->y), tui::palette::kButtonDisabled);
       screen.PushAlt('x');
     });
-    EXPECT_TRUE(headless.Run());
+    ASSERT_TRUE(headless.Run());
     EXPECT_FALSE(tool.Installed());
     EXPECT_TRUE(Items(tool.PrimaryList).empty());
     const auto boot = Items(tool.BootList);
@@ -172,7 +172,7 @@ TEST_F(ManagerAppTest, ExitButtonAndAltXEndTheTool) {
     } else {
       screen.PushAlt('x');
     }
-    EXPECT_TRUE(headless.Run());
+    ASSERT_TRUE(headless.Run());
     EXPECT_FALSE(tool.Terminating());
   }
 }
@@ -225,7 +225,7 @@ TEST_F(ManagerAppTest, RemoveTakesTheFocusedEntryOnlyAfterYes) {
       }
     });
     screen.Then([&] { screen.PushAlt('x'); });
-    EXPECT_TRUE(headless.Run());
+    ASSERT_TRUE(headless.Run());
 
     auto items = Items(tool.PrimaryList);
     if (c.answer != 'y') {
@@ -544,7 +544,7 @@ TEST_F(ManagerAppTest, FailedReloadKeepsBuffersAndListsAndSaveRefuses) {
       EXPECT_NE(items[0].find("AS Linux"), std::string::npos);
       screen.PushAlt('x');
     });
-    EXPECT_TRUE(headless.Run());
+    ASSERT_TRUE(headless.Run());
     EXPECT_EQ(std::vector<std::uint8_t>(plain.Bytes().begin(), plain.Bytes().end()), changedDisk);
     for (const TransferCall& call : faulty.Calls()) EXPECT_EQ(call.op, TransferOp::Read);
   }

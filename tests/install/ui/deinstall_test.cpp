@@ -459,7 +459,7 @@ TEST_F(DeinstallTest, PartitionsTheSavedTableLacksAreShownBeforeTheConfirmation)
         screen.PushAlt('x');
       });
     }
-    EXPECT_TRUE(headless.Run());
+    ASSERT_TRUE(headless.Run());
     EXPECT_TRUE(lastStepRan && !tool.Terminating()) << "every step used";
     if (c.confirmation == 'y') {
       ExpectSameSectors(plain.Bytes(), DeinstalledImage(image, withoutLinux));

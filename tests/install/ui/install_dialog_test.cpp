@@ -234,7 +234,7 @@ TEST_F(InstallDialogTest, EveryWayOfEndingRunsTheClose) {
       EXPECT_FALSE(tool.CommandEnabled(cmRemove));
       screen.PushAlt('x');
     });
-    EXPECT_TRUE(headless.Run());
+    ASSERT_TRUE(headless.Run());
     EXPECT_FALSE(tool.Terminating());
   }
 }

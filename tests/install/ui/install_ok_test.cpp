@@ -226,7 +226,7 @@ TEST_F(InstallDialogTest, AFailedWriteIsReportedAndTheCloseShowsWhatTheDiskHolds
           << "the dialog ends after the report";
       screen.PushAlt('x');
     });
-    EXPECT_TRUE(headless.Run());
+    ASSERT_TRUE(headless.Run());
     EXPECT_FALSE(tool.Terminating());
     const std::vector<std::uint8_t> after(plain.Bytes().begin(), plain.Bytes().end());
     EXPECT_EQ(Sectors(after, 1, 1), Sectors(before, 1, 1)) << "the old loader stays in force";
