@@ -240,19 +240,22 @@ TEST(CommandModes, AFifoIsRefusedWithoutWaitingForAWriter) {
   }
 }
 
-// A qcow2 image is no raw disk: every mode refuses it before reading any
-// sector as if it were one, and says how to convert it.
-TEST(CommandModes, AContainerImageIsRefusedWithTheConversion) {
+// A qcow2 image is no raw disk: without the server that reads it, every
+// mode refuses it before reading any sector as if it were one, and names
+// the package to install.
+TEST(CommandModes, AContainerImageWithoutQemuNbdIsRefusedNamingThePackage) {
   TempFolder folder;
   const fs::path image = folder.path / "disk.qcow2";
   ASSERT_EQ(std::system(("qemu-img create -q -f qcow2 " + image.string() + " 4M").c_str()), 0);
   const FileState before(image);
   for (const char* mode : {"--list", "--json", "--preview", "--ascii"}) {
     SCOPED_TRACE(mode);
-    const RunResult run = RunIn(folder, {kBinary, mode, image.string()});
+    const RunResult run = RunIn(folder, {kBinary, mode, image.string()}, "", folder.path.string());
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("is a qcow2 (QEMU) image"), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("qemu-img convert -f qcow2 -O raw"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("is a qcow2 (QEMU) image, which is opened through qemu-nbd"),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("apt-get install qemu-utils"), std::string::npos) << run.err;
   }
   EXPECT_TRUE(FileState(image) == before);
 }
