@@ -28,15 +28,16 @@ using testing::TempFolder;
 
 constexpr std::uint64_t kRawSectors = 8192;  // 4 MiB
 
-void Run(const std::string& command) {
+void Shell(const std::string& command) {
   ASSERT_EQ(std::system((command + " >/dev/null 2>&1").c_str()), 0) << command;
 }
 
 // Two partitions, written by sfdisk, in a raw image.
 fs::path PartitionedRaw(const TempFolder& folder) {
   const fs::path raw = folder.path / "disk.raw";
-  fs::resize_file(std::ofstream(raw).good() ? raw : raw, kRawSectors * 512);
-  Run("printf 'start=2048,size=2048,type=6,bootable\\nstart=4096,type=7\\n' | sfdisk -q " +
+  std::ofstream(raw).close();
+  fs::resize_file(raw, kRawSectors * 512);
+  Shell("printf 'start=2048,size=2048,type=6,bootable\\nstart=4096,type=7\\n' | sfdisk -q " +
       raw.string());
   return raw;
 }
@@ -58,7 +59,7 @@ const Format kFormats[] = {
 
 fs::path Convert(const fs::path& from, const char* fromFormat, const Format& to,
                  const fs::path& target) {
-  Run(std::string("qemu-img convert -f ") + fromFormat + " -O " + to.name + " " + to.options +
+  Shell(std::string("qemu-img convert -f ") + fromFormat + " -O " + to.name + " " + to.options +
       " " + from.string() + " " + target.string());
   return target;
 }

@@ -38,8 +38,19 @@ inline ProcessStatus StatusOf(pid_t pid) {
   return status;
 }
 
-// The live qemu-nbd processes whose parent is `parent`.
-inline std::vector<pid_t> ServersOf(pid_t parent) {
+// The whole command line, its words separated by blanks.
+inline std::string CommandLineOf(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/cmdline");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  for (char& c : text) {
+    if (c == '\0') c = ' ';
+  }
+  return text;
+}
+
+// The live qemu-nbd processes whose parent is `parent` (any parent for 0)
+// and whose command line holds `word`.
+inline std::vector<pid_t> ServersOf(pid_t parent, const std::string& word = "") {
   std::vector<pid_t> found;
   std::error_code ignored;
   for (const auto& entry : std::filesystem::directory_iterator("/proc", ignored)) {
@@ -47,8 +58,9 @@ inline std::vector<pid_t> ServersOf(pid_t parent) {
     if (name.find_first_not_of("0123456789") != std::string::npos) continue;
     const pid_t pid = static_cast<pid_t>(std::stol(name));
     const ProcessStatus status = StatusOf(pid);
-    if (status.exists && status.parent == parent && status.name == "qemu-nbd" &&
-        status.state != 'Z') {
+    if (status.exists && (parent == 0 || status.parent == parent) &&
+        status.name == "qemu-nbd" && status.state != 'Z' &&
+        CommandLineOf(pid).find(word) != std::string::npos) {
       found.push_back(pid);
     }
   }
