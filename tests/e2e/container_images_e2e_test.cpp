@@ -98,5 +98,47 @@ TEST(ContainerImages, TheServerEndsWhenTheToolIsKilled) {
   ExpectConsistent("qcow2", image);
 }
 
+// The server ends while the tool runs (killed, as a remote one would drop
+// the connection): the install's write is reported failed, the tool goes on
+// to its exit, and the image holds what it held.
+TEST(ContainerImages, AServerThatEndsMidSessionIsReportedAndNothingIsLost) {
+  const testing::TempFolder folder;
+  const fs::path image = folder.path / "disk.qcow2";
+  const fs::path back = folder.path / "back.raw";
+  Shell("qemu-img convert -f raw -O qcow2 " + std::string(TORVIK_DEMO_IMAGE) + " " +
+        image.string());
+  TmuxSession session({TORVIK_BINARY, image.string()});
+  ASSERT_TRUE(session.WaitFor("Alt-X Exit")) << session.Capture();
+  const std::vector<pid_t> servers = testing::ServersOf(0, image.string());
+  ASSERT_EQ(servers.size(), 1u);
+  ASSERT_EQ(kill(servers[0], SIGKILL), 0);
+  ASSERT_TRUE(testing::WaitUntilEnded(servers[0]));
+
+  session.SendKeys({"M-i"});
+  ASSERT_TRUE(session.WaitFor("Install Orvale-Bootmanager")) << session.Capture();
+  ChooseTheDemosNtfsThenFat(session);
+  session.SendLiteral("o");
+  ASSERT_TRUE(session.WaitFor("Save Bootsector")) << session.Capture();
+  session.SendLiteral((folder.path / "BOOTSECT.ORG").string());
+  session.SendKeys({"Enter"});
+  ASSERT_TRUE(session.WaitFor("Activate Boot-Manager now?")) << session.Capture();
+  session.SendLiteral("y");
+  ASSERT_TRUE(session.WaitFor("Writing sectors 2 to 4 failed:")) << session.Capture();
+  EXPECT_TRUE(session.WaitFor("write fault (CCh). Sector 1 was")) << session.Capture();
+  session.SendKeys({"Enter"});
+  // The dialog closes and reads the disk again, which fails in words too.
+  for (const char* failure : {"Reading sector 1 failed:", "Reading sectors 2 to 4 failed:"}) {
+    ASSERT_TRUE(session.WaitFor(failure)) << session.Capture();
+    session.SendKeys({"Enter"});
+  }
+  ASSERT_TRUE(session.WaitForGone(" Error ")) << session.Capture();
+  session.SendKeys({"M-x"});
+  ASSERT_TRUE(session.WaitForExit().has_value()) << session.Capture();
+
+  ExpectConsistent("qcow2", image);
+  Shell("qemu-img convert -f qcow2 -O raw " + image.string() + " " + back.string());
+  EXPECT_TRUE(ReadFile(back) == ReadFile(TORVIK_DEMO_IMAGE));
+}
+
 }  // namespace
 }  // namespace torvik::e2e
