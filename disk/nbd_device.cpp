@@ -1,6 +1,5 @@
 #include "disk/nbd_device.h"
 
-#include <libnbd.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -12,6 +11,7 @@
 
 #include "disk/executable_search.h"
 #include "disk/geometry.h"
+#include "disk/nbd_library.h"
 #include "disk/transfer_check.h"
 
 namespace torvik {
@@ -26,8 +26,8 @@ std::string Failure(const std::string& name, const std::string& reason) {
 }
 
 // libnbd's words for the last failure of this thread.
-std::string LibraryError() {
-  const char* text = nbd_get_error();
+std::string LibraryError(const NbdLibrary& nbd) {
+  const char* text = nbd.getError();
   return text != nullptr && *text != '\0' ? text : "the NBD connection failed";
 }
 
@@ -90,11 +90,39 @@ bool IsNbdUri(const std::string& name) {
   return false;
 }
 
-NbdDevice::NbdDevice(nbd_handle* handle, std::string name, std::string qemuFormat, bool readOnly)
-    : handle_(handle), name_(std::move(name)), qemuFormat_(std::move(qemuFormat)), readOnly_(readOnly) {}
+NbdDevice::NbdDevice(const NbdLibrary& nbd, nbd_handle* handle, std::string name,
+                     std::string qemuFormat, bool readOnly)
+    : nbd_(nbd),
+      handle_(handle),
+      name_(std::move(name)),
+      qemuFormat_(std::move(qemuFormat)),
+      readOnly_(readOnly) {}
 
 // Closing the handle ends a server this process started.
-NbdDevice::~NbdDevice() { nbd_close(handle_); }
+NbdDevice::~NbdDevice() { nbd_.close(handle_); }
+
+namespace {
+
+// A new handle of the loaded library, wrapped in a device that closes it;
+// nothing with `error` set.
+template <typename Make>
+std::unique_ptr<NbdDevice> NewDevice(const std::string& name, std::string& error, Make make) {
+  std::string why;
+  const NbdLibrary* nbd = LoadNbdLibrary(why);
+  if (nbd == nullptr) {
+    error = Failure(name, "NBD disks need libnbd (Debian package " + std::string(kNbdLibraryPackage) +
+                              "): " + why);
+    return nullptr;
+  }
+  nbd_handle* handle = nbd->create();
+  if (handle == nullptr) {
+    error = Failure(name, LibraryError(*nbd));
+    return nullptr;
+  }
+  return make(*nbd, handle);
+}
+
+}  // namespace
 
 NbdOpening NbdDevice::ServeImage(const std::string& path, const ContainerFormat& format,
                                  bool readOnly, std::optional<DiskGeometry> geometryOverride) {
@@ -106,9 +134,13 @@ NbdOpening NbdDevice::ServeImage(const std::string& path, const ContainerFormat&
                                        kServerPackage + " (apt-get install " + kServerPackage +
                                        ")")};
   }
-  nbd_handle* handle = nbd_create();
-  if (handle == nullptr) return {nullptr, Failure(path, LibraryError())};
-  std::unique_ptr<NbdDevice> device(new NbdDevice(handle, path, std::string(format.qemuName), readOnly));
+  std::string error;
+  std::unique_ptr<NbdDevice> device =
+      NewDevice(path, error, [&](const NbdLibrary& nbd, nbd_handle* handle) {
+        return std::unique_ptr<NbdDevice>(
+            new NbdDevice(nbd, handle, path, std::string(format.qemuName), readOnly));
+      });
+  if (!device) return {nullptr, error};
 
   // The format is named, never probed: a guest that wrote a qcow2 header
   // into a raw disk must not turn it into another image. An absolute path
@@ -125,7 +157,7 @@ NbdOpening NbdDevice::ServeImage(const std::string& path, const ContainerFormat&
 
   ServerMessages messages;
   const int connected = messages.WhileCapturing(
-      [&] { return nbd_connect_systemd_socket_activation(handle, argv.data()); });
+      [&] { return device->nbd_.connectSocketActivation(device->handle_, argv.data()); });
   if (connected != 0) {
     const std::string said = messages.FirstLine();
     if (IsLockRefusal(said)) {
@@ -134,7 +166,7 @@ NbdOpening NbdDevice::ServeImage(const std::string& path, const ContainerFormat&
       return {nullptr, Failure(path, "in use: another QEMU process holds the image (" + lock + ")")};
     }
     return {nullptr, Failure(path, kServerProgram + std::string(" could not open ") + title + ": " +
-                                       (said.empty() ? LibraryError() : said))};
+                                       (said.empty() ? LibraryError(device->nbd_) : said))};
   }
   if (const auto problem = device->Settle(geometryOverride)) return {nullptr, Failure(path, *problem)};
   return {std::move(device), ""};
@@ -142,28 +174,33 @@ NbdOpening NbdDevice::ServeImage(const std::string& path, const ContainerFormat&
 
 NbdOpening NbdDevice::Connect(const std::string& uri, bool readOnly,
                               std::optional<DiskGeometry> geometryOverride) {
-  nbd_handle* handle = nbd_create();
-  if (handle == nullptr) return {nullptr, Failure(uri, LibraryError())};
-  std::unique_ptr<NbdDevice> device(new NbdDevice(handle, uri, "raw", readOnly));
-  if (nbd_connect_uri(handle, uri.c_str()) != 0) return {nullptr, Failure(uri, LibraryError())};
-  if (nbd_is_read_only(handle) == 1) device->readOnly_ = true;
+  std::string error;
+  std::unique_ptr<NbdDevice> device =
+      NewDevice(uri, error, [&](const NbdLibrary& nbd, nbd_handle* handle) {
+        return std::unique_ptr<NbdDevice>(new NbdDevice(nbd, handle, uri, "raw", readOnly));
+      });
+  if (!device) return {nullptr, error};
+  if (device->nbd_.connectUri(device->handle_, uri.c_str()) != 0) {
+    return {nullptr, Failure(uri, LibraryError(device->nbd_))};
+  }
+  if (device->nbd_.isReadOnly(device->handle_) == 1) device->readOnly_ = true;
   if (const auto problem = device->Settle(geometryOverride)) return {nullptr, Failure(uri, *problem)};
   return {std::move(device), ""};
 }
 
 std::optional<std::string> NbdDevice::Settle(std::optional<DiskGeometry> geometryOverride) {
-  const std::int64_t bytes = nbd_get_size(handle_);
-  if (bytes < 0) return LibraryError();
+  const std::int64_t bytes = nbd_.getSize(handle_);
+  if (bytes < 0) return LibraryError(nbd_);
   totalSectors_ = static_cast<std::uint64_t>(bytes) / SectorSize;
-  canFlush_ = nbd_can_flush(handle_) == 1;
-  canFua_ = nbd_can_fua(handle_) == 1;
+  canFlush_ = nbd_.canFlush(handle_) == 1;
+  canFua_ = nbd_.canFua(handle_) == 1;
   BiosDriveGeometry geometry;
   if (geometryOverride) {
     geometry = BiosGeometryForOverride(*geometryOverride);
   } else {
     std::array<std::uint8_t, SectorSize> sector1{};
-    if (totalSectors_ > 0 && nbd_pread(handle_, sector1.data(), sector1.size(), 0, 0) != 0) {
-      return "reading sector 1 failed: " + LibraryError();
+    if (totalSectors_ > 0 && nbd_.pread(handle_, sector1.data(), sector1.size(), 0, 0) != 0) {
+      return "reading sector 1 failed: " + LibraryError(nbd_);
     }
     // As for an image file, a trailing partial sector counts as a whole one.
     geometry = BiosGeometryForImage(
@@ -182,7 +219,7 @@ std::uint8_t NbdDevice::Read(std::uint8_t drive, std::uint8_t head, std::uint8_t
                                             sectorByte, count, buffer.size());
   if (check.status != BiosStatus::Success) return check.status;
   const std::size_t size = std::size_t{count} * SectorSize;
-  if (nbd_pread(handle_, buffer.data(), size, check.firstLinear * SectorSize, 0) != 0) {
+  if (nbd_.pread(handle_, buffer.data(), size, check.firstLinear * SectorSize, 0) != 0) {
     return BiosStatus::ReadFailed;
   }
   return BiosStatus::Success;
@@ -201,10 +238,10 @@ std::uint8_t NbdDevice::Write(std::uint8_t drive, std::uint8_t head, std::uint8_
   // them (or writes them through, where it offers only that) before it
   // answers.
   const std::uint32_t flags = !canFlush_ && canFua_ ? LIBNBD_CMD_FLAG_FUA : 0;
-  if (nbd_pwrite(handle_, buffer.data(), size, check.firstLinear * SectorSize, flags) != 0) {
+  if (nbd_.pwrite(handle_, buffer.data(), size, check.firstLinear * SectorSize, flags) != 0) {
     return BiosStatus::WriteFailed;
   }
-  if (canFlush_ && nbd_flush(handle_, 0) != 0) return BiosStatus::WriteFailed;
+  if (canFlush_ && nbd_.flush(handle_, 0) != 0) return BiosStatus::WriteFailed;
   return BiosStatus::Success;
 }
 

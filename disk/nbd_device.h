@@ -23,6 +23,7 @@ struct nbd_handle;
 namespace torvik {
 
 class NbdDevice;
+struct NbdLibrary;
 
 struct NbdOpening {
   std::unique_ptr<NbdDevice> device;  // empty on failure
@@ -63,10 +64,12 @@ class NbdDevice : public DiskDevice {
   std::string QemuFormat() const override { return qemuFormat_; }
 
  private:
-  NbdDevice(nbd_handle* handle, std::string name, std::string qemuFormat, bool readOnly);
+  NbdDevice(const NbdLibrary& nbd, nbd_handle* handle, std::string name, std::string qemuFormat,
+            bool readOnly);
   // Size, flush support and geometry, once connected; an error on failure.
   std::optional<std::string> Settle(std::optional<DiskGeometry> geometryOverride);
 
+  const NbdLibrary& nbd_;
   nbd_handle* handle_;
   std::string name_;
   std::string qemuFormat_;
