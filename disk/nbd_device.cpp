@@ -147,7 +147,13 @@ NbdOpening NbdDevice::ServeImage(const std::string& path, const ContainerFormat&
   // keeps QEMU from reading a protocol ("nbd:", "json:") out of the name.
   std::error_code ignored;
   const std::string absolute = std::filesystem::absolute(path, ignored).string();
-  std::vector<std::string> arguments = {*server, "--format", std::string(format.qemuName)};
+  std::vector<std::string> arguments;
+  // In a session of its own the server gets none of the terminal's signals
+  // (Ctrl-C, Ctrl-Z, a hang-up): it ends when the tool closes the
+  // connection, never between two writes of an installation. setsid execs
+  // it in the same process, which socket activation requires.
+  if (const auto setsid = FindProgram("setsid")) arguments.push_back(*setsid);
+  arguments.insert(arguments.end(), {*server, "--format", std::string(format.qemuName)});
   if (readOnly) arguments.emplace_back("--read-only");
   arguments.emplace_back("--");
   arguments.push_back(absolute);
