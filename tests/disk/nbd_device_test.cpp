@@ -159,7 +159,9 @@ class LocalServer {
   LocalServer(const fs::path& image, const fs::path& socket) : socket_(socket) {
     const std::string imagePath = image.string();
     const std::string socketPath = socket.string();
-    const char* argv[] = {"qemu-nbd", "--format", "raw", "--socket", socketPath.c_str(),
+    // --persistent: it serves one client after another, as a server a user
+    // keeps running does.
+    const char* argv[] = {"qemu-nbd", "--persistent", "--format", "raw", "--socket", socketPath.c_str(),
                           imagePath.c_str(), nullptr};
     posix_spawnp(&pid_, "qemu-nbd", nullptr, nullptr, const_cast<char**>(argv), environ);
   }
@@ -206,6 +208,18 @@ TEST(NbdDevice, AnNbdUnixUriOpensTheExportOfALocalServer) {
     WriteTheSame(*direct.device);
   }
   EXPECT_TRUE(ReadFile(raw) == ReadFile(twin));
+
+  // --geometry holds over the export's size, as over an image's.
+  constexpr DiskGeometry kGiven{.MaxCylinder = 7, .MaxHead = 3, .MaxSector = 17};
+  {
+    const DiskOpening given = OpenDisk(uri, kGiven, DiskAccess::ReadOnly);
+    ASSERT_TRUE(given.device) << given.error;
+    const DriveParameterRegisters reported = given.device->DriveParameters(0x80);
+    const DiskGeometry decoded = DecodeDriveParameters(reported);
+    EXPECT_EQ(decoded.MaxCylinder, 7);
+    EXPECT_EQ(decoded.MaxHead, 3);
+    EXPECT_EQ(decoded.MaxSector, 17);
+  }
 
   const DiskOpening missing =
       OpenDisk("nbd+unix:///?socket=" + (folder.path / "none").string(), std::nullopt,
