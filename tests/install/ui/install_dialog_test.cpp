@@ -197,7 +197,7 @@ enum class Ending { CancelButton, CancelLetter, Esc, CloseIcon };
 TEST_F(InstallDialogTest, EveryWayOfEndingRunsTheClose) {
   for (const Ending ending : {Ending::CancelButton, Ending::CancelLetter, Ending::Esc, Ending::CloseIcon}) {
     SCOPED_TRACE(static_cast<int>(ending));
-    HeadlessTool headless{kSmallDisk};
+    HeadlessTool headless{kPlainDiskGeometry};
     MemoryDevice& plain = headless.disk;
     WritePlainDisk(plain, {0x06, 0x05, 0x00, 0x00});
     FaultInjectingDevice& device = headless.faults;
