@@ -6,7 +6,8 @@ packages=(
   libncurses-dev          # the terminal driver (ncursesw)
   libgtest-dev libgmock-dev
   nasm                    # assembles the two boot programs
-  qemu-system-x86 qemu-utils seabios   # boots them under a real PC BIOS
+  qemu-system-x86 qemu-utils seabios   # boots them under a real PC BIOS; qemu-nbd serves qcow2, VHD...
+  libnbd-dev              # talks to qemu-nbd and to NBD servers
   libunicorn-dev          # runs them instruction by instruction with hooked BIOS calls
   jq                      # reads the JSON listing in end-to-end tests
   dpkg-dev file           # cpack -G DEB: dpkg-shlibdeps finds the library packages
