@@ -10,7 +10,10 @@
 //     scrolled in the Overview.
 // It prints figures and the targets' ratios; it asserts nothing.
 //
-//   torvik_startup_bench TORVIK BARE_NCURSES DEMO_IMAGE INSTALLED_IMAGE [RUNS]
+// The demo disk also runs as a qcow2 image: the difference is the start of
+// qemu-nbd and the NBD handshake.
+//
+//   torvik_startup_bench TORVIK BARE_NCURSES DEMO_IMAGE INSTALLED_IMAGE QCOW2_IMAGE [RUNS]
 
 #include <fcntl.h>
 #include <poll.h>
@@ -192,15 +195,17 @@ std::optional<double> BytesPerMove(const std::string& torvik, const ListCase& c)
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 5) {
-    std::fprintf(stderr, "usage: %s TORVIK BARE_NCURSES DEMO_IMAGE INSTALLED_IMAGE [RUNS]\n", argv[0]);
+  if (argc < 6) {
+    std::fprintf(stderr, "usage: %s TORVIK BARE_NCURSES DEMO_IMAGE INSTALLED_IMAGE QCOW2_IMAGE [RUNS]\n",
+                 argv[0]);
     return 2;
   }
   const std::string torvik = argv[1];
   const std::string bare = argv[2];
   const std::string demo = argv[3];
   const std::string installed = argv[4];
-  const int runs = argc > 5 ? std::max(1, std::atoi(argv[5])) : 21;
+  const std::string qcow2 = argv[5];
+  const int runs = argc > 6 ? std::max(1, std::atoi(argv[6])) : 21;
 
   // A 1 GiB sparse disk with the demo's partitions.
   const std::string large = std::filesystem::temp_directory_path() / ("torvik-bench-1g-" + std::to_string(getpid()) + ".img");
@@ -220,8 +225,9 @@ int main(int argc, char** argv) {
     programs.push_back({"cfdisk, 20 MiB", {cfdisk, small}});
     programs.push_back({"cfdisk, 1 GiB", {cfdisk, large}});
   } else {
-    std::printf("cfdisk not found (Debian package fdisk): its columns are left out\n");
+    std::printf("cfdisk not found (Debian package fdisk): its rows are left out\n");
   }
+  programs.push_back({"torvik, qcow2", {torvik, qcow2}});
   for (Program& p : programs) {
     if (!Calibrate(p)) {
       std::fprintf(stderr, "%s did not start\n", p.name.c_str());

@@ -28,6 +28,10 @@ class HeadlessTerminal : public Terminal {
   void Present(const ScreenBuffer& screen, CursorState cursor) override;
   std::optional<Event> NextEvent(int timeoutMs) override;
   void Bell() override { ++bells_; }
+  bool StopRequested() const override { return stopRequested_; }
+  // As a stop request would: StopRequested becomes true, and NextEvent gives
+  // Terminate from now on.
+  void RequestStop() { stopRequested_ = true; }
 
   // Input.
   HeadlessTerminal& PushKey(Key key);
@@ -42,6 +46,9 @@ class HeadlessTerminal : public Terminal {
   HeadlessTerminal& PushMouse(int x, int y, MouseAction action, bool doubleClick = false);
   HeadlessTerminal& PushEvent(Event event);
   HeadlessTerminal& Then(std::function<void()> step);
+  // Every pushed event was read and every step ran, so that a test can tell
+  // a run that used its whole script from one that ended early.
+  bool ScriptUsedUp() const { return events_.empty() && steps_.empty(); }
 
   // What the framework last showed.
   const ScreenBuffer& Screen() const { return screen_; }
@@ -59,6 +66,7 @@ class HeadlessTerminal : public Terminal {
   std::deque<Event> events_;
   std::deque<std::function<void()>> steps_;
   int bells_ = 0;
+  bool stopRequested_ = false;
   int presents_ = 0;
 };
 
