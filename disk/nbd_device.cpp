@@ -75,10 +75,13 @@ class ServerMessages {
   int fd_;
 };
 
-// QEMU refuses an image whose lock another QEMU process holds with
-// 'Failed to get "write" lock' (or a shared one).
-bool IsLockRefusal(const std::string& message) {
-  return message.find("lock") != std::string::npos;
+// QEMU refuses an image whose lock another QEMU process holds with "...
+// '/path': Failed to get "write" lock" (or a shared one): those last words,
+// or nothing for any other failure.
+std::optional<std::string> LockRefusal(const std::string& message) {
+  if (message.find("lock") == std::string::npos) return std::nullopt;
+  const std::size_t colon = message.rfind(": ");
+  return colon == std::string::npos ? message : message.substr(colon + 2);
 }
 
 }  // namespace
@@ -101,17 +104,13 @@ NbdDevice::NbdDevice(const NbdLibrary& nbd, nbd_handle* handle, std::string name
 // Closing the handle ends a server this process started.
 NbdDevice::~NbdDevice() { nbd_.close(handle_); }
 
-namespace {
-
-// A new handle of the loaded library, wrapped in a device that closes it;
-// nothing with `error` set.
-template <typename Make>
-std::unique_ptr<NbdDevice> NewDevice(const std::string& name, std::string& error, Make make) {
+std::unique_ptr<NbdDevice> NbdDevice::Create(const std::string& name, std::string qemuFormat,
+                                             bool readOnly, std::string& error) {
   std::string why;
   const NbdLibrary* nbd = LoadNbdLibrary(why);
   if (nbd == nullptr) {
-    error = Failure(name, "NBD disks need libnbd (Debian package " + std::string(kNbdLibraryPackage) +
-                              "): " + why);
+    error = Failure(name, "NBD disks need libnbd (Debian package " +
+                              std::string(kNbdLibraryPackage) + "): " + why);
     return nullptr;
   }
   nbd_handle* handle = nbd->create();
@@ -119,10 +118,9 @@ std::unique_ptr<NbdDevice> NewDevice(const std::string& name, std::string& error
     error = Failure(name, LibraryError(*nbd));
     return nullptr;
   }
-  return make(*nbd, handle);
+  return std::unique_ptr<NbdDevice>(
+      new NbdDevice(*nbd, handle, name, std::move(qemuFormat), readOnly));
 }
-
-}  // namespace
 
 NbdOpening NbdDevice::ServeImage(const std::string& path, const ContainerFormat& format,
                                  bool readOnly, std::optional<DiskGeometry> geometryOverride) {
@@ -135,11 +133,7 @@ NbdOpening NbdDevice::ServeImage(const std::string& path, const ContainerFormat&
                                        ")")};
   }
   std::string error;
-  std::unique_ptr<NbdDevice> device =
-      NewDevice(path, error, [&](const NbdLibrary& nbd, nbd_handle* handle) {
-        return std::unique_ptr<NbdDevice>(
-            new NbdDevice(nbd, handle, path, std::string(format.qemuName), readOnly));
-      });
+  std::unique_ptr<NbdDevice> device = Create(path, std::string(format.qemuName), readOnly, error);
   if (!device) return {nullptr, error};
 
   // The format is named, never probed: a guest that wrote a qcow2 header
@@ -166,31 +160,31 @@ NbdOpening NbdDevice::ServeImage(const std::string& path, const ContainerFormat&
       [&] { return device->nbd_.connectSocketActivation(device->handle_, argv.data()); });
   if (connected != 0) {
     const std::string said = messages.FirstLine();
-    if (IsLockRefusal(said)) {
-      // The lock's own words come last, after the file's name.
-      const std::string lock = said.substr(said.rfind(": ") == std::string::npos ? 0 : said.rfind(": ") + 2);
-      return {nullptr, Failure(path, "in use: another QEMU process holds the image (" + lock + ")")};
+    if (const auto lock = LockRefusal(said)) {
+      return {nullptr,
+              Failure(path, "in use: another QEMU process holds the image (" + *lock + ")")};
     }
-    return {nullptr, Failure(path, kServerProgram + std::string(" could not open ") + title + ": " +
-                                       (said.empty() ? LibraryError(device->nbd_) : said))};
+    return {nullptr, Failure(path, kServerProgram + std::string(" could not open ") + title +
+                                       ": " + (said.empty() ? LibraryError(device->nbd_) : said))};
   }
-  if (const auto problem = device->Settle(geometryOverride)) return {nullptr, Failure(path, *problem)};
+  if (const auto problem = device->Settle(geometryOverride)) {
+    return {nullptr, Failure(path, *problem)};
+  }
   return {std::move(device), ""};
 }
 
 NbdOpening NbdDevice::Connect(const std::string& uri, bool readOnly,
                               std::optional<DiskGeometry> geometryOverride) {
   std::string error;
-  std::unique_ptr<NbdDevice> device =
-      NewDevice(uri, error, [&](const NbdLibrary& nbd, nbd_handle* handle) {
-        return std::unique_ptr<NbdDevice>(new NbdDevice(nbd, handle, uri, "raw", readOnly));
-      });
+  std::unique_ptr<NbdDevice> device = Create(uri, "raw", readOnly, error);
   if (!device) return {nullptr, error};
   if (device->nbd_.connectUri(device->handle_, uri.c_str()) != 0) {
     return {nullptr, Failure(uri, LibraryError(device->nbd_))};
   }
   if (device->nbd_.isReadOnly(device->handle_) == 1) device->readOnly_ = true;
-  if (const auto problem = device->Settle(geometryOverride)) return {nullptr, Failure(uri, *problem)};
+  if (const auto problem = device->Settle(geometryOverride)) {
+    return {nullptr, Failure(uri, *problem)};
+  }
   return {std::move(device), ""};
 }
 

@@ -66,6 +66,10 @@ class NbdDevice : public DiskDevice {
  private:
   NbdDevice(const NbdLibrary& nbd, nbd_handle* handle, std::string name, std::string qemuFormat,
             bool readOnly);
+  // A device on a new handle of the loaded library, not yet connected;
+  // nothing, with `error` set, when libnbd is missing.
+  static std::unique_ptr<NbdDevice> Create(const std::string& name, std::string qemuFormat,
+                                           bool readOnly, std::string& error);
   // Size, flush support and geometry, once connected; an error on failure.
   std::optional<std::string> Settle(std::optional<DiskGeometry> geometryOverride);
 

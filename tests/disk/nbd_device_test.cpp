@@ -161,8 +161,8 @@ class LocalServer {
     const std::string socketPath = socket.string();
     // --persistent: it serves one client after another, as a server a user
     // keeps running does.
-    const char* argv[] = {"qemu-nbd", "--persistent", "--format", "raw", "--socket", socketPath.c_str(),
-                          imagePath.c_str(), nullptr};
+    const char* argv[] = {"qemu-nbd", "--persistent", "--format", "raw",
+                          "--socket", socketPath.c_str(), imagePath.c_str(), nullptr};
     posix_spawnp(&pid_, "qemu-nbd", nullptr, nullptr, const_cast<char**>(argv), environ);
   }
   ~LocalServer() {
