@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -102,7 +103,10 @@ NbdDevice::NbdDevice(const NbdLibrary& nbd, nbd_handle* handle, std::string name
       readOnly_(readOnly) {}
 
 // Closing the handle ends a server this process started.
-NbdDevice::~NbdDevice() { nbd_.close(handle_); }
+NbdDevice::~NbdDevice() {
+  nbd_.close(handle_);
+  if (probeCopy_ >= 0) ::close(probeCopy_);
+}
 
 std::unique_ptr<NbdDevice> NbdDevice::Create(const std::string& name, std::string qemuFormat,
                                              bool readOnly, std::string& error) {
@@ -243,6 +247,32 @@ std::uint8_t NbdDevice::Write(std::uint8_t drive, std::uint8_t head, std::uint8_
   }
   if (canFlush_ && nbd_.flush(handle_, 0) != 0) return BiosStatus::WriteFailed;
   return BiosStatus::Success;
+}
+
+std::string NbdDevice::ProbePath() {
+  if (probeCopy_ < 0) {
+    const int copy = memfd_create("torvik-probe", MFD_CLOEXEC);
+    const std::uint64_t size = totalSectors_ * SectorSize;
+    bool copied = copy >= 0 && ftruncate(copy, static_cast<off_t>(size)) == 0;
+    // The head, then the tail where it lies beyond the head.
+    const std::uint64_t headBytes = std::min(size, kProbedBytes);
+    const std::uint64_t tailStart = std::max(headBytes, size - std::min(size, kProbedBytes));
+    std::vector<std::uint8_t> data(kProbedBytes);
+    for (const auto& [start, length] : {std::pair{std::uint64_t{0}, headBytes},
+                                        std::pair{tailStart, size - tailStart}}) {
+      if (!copied || length == 0) continue;
+      copied = nbd_.pread(handle_, data.data(), length, start, 0) == 0 &&
+               pwrite(copy, data.data(), length, static_cast<off_t>(start)) ==
+                   static_cast<ssize_t>(length);
+    }
+    if (!copied) {
+      if (copy >= 0) ::close(copy);
+      return "";
+    }
+    probeCopy_ = copy;
+  }
+  // Through the process's own entry, which another process may open too.
+  return "/proc/" + std::to_string(getpid()) + "/fd/" + std::to_string(probeCopy_);
 }
 
 DriveParameterRegisters NbdDevice::DriveParameters(std::uint8_t drive) {

@@ -62,6 +62,12 @@ class NbdDevice : public DiskDevice {
   std::uint64_t TotalSectors() const override { return totalSectors_; }
   const DiskGeometry& AddressableGeometry() const override { return addressable_; }
   std::string QemuFormat() const override { return qemuFormat_; }
+  // A file of memory as long as the disk, holding its first and last
+  // kProbedBytes (made at the first call), zeros between: every partition
+  // table and whole-disk signature libblkid knows lies there. Empty when
+  // the copy cannot be made.
+  std::string ProbePath() override;
+  static constexpr std::uint64_t kProbedBytes = 1 << 20;
 
  private:
   NbdDevice(const NbdLibrary& nbd, nbd_handle* handle, std::string name, std::string qemuFormat,
@@ -81,6 +87,7 @@ class NbdDevice : public DiskDevice {
   bool canFlush_ = false;
   bool canFua_ = false;
   std::uint64_t totalSectors_ = 0;
+  int probeCopy_ = -1;
   DriveParameterRegisters parameters_{};
   DiskGeometry addressable_{};
 };
