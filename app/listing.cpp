@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/disk_state_texts.h"
 #include "app/json_writer.h"
 #include "app/overview_texts.h"
 #include "app/table_texts.h"
@@ -31,7 +32,8 @@ ListedRecord DecodeRecord(std::span<const std::uint8_t, kPartitionEntrySize> ent
   record.Last = ListedOf(fields.last);
   record.FirstSector = fields.firstSector;
   record.SectorCount = fields.sectorCount;
-  record.SizeKb = SizeInKb(ListedSectorCount(entry));
+  // The lists keep their signed texts; the number is the stored one's.
+  record.SizeKb = fields.sectorCount / 2;
   record.SizeText = SizeText(ListedSectorCount(entry)) + " KB";
   return record;
 }
@@ -92,6 +94,11 @@ void NumberMember(JsonWriter& json, const char* key, std::int64_t value) {
   json.Key(key);
   json.Number(value);
 }
+// Counts of sectors and their sizes: unsigned 64-bit, never negative.
+void UnsignedMember(JsonWriter& json, const char* key, std::uint64_t value) {
+  json.Key(key);
+  json.Unsigned(value);
+}
 
 void WriteAddress(JsonWriter& json, const char* key, const ListedAddress& a) {
   json.Key(key);
@@ -113,9 +120,9 @@ void WriteRecord(JsonWriter& json, const char* numberKey, const ListedRecord& r,
   json.String(r.TypeName);
   WriteAddress(json, "start", r.First);
   WriteAddress(json, "end", r.Last);
-  NumberMember(json, "start_sector", r.FirstSector);
-  NumberMember(json, "sectors", r.SectorCount);
-  NumberMember(json, "size_kb", r.SizeKb);
+  UnsignedMember(json, "start_sector", r.FirstSector);
+  UnsignedMember(json, "sectors", r.SectorCount);
+  UnsignedMember(json, "size_kb", r.SizeKb);
   if (isEntry) {
     json.Key("name");
     json.String(r.Name);
@@ -131,7 +138,9 @@ DiskListing MakeListing(const MbrSector& mbr, const ProgramSectors& program,
                         const DiskGeometry& geometry) {
   DiskListing listing;
   listing.Geometry = geometry;
-  listing.Installed = IsInstalled(program);
+  const InstallationState state = InstallationStateOf(mbr, program);
+  listing.Installed = state == InstallationState::Installed;
+  listing.InterruptedInstallation = state == InstallationState::Interrupted;
   for (int slot = 1; slot <= kPartitionSlotCount; ++slot) {
     listing.Partitions.push_back(DecodeRecord(PartitionSlot(mbr, slot), slot));
   }
@@ -167,6 +176,7 @@ std::string ListingText(const DiskListing& listing, const std::string& disk) {
   text += listing.Installed ? "installed, " + std::to_string(listing.Entries.size()) +
                                   (listing.Entries.size() == 1 ? " entry" : " entries")
                             : std::string("not installed");
+  if (listing.InterruptedInstallation) text += std::string("\n") + kInterruptedInstallationText;
   text += "\n\nBoottable (the partition table of sector 1):\n";
   text += HeaderLine("Slot", false) + "\n";
   for (const ListedRecord& r : listing.Partitions) text += RecordLine(r, false) + "\n";
@@ -195,6 +205,8 @@ std::string ListingJson(const DiskListing& listing, const std::string& disk) {
   json.EndObject();
   json.Key("installed");
   json.Bool(listing.Installed);
+  json.Key("interrupted_installation");
+  json.Bool(listing.InterruptedInstallation);
   json.Key("partitions");
   json.BeginArray();
   for (const ListedRecord& r : listing.Partitions) WriteRecord(json, "slot", r, false);

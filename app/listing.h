@@ -34,7 +34,7 @@ struct ListedRecord {
   ListedAddress Last;
   std::uint32_t FirstSector = 0;
   std::uint32_t SectorCount = 0;  // as stored
-  std::int32_t SizeKb = 0;        // as the lists show it: signed count / 2
+  std::uint64_t SizeKb = 0;       // the stored count / 2, never negative
   std::string SizeText;           // the lists' size text and " KB", e.g. "  300 KB"
   std::string Name;               // boot entries: the menu name in UTF-8
   bool LastBoot = false;          // boot entries: the one in the last-boot slot
@@ -43,6 +43,8 @@ struct ListedRecord {
 struct DiskListing {
   DiskGeometry Geometry;  // as INT 13h AH=08h reports drive 80h
   bool Installed = false;
+  // Sectors 2 to 4 hold the menu, sector 1 another master boot record.
+  bool InterruptedInstallation = false;
   std::vector<ListedRecord> Partitions;  // always the four slots
   std::vector<ListedRecord> Entries;     // only when installed, as the list shows them
 };

@@ -4,6 +4,7 @@
 #include "app/beep.h"
 #include "app/command_states.h"
 #include "app/commands.h"
+#include "app/disk_state_texts.h"
 #include "app/main_window.h"
 #include "app/overview_dialog.h"
 #include "app/read_failure_boxes.h"
@@ -29,7 +30,7 @@ ManagerApp::ManagerApp(tui::Terminal& terminal, SectorDevice& disk, TrackModel& 
       geometry_(geometry),
       options_(options) {
   startupRead_ = ReadTrackAtStartup(disk_, track_);
-  track_.Installed = IsInstalled(track_.Program);
+  track_.Installed = IsInstalled(track_.CurrentMbr, track_.Program);
   GetDriveParameters(disk_, kBootDrive, geometry_);
 }
 
@@ -43,6 +44,11 @@ void ManagerApp::Run() {
   if (!track_.Installed) ApplyCommandStates(*this, CommandMoment::StartupNotInstalled, true);
 
   ShowReadFailures(startupRead_);
+  // Said only of a track read whole: a failed read of sector 1 tells nothing.
+  if (startupRead_.Succeeded() &&
+      InstallationStateOf(track_.CurrentMbr, track_.Program) == InstallationState::Interrupted) {
+    tui::MessageBox(kInterruptedInstallationText, tui::mfInformation | tui::mfOKButton);
+  }
   ReportReadOnly();
   tui::Application::Run();
 }

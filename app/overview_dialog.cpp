@@ -1,6 +1,7 @@
 #include "app/overview_dialog.h"
 
 #include "app/disk_bar_view.h"
+#include "app/disk_state_texts.h"
 #include "app/overview_texts.h"
 #include "app/table_lists.h"
 #include "tui/button.h"
@@ -24,6 +25,31 @@ constexpr tui::Rect kListScrollBar{77, 6, 78, 17};
 constexpr tui::Rect kLegend{2, 17, 78, 18};
 constexpr tui::Rect kOkButton{34, 19, 46, 21};
 
+// A warning's lines: "  " and its words, broken before the list's right
+// edge, each further line indented by two more blanks.
+std::vector<std::string> WarningRows(const std::string& warning) {
+  // The list draws its items after a one-column margin.
+  const std::size_t width = static_cast<std::size_t>(kList.Width()) - 1;
+  std::vector<std::string> rows;
+  std::string row = "  ";
+  std::size_t start = 0;
+  while (start < warning.size()) {
+    std::size_t end = warning.find(' ', start);
+    if (end == std::string::npos) end = warning.size();
+    const std::string word = warning.substr(start, end - start);
+    const bool rowHasWords = row.find_first_not_of(' ') != std::string::npos;
+    if (rowHasWords && row.size() + 1 + word.size() > width) {
+      rows.push_back(row);
+      row = "    ";
+    }
+    if (row.find_first_not_of(' ') != std::string::npos) row += ' ';
+    row += word;
+    start = end + 1;
+  }
+  rows.push_back(row);
+  return rows;
+}
+
 std::unique_ptr<tui::StringCollection> ListItems(const OverviewLines& lines) {
   auto items =
       std::make_unique<tui::StringCollection>(lines.rows.size() + lines.warnings.size() + 3, 4);
@@ -33,7 +59,9 @@ std::unique_ptr<tui::StringCollection> ListItems(const OverviewLines& lines) {
     items->Insert("No warnings.");
   } else {
     items->Insert("Warnings:");
-    for (const std::string& warning : lines.warnings) items->Insert("  " + warning);
+    for (const std::string& warning : lines.warnings) {
+      for (const std::string& row : WarningRows(warning)) items->Insert(row);
+    }
   }
   return items;
 }
@@ -43,8 +71,11 @@ std::unique_ptr<tui::StringCollection> ListItems(const OverviewLines& lines) {
 std::unique_ptr<tui::Dialog> OverviewDialog(const MbrSector& mbr, const ProgramSectors& program,
                                             int bootEntries, const DiskGeometry& geometry) {
   const std::vector<MappedPartition> partitions = MapPartitions(mbr, bootEntries);
-  const OverviewLines lines = BuildOverviewLines(partitions, BootEntryNames(program, bootEntries),
-                                                 DiskWarnings(geometry, partitions));
+  OverviewLines lines = BuildOverviewLines(partitions, BootEntryNames(program, bootEntries),
+                                           DiskWarnings(geometry, partitions));
+  if (InstallationStateOf(mbr, program) == InstallationState::Interrupted) {
+    lines.warnings.insert(lines.warnings.begin(), kInterruptedInstallationText);
+  }
   std::vector<char> letters;
   for (const MappedPartition& p : partitions) letters.push_back(PartitionLetter(p));
 

@@ -171,7 +171,7 @@ TEST(CommandModes, ListAndJsonOfAnInstalledImageShowWhatTheListsShow) {
     const std::size_t as = items[k].find(kNameSeparator);
     expected += std::to_string(k + 1) + "|" +
                 tui::Cp437ToUtf8(items[k].substr(as + kNameSeparator.size())) + "|" +
-                std::to_string(SizeInKb(static_cast<std::int32_t>(entries[k].sectorCount))) + "|" +
+                std::to_string(entries[k].sectorCount / 2) + "|" +
                 std::to_string(entries[k].sectorCount) + "\n";
   }
   EXPECT_EQ(names.out, expected);
@@ -186,25 +186,36 @@ TEST(CommandModes, ListAndJsonOfAnInstalledImageShowWhatTheListsShow) {
   EXPECT_TRUE(FileState(image) == before) << "listing changed the image";
 }
 
+// Sectors 2 to 4 beginning B8 03 beside a sector 1 that is not the loader
+// are an installation that did not finish: not installed, and said so.
 TEST(CommandModes, JsonOfADiskWithoutTheBootManager) {
-  TempFolder folder;
-  MemoryDevice disk(testing::kSmallDisk);
-  testing::WritePlainTrack(disk, 0xB8, 0x00);
-  const fs::path image = folder.path / "plain.img";
-  WriteImage(image, disk, kFixtureSectors);
-  const RunResult run = RunIn(folder, {kBinary, "--list", "--json", image.string()});
-  ASSERT_EQ(run.status, 0) << run.err;
-  const fs::path json = folder.path / "plain.json";
-  std::ofstream(json) << run.out;
-  const RunResult shape = RunIn(
-      folder, {"/usr/bin/jq", "-e",
-               ".installed == false and .entries == [] and "
-               "[.partitions[].type_name] == [\"BIGDOS\", \"EXTENDED\", \"unused\", \"unused\"]",
-               json.string()});
-  EXPECT_EQ(shape.status, 0) << run.out;
-  const RunResult text = RunIn(folder, {kBinary, "--list", image.string()});
-  EXPECT_NE(text.out.find("Boot manager: not installed"), std::string::npos) << text.out;
-  EXPECT_EQ(text.out.find("Primary partitiontable"), std::string::npos) << text.out;
+  for (const bool interrupted : {false, true}) {
+    SCOPED_TRACE(interrupted ? "interrupted installation" : "plain");
+    TempFolder folder;
+    MemoryDevice disk(testing::kSmallDisk);
+    testing::WritePlainTrack(disk, 0xB8, interrupted ? 0x03 : 0x00);
+    const fs::path image = folder.path / "plain.img";
+    WriteImage(image, disk, kFixtureSectors);
+    const RunResult run = RunIn(folder, {kBinary, "--list", "--json", image.string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const fs::path json = folder.path / "plain.json";
+    std::ofstream(json) << run.out;
+    const RunResult shape = RunIn(
+        folder, {"/usr/bin/jq", "-e",
+                 std::string(".installed == false and .entries == [] and "
+                             "[.partitions[].type_name] == [\"BIGDOS\", \"EXTENDED\", \"unused\", "
+                             "\"unused\"] and .interrupted_installation == ") +
+                     (interrupted ? "true" : "false"),
+                 json.string()});
+    EXPECT_EQ(shape.status, 0) << run.out;
+    const RunResult text = RunIn(folder, {kBinary, "--list", image.string()});
+    EXPECT_NE(text.out.find("Boot manager: not installed"), std::string::npos) << text.out;
+    EXPECT_EQ(text.out.find("Primary partitiontable"), std::string::npos) << text.out;
+    EXPECT_EQ(text.out.find("An earlier installation did not finish: sector 1 holds another "
+                            "master boot record.") != std::string::npos,
+              interrupted)
+        << text.out;
+  }
 }
 
 TEST(CommandModes, UnreadableSectorsGiveTheScreensWordsAndExitOne) {
