@@ -141,6 +141,28 @@ TEST(TorvikBinary, APartitionIsRefusedAtStartUpWithTheNameOfItsDisk) {
   EXPECT_NE(result.output.find("(" + loop.Path() + ")"), std::string::npos) << result.output;
 }
 
+// Sector numbers of the loader and the menu count 512-byte sectors: a disk
+// of 4096-byte logical sectors is refused by every mode, and left alone.
+TEST(TorvikBinary, ADiskOfLargerLogicalSectorsIsRefused) {
+  if (geteuid() != 0) GTEST_SKIP() << "attaching a loop device needs root";
+  const testing::TempImage image(8192);
+  testing::LoopDevice loop(image.Path(), 4096);
+  if (loop.Path().empty()) GTEST_SKIP() << "no loop device of 4096-byte sectors here: " << loop.Unavailable();
+  const std::vector<std::uint8_t> before = image.ReadAt(0, 8 * 512);
+  for (const char* mode : {"", "--list", "--json"}) {
+    SCOPED_TRACE(mode);
+    std::vector<std::string> argv = {kBinary};
+    if (*mode != 0) argv.push_back(mode);
+    argv.push_back(loop.Path());
+    const auto result = RunProcess(argv);
+    EXPECT_EQ(result.status, 1) << result.output;
+    EXPECT_NE(result.output.find(loop.Path() + ": has 4096-byte logical sectors"), std::string::npos)
+        << result.output;
+    EXPECT_NE(result.output.find("512-byte sectors"), std::string::npos) << result.output;
+  }
+  EXPECT_EQ(image.ReadAt(0, 8 * 512), before);
+}
+
 TEST(TorvikBinary, RemoveSaveExitChangesExactlyTheBootManagersSectors) {
   // About 1 MiB: 2 cylinders of 16 heads and 63 sectors.
   MemoryDevice disk{DiskGeometry{.MaxCylinder = 1, .MaxHead = 15, .MaxSector = 63}};
