@@ -132,6 +132,29 @@ void WriteRecord(JsonWriter& json, const char* numberKey, const ListedRecord& r,
   json.EndObject();
 }
 
+// A member that is a string, or null when empty.
+void StringOrNullMember(JsonWriter& json, const char* key, const std::string& value) {
+  json.Key(key);
+  if (value.empty()) {
+    json.Null();
+  } else {
+    json.String(value);
+  }
+}
+
+void WriteContent(JsonWriter& json, const DiskContent& content) {
+  json.Key("holds");
+  json.BeginObject();
+  json.Key("text");
+  json.String(DiskContentText(content));
+  StringOrNullMember(json, "partition_table", content.tableType);
+  StringOrNullMember(json, "whole_disk", content.wholeDiskType);
+  StringOrNullMember(json, "whole_disk_usage", content.wholeDiskUsage);
+  json.Key("fit_for_boot_manager");
+  json.Bool(FitForBootManager(content));
+  json.EndObject();
+}
+
 }  // namespace
 
 DiskListing MakeListing(const MbrSector& mbr, const ProgramSectors& program,
@@ -156,13 +179,14 @@ DiskListing MakeListing(const MbrSector& mbr, const ProgramSectors& program,
   return listing;
 }
 
-ListingRead ReadListing(SectorDevice& device) {
+ListingRead ReadListing(SectorDevice& device, const std::string& probePath) {
   TrackModel track;
   ListingRead result;
   result.Reads = ReadTrack(device, track);
   DiskGeometry geometry;
   GetDriveParameters(device, kBootDrive, geometry);
   result.Listing = MakeListing(track.CurrentMbr, track.Program, geometry);
+  if (!probePath.empty()) result.Listing.Content = ProbeDiskContent(probePath, track.CurrentMbr);
   return result;
 }
 
@@ -177,6 +201,13 @@ std::string ListingText(const DiskListing& listing, const std::string& disk) {
                                   (listing.Entries.size() == 1 ? " entry" : " entries")
                             : std::string("not installed");
   if (listing.InterruptedInstallation) text += std::string("\n") + kInterruptedInstallationText;
+  if (listing.Content) {
+    text += "\nDisk holds: " + DiskContentText(*listing.Content);
+    if (!FitForBootManager(*listing.Content)) {
+      text += "\nInstall refuses this disk: the boot manager needs a disk partitioned with a DOS "
+              "partition table.";
+    }
+  }
   text += "\n\nBoottable (the partition table of sector 1):\n";
   text += HeaderLine("Slot", false) + "\n";
   for (const ListedRecord& r : listing.Partitions) text += RecordLine(r, false) + "\n";
@@ -207,6 +238,7 @@ std::string ListingJson(const DiskListing& listing, const std::string& disk) {
   json.Bool(listing.Installed);
   json.Key("interrupted_installation");
   json.Bool(listing.InterruptedInstallation);
+  if (listing.Content) WriteContent(json, *listing.Content);
   json.Key("partitions");
   json.BeginArray();
   for (const ListedRecord& r : listing.Partitions) WriteRecord(json, "slot", r, false);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "disk/bios_disk.h"
+#include "disk/disk_content.h"
 #include "disk/sector_device.h"
 #include "install/track_model.h"
 
@@ -47,6 +48,8 @@ struct DiskListing {
   bool InterruptedInstallation = false;
   std::vector<ListedRecord> Partitions;  // always the four slots
   std::vector<ListedRecord> Entries;     // only when installed, as the list shows them
+  // What the disk holds as a whole, when it was probed.
+  std::optional<DiskContent> Content;
 };
 
 struct ListingRead {
@@ -55,8 +58,9 @@ struct ListingRead {
 };
 
 // The two transfers of start-up (sector 1, then sectors 2 to 4) and the
-// geometry query, in that order; nothing else reaches the device.
-ListingRead ReadListing(SectorDevice& device);
+// geometry query, in that order; nothing else reaches the device. With a
+// `probePath`, the disk by that name is probed for what it holds as well.
+ListingRead ReadListing(SectorDevice& device, const std::string& probePath = {});
 
 // The listing of a track already in memory.
 DiskListing MakeListing(const MbrSector& mbr, const ProgramSectors& program,

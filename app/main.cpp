@@ -17,7 +17,8 @@
 namespace {
 
 // --list and --json: the two start-up reads and the geometry query on a
-// read-only descriptor, so that nothing can reach the disk.
+// read-only descriptor, so that nothing can reach the disk, and the probe of
+// what the disk holds, which only reads too.
 int RunListing(const torvik::CommandLine& commandLine) {
   torvik::OpenResult opened =
       torvik::ImageDevice::OpenForReading(commandLine.disk, commandLine.geometry);
@@ -25,7 +26,7 @@ int RunListing(const torvik::CommandLine& commandLine) {
     std::cerr << "torvik: " << opened.error << "\n";
     return 1;
   }
-  const torvik::ListingRead read = torvik::ReadListing(*opened.device);
+  const torvik::ListingRead read = torvik::ReadListing(*opened.device, commandLine.disk);
   if (!read.Reads.Succeeded()) {
     for (const std::string& text : torvik::ReadFailureTexts(read.Reads)) {
       std::cerr << "torvik: " << text << "\n";

@@ -50,11 +50,16 @@ std::vector<std::string> WarningRows(const std::string& warning) {
   return rows;
 }
 
-std::unique_ptr<tui::StringCollection> ListItems(const OverviewLines& lines) {
+std::unique_ptr<tui::StringCollection> ListItems(const OverviewLines& lines,
+                                                 const std::string& holds) {
   auto items =
-      std::make_unique<tui::StringCollection>(lines.rows.size() + lines.warnings.size() + 3, 4);
+      std::make_unique<tui::StringCollection>(lines.rows.size() + lines.warnings.size() + 5, 4);
   for (const std::string& row : lines.rows) items->Insert(row);
   items->Insert("");
+  if (!holds.empty()) {
+    for (const std::string& row : WarningRows(holds)) items->Insert(row.substr(2));
+    items->Insert("");
+  }
   if (lines.warnings.empty()) {
     items->Insert("No warnings.");
   } else {
@@ -69,7 +74,8 @@ std::unique_ptr<tui::StringCollection> ListItems(const OverviewLines& lines) {
 }  // namespace
 
 std::unique_ptr<tui::Dialog> OverviewDialog(const MbrSector& mbr, const ProgramSectors& program,
-                                            int bootEntries, const DiskGeometry& geometry) {
+                                            int bootEntries, const DiskGeometry& geometry,
+                                            const std::string& holds) {
   const std::vector<MappedPartition> partitions = MapPartitions(mbr, bootEntries);
   OverviewLines lines = BuildOverviewLines(partitions, BootEntryNames(program, bootEntries),
                                            DiskWarnings(geometry, partitions));
@@ -89,14 +95,15 @@ std::unique_ptr<tui::Dialog> OverviewDialog(const MbrSector& mbr, const ProgramS
   dialog->Insert(std::make_unique<tui::Button>(kOkButton, "O~K~", tui::cmOK, tui::bfDefault));
   auto* bar = dialog->Insert(std::make_unique<tui::ScrollBar>(kListScrollBar));
   auto* list = dialog->Insert(std::make_unique<tui::ListBox>(kList, 1, bar));
-  list->NewList(ListItems(lines));
+  list->NewList(ListItems(lines, holds));
   return dialog;
 }
 
 void RunOverviewCommand(ToolHost& host) {
+  const std::string holds = "The disk holds " + DiskContentText(host.ProbeDisk()) + ".";
   const TrackModel& track = host.Track();
-  host.ExecAndDispose(
-      OverviewDialog(track.CurrentMbr, track.Program, ItemCount(host.Primary()), host.Geometry()));
+  host.ExecAndDispose(OverviewDialog(track.CurrentMbr, track.Program, ItemCount(host.Primary()),
+                                     host.Geometry(), holds));
 }
 
 }  // namespace torvik

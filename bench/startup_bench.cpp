@@ -3,6 +3,8 @@
 // peaks at. Each run is a fresh process (this program re-executed with
 // --child), so dynamic loading and first-touch costs are counted. The child
 // shows its screen on the headless terminal, which costs no terminal I/O.
+// Start-up does not probe what the disk holds (Install, Overview and the
+// listings do): the probe's own cost is measured apart, in this process.
 //
 //   torvik_startup_bench IMAGE [RUNS]
 
@@ -18,6 +20,7 @@
 #include <vector>
 
 #include "app/manager_app.h"
+#include "disk/disk_content.h"
 #include "disk/image_device.h"
 #include "tui/terminal/headless_terminal.h"
 
@@ -84,6 +87,20 @@ bool RunOnce(const char* self, const char* image, Sample& sample) {
   return got && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// The median time of the libblkid probe of what the disk holds.
+double ProbeMilliseconds(const char* image, int runs) {
+  torvik::MbrSector sector1{};
+  std::vector<double> times;
+  for (int i = 0; i < runs; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    (void)torvik::ProbeDiskContent(image, sector1);
+    times.push_back(
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+  }
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -113,5 +130,7 @@ int main(int argc, char** argv) {
   std::printf("start to first screen:   median %.2f ms (min %.2f, max %.2f)\n",
               times[times.size() / 2], times.front(), times.back());
   std::printf("peak resident memory:    %.2f MiB\n", static_cast<double>(peak) / 1024.0);
+  std::printf("probe of what it holds:  median %.2f ms (on demand, not at start-up)\n",
+              ProbeMilliseconds(argv[1], runs));
   return 0;
 }

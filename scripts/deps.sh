@@ -6,6 +6,8 @@ packages=(
   libncurses-dev          # the terminal driver (ncursesw)
   libgtest-dev libgmock-dev
   nasm                    # assembles the two boot programs
+  libblkid-dev            # tells what a disk holds before anything is installed on it
+  fdisk dosfstools exfatprogs ntfs-3g cryptsetup-bin   # make the disks of other kinds the tests refuse
   qemu-system-x86 qemu-utils seabios   # boots them under a real PC BIOS
   libunicorn-dev          # runs them instruction by instruction with hooked BIOS calls
   jq                      # reads the JSON listing in end-to-end tests

@@ -15,6 +15,7 @@
 #include "app/table_texts.h"
 #include "install/track_model.h"
 #include "tests/app/track_fixture.h"
+#include "tests/disk/tool_made_image.h"
 #include "tests/e2e/tmux_session.h"
 #include "tests/temp_folder.h"
 #include "tui/cp437.h"
@@ -216,6 +217,55 @@ TEST(CommandModes, JsonOfADiskWithoutTheBootManager) {
               interrupted)
         << text.out;
   }
+}
+
+// What the disk holds as a whole, on images the tools of the field made:
+// the words, and for scripts the table type, the signature on the whole
+// disk and whether Install takes the disk.
+TEST(CommandModes, ListingsSayWhatTheDiskHolds) {
+  struct Case {
+    const char* name;
+    const char* tool;
+    const char* command;
+    const char* holds;
+    const char* jsonTest;
+  };
+  const Case cases[] = {
+      {"dos", "sfdisk", "printf 'label: dos\\n,1M,83\\n' | sfdisk \"$IMG\"",
+       "Disk holds: a DOS partition table\n",
+       ".holds.partition_table == \"dos\" and .holds.whole_disk == null and "
+       ".holds.fit_for_boot_manager"},
+      {"gpt", "sfdisk", "printf 'label: gpt\\n,1M\\n' | sfdisk \"$IMG\"",
+       "Disk holds: a GPT partition table\nInstall refuses this disk",
+       ".holds.partition_table == \"gpt\" and (.holds.fit_for_boot_manager | not)"},
+      {"exfat", "mkfs.exfat", "mkfs.exfat \"$IMG\"",
+       "Disk holds: an exfat file system on the whole disk\nInstall refuses this disk",
+       ".holds.whole_disk == \"exfat\" and .holds.whole_disk_usage == \"filesystem\" and "
+       "(.holds.fit_for_boot_manager | not) and .installed == false"},
+  };
+  TempFolder folder;
+  std::string skipped;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const testing::ToolMadeImage image =
+        testing::MakeToolImage(folder.path, std::string(c.name) + ".img", 4, c.tool, c.command);
+    if (image.path.empty()) {
+      skipped += std::string(" ") + c.name + ": " + image.missing + ";";
+      continue;
+    }
+    const FileState before(image.path);
+    const RunResult text = RunIn(folder, {kBinary, "--list", image.path});
+    EXPECT_EQ(text.status, 0) << text.err;
+    EXPECT_NE(text.out.find(c.holds), std::string::npos) << text.out;
+    const RunResult json = RunIn(folder, {kBinary, "--json", image.path});
+    EXPECT_EQ(json.status, 0) << json.err;
+    const fs::path document = folder.path / (std::string(c.name) + ".json");
+    std::ofstream(document) << json.out;
+    const RunResult shape = RunIn(folder, {"/usr/bin/jq", "-e", c.jsonTest, document.string()});
+    EXPECT_EQ(shape.status, 0) << json.out;
+    EXPECT_TRUE(FileState(image.path) == before);
+  }
+  if (!skipped.empty()) GTEST_SKIP() << "not made here:" << skipped;
 }
 
 TEST(CommandModes, UnreadableSectorsGiveTheScreensWordsAndExitOne) {

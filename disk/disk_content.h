@@ -1,0 +1,55 @@
+// What a disk holds as a whole: a partition table of some kind, a file
+// system, RAID member or encrypted volume written over the whole disk, or
+// nothing. The boot manager belongs only on a disk with a DOS partition
+// table, or on an empty one.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "install/track_layout.h"
+
+namespace torvik {
+
+struct DiskContent {
+  // Not empty: the disk could not be examined, and this says why.
+  std::string error;
+  // Signatures that exclude each other were found: libblkid cannot say
+  // which one is in use.
+  bool ambivalent = false;
+  // libblkid's name of the partition table: "dos", "gpt", "sun", ...; empty
+  // when there is none. A DOS table with a slot of type EEh is a GPT's
+  // protective (or hybrid) table and is named "gpt".
+  std::string tableType;
+  // libblkid's name and use of a signature found on the whole disk
+  // ("exfat", "filesystem"; "crypto_LUKS", "crypto"); empty when none.
+  std::string wholeDiskType;
+  std::string wholeDiskUsage;
+};
+
+// What sector 1 alone tells, without probing: a GPT when a slot has type
+// EEh; otherwise nothing known against the disk.
+DiskContent SectorOneContent(std::span<const std::uint8_t, kSectorSize> sector1);
+
+// Probes the disk at `path` with libblkid, for partition tables and for
+// file system, RAID and crypto signatures, reading only; `sector1` is the
+// sector the tool read, whose slots of type EEh mark a GPT.
+DiskContent ProbeDiskContent(const std::string& path,
+                             std::span<const std::uint8_t, kSectorSize> sector1);
+
+// The disk holds a DOS partition table and nothing else on the whole disk,
+// or nothing at all.
+bool FitForBootManager(const DiskContent& content);
+
+// What the disk holds, in words: "a DOS partition table", "a GPT partition
+// table", "an exfat file system on the whole disk", "no partition table and
+// no file system".
+std::string DiskContentText(const DiskContent& content);
+
+// Empty for a disk fit for the boot manager; else why Install writes
+// nothing: "This disk holds a GPT partition table. The boot manager needs
+// ...".
+std::string InstallRefusalText(const DiskContent& content);
+
+}  // namespace torvik
