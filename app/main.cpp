@@ -11,7 +11,7 @@
 #include "app/manager_app.h"
 #include "app/preview.h"
 #include "app/transfer_messages.h"
-#include "disk/image_device.h"
+#include "disk/open_disk.h"
 #include "tui/terminal/ncurses_terminal.h"
 
 namespace {
@@ -20,8 +20,8 @@ namespace {
 // read-only descriptor, so that nothing can reach the disk, and the probe of
 // what the disk holds, which only reads too.
 int RunListing(const torvik::CommandLine& commandLine) {
-  torvik::OpenResult opened =
-      torvik::ImageDevice::OpenForReading(commandLine.disk, commandLine.geometry);
+  torvik::DiskOpening opened =
+      torvik::OpenDisk(commandLine.disk, commandLine.geometry, torvik::DiskAccess::ReadOnly);
   if (!opened.device) {
     std::cerr << "torvik: " << opened.error << "\n";
     return 1;
@@ -74,7 +74,8 @@ int main(int argc, char** argv) {
 
   // Everything that can fail before the screen is taken over fails here, so
   // that the message lands on a terminal in its normal state.
-  torvik::OpenResult opened = torvik::ImageDevice::Open(commandLine.disk, commandLine.geometry);
+  torvik::DiskOpening opened =
+      torvik::OpenDisk(commandLine.disk, commandLine.geometry, torvik::DiskAccess::ReadWrite);
   if (!opened.device) {
     std::cerr << "torvik: " << opened.error << "\n";
     return 1;

@@ -21,7 +21,7 @@
 
 #include "app/manager_app.h"
 #include "disk/disk_content.h"
-#include "disk/image_device.h"
+#include "disk/open_disk.h"
 #include "tui/terminal/headless_terminal.h"
 
 extern char** environ;
@@ -47,7 +47,7 @@ class FirstScreenTerminal : public tui::HeadlessTerminal {
 };
 
 int Child(const char* image, int fd) {
-  torvik::OpenResult opened = torvik::ImageDevice::Open(image, std::nullopt);
+  torvik::DiskOpening opened = torvik::OpenDisk(image, std::nullopt, torvik::DiskAccess::ReadWrite);
   if (!opened.device) {
     std::fprintf(stderr, "%s\n", opened.error.c_str());
     return 1;

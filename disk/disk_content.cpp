@@ -54,6 +54,7 @@ std::string WholeDiskText(const DiskContent& content) {
 DiskContent ProbeDiskContent(const std::string& path,
                              std::span<const std::uint8_t, kSectorSize> sector1) {
   DiskContent content;
+  content.probed = true;
   blkid_probe probe = blkid_new_probe_from_filename(path.c_str());
   if (probe == nullptr) {
     content.error = path + ": " + std::strerror(errno != 0 ? errno : EIO);
@@ -99,7 +100,7 @@ std::string DiskContentText(const DiskContent& content) {
   if (content.ambivalent) return "signatures of more than one kind, which exclude each other";
   if (!content.wholeDiskType.empty()) return WholeDiskText(content) + " on the whole disk";
   if (!content.tableType.empty()) return WithArticle(TableName(content.tableType) + " partition table");
-  return "no partition table and no file system";
+  return content.probed ? "no partition table and no file system" : "";
 }
 
 std::string InstallRefusalText(const DiskContent& content) {

@@ -13,6 +13,8 @@
 namespace torvik {
 
 struct DiskContent {
+  // libblkid looked at the disk; otherwise only sector 1 was.
+  bool probed = false;
   // Not empty: the disk could not be examined, and this says why.
   std::string error;
   // Signatures that exclude each other were found: libblkid cannot say
@@ -44,7 +46,8 @@ bool FitForBootManager(const DiskContent& content);
 
 // What the disk holds, in words: "a DOS partition table", "a GPT partition
 // table", "an exfat file system on the whole disk", "no partition table and
-// no file system".
+// no file system". Without a probe, only a GPT that sector 1 shows is
+// named; otherwise the words are empty, as nothing is known.
 std::string DiskContentText(const DiskContent& content);
 
 // Empty for a disk fit for the boot manager; else why Install writes

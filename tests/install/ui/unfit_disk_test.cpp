@@ -46,6 +46,11 @@ TEST_F(InstallDialogTest, AGptDiskIsRefusedByInstallAndNeverDeinstalled) {
       EXPECT_TRUE(Shows("This disk holds a GPT partition")) << terminal.RowText(11) << "\n" << terminal.RowText(12);
       EXPECT_TRUE(Shows("Error"));
       terminal.PushKey(tui::Key::Enter);
+      terminal.PushAlt('o');
+    });
+    terminal.Then([&] {
+      EXPECT_TRUE(Shows("The disk holds a GPT partition table.")) << "the overview says it too";
+      terminal.PushKey(tui::Key::Enter);
     });
     EXPECT_TRUE(QuitAfterSteps(terminal, *app, [&] { EXPECT_EQ(Dialog(), nullptr); }));
     EXPECT_EQ(Image(), before);
