@@ -15,6 +15,7 @@
 #include "disk/bios_disk.h"
 #include "disk/disk_content.h"
 #include "disk/sector_device.h"
+#include "install/boot_reach.h"
 #include "install/track_model.h"
 
 namespace torvik {
@@ -39,6 +40,7 @@ struct ListedRecord {
   std::string SizeText;           // the lists' size text and " KB", e.g. "  300 KB"
   std::string Name;               // boot entries: the menu name in UTF-8
   bool LastBoot = false;          // boot entries: the one in the last-boot slot
+  MenuRead Read = MenuRead::ByStartFields;  // boot entries: how the boot menu reads it
 };
 
 struct DiskListing {

@@ -2,19 +2,14 @@
 
 #include <sys/sysmacros.h>
 
+#include <cstdio>
 #include <fstream>
 #include <system_error>
 
+#include "disk/loop_backing.h"
+
 namespace torvik {
 namespace {
-
-// The first line of a sysfs file, without its newline; empty when unreadable.
-std::string FirstLine(const std::filesystem::path& file) {
-  std::ifstream in(file);
-  std::string line;
-  std::getline(in, line);
-  return line;
-}
 
 bool SameFile(const std::string& path, const struct stat& status) {
   struct stat other {};
@@ -28,19 +23,22 @@ std::vector<std::string> OtherNamesOfDisk(const struct stat& status,
                                           const std::filesystem::path& sysBlock,
                                           const std::filesystem::path& sysDevBlock) {
   std::vector<std::string> names;
-  std::error_code error;
   if (S_ISBLK(status.st_mode)) {
-    const std::filesystem::path entry = sysDevBlock / (std::to_string(major(status.st_rdev)) + ":" +
-                                                       std::to_string(minor(status.st_rdev)));
-    const std::string backing = FirstLine(entry / "loop" / "backing_file");
-    if (!backing.empty()) names.push_back(backing);
+    std::string backing = LoopBackingFile(major(status.st_rdev), minor(status.st_rdev), sysDevBlock);
+    if (!backing.empty()) names.push_back(std::move(backing));
     return names;
   }
   if (!S_ISREG(status.st_mode)) return names;
+  std::error_code error;
   for (const auto& device : std::filesystem::directory_iterator(sysBlock, error)) {
     const std::string name = device.path().filename().string();
     if (name.rfind("loop", 0) != 0) continue;
-    if (SameFile(FirstLine(device.path() / "loop" / "backing_file"), status)) {
+    // <sysBlock>/loopN/dev holds the device's MAJ:MIN.
+    std::ifstream in(device.path() / "dev");
+    unsigned deviceMajor = 0, deviceMinor = 0;
+    char colon = 0;
+    if (!(in >> deviceMajor >> colon >> deviceMinor) || colon != ':') continue;
+    if (SameFile(LoopBackingFile(deviceMajor, deviceMinor, sysDevBlock), status)) {
       names.push_back("/dev/" + name);
     }
   }

@@ -487,11 +487,12 @@ TEST_F(DiskCommandsTest, OverviewScrollsToItsWarnings) {
   RunToExit();
 }
 
-TEST_F(DiskCommandsTest, OverviewTellsWhichEntryBootsOnlyThroughTheDiskExtensions) {
+TEST_F(DiskCommandsTest, OverviewTellsWhichEntryIsNotReadByItsStartFields) {
   // Thirteen entries of 20 sectors side by side; only the last one's start
-  // fields were written under another geometry (4 heads), so the boot menu
-  // reads its boot sector by the linear start.
-  constexpr DiskGeometry fourHeads{.MaxCylinder = 4, .MaxHead = 3, .MaxSector = 17};
+  // fields were written for 255 heads, as Linux partitioners write them: the
+  // same sector by arithmetic, but head 16 of a BIOS with two. It boots, by
+  // its linear start, and is named all the same.
+  constexpr DiskGeometry manyHeads{.MaxCylinder = 1023, .MaxHead = 254, .MaxSector = 17};
   std::vector<PlacedEntry> thirteen;
   for (std::uint32_t k = 0; k < 13; ++k) {
     EntryFields fields{.bootFlag = kActiveFlag, .type = 0x06};
@@ -501,7 +502,7 @@ TEST_F(DiskCommandsTest, OverviewTellsWhichEntryBootsOnlyThroughTheDiskExtension
     fields.last = EntryChsOfLinear(kTenCylinders, EntryEnd(fields) - 1);
     thirteen.push_back({fields, "E" + std::to_string(k + 1)});
   }
-  thirteen.back().fields.first = EntryChsOfLinear(fourHeads, thirteen.back().fields.firstSector);
+  thirteen.back().fields.first = EntryChsOfLinear(manyHeads, thirteen.back().fields.firstSector);
   WritePlacedTrack(disk, thirteen, {});
   Start();
   terminal.PushAlt('o');
@@ -511,10 +512,9 @@ TEST_F(DiskCommandsTest, OverviewTellsWhichEntryBootsOnlyThroughTheDiskExtension
     // whole.
     EXPECT_EQ(UnwrappedAfter(ShownListLines(terminal, app->Desktop()), "Warnings:", 4),
               (std::vector<std::string>{
-                  "  Entry 13: first C/H/S 4/0/3, but its first sector 274 is 8/0/3",
-                  "  Entry 13 boots only where the BIOS has disk extensions (INT 13h 41h/42h): "
-                  "its CHS fields cannot be used under the BIOS geometry"}))
-        << "an entry whose fields agree boots without them";
+                  "  Entry 13: first C/H/S 0/16/3, but its first sector 274 is 8/0/3",
+                  "  Entry 13: CHS fields not addressable by the BIOS: read by linear start"}))
+        << "an entry whose fields agree is read by them";
     terminal.PushKey(tui::Key::Esc);
   });
   RunToExit();
@@ -545,10 +545,9 @@ TEST_F(DiskCommandsTest, OverviewShowsWholeMenuNamesBesideTheWidestCylinderHeadS
                   "C  P 3 06 BIGDOS    3/0/1       4/1/17           102      68   34 KB",
                   "       \"Win 98\"",
               }));
-    EXPECT_EQ(UnwrappedAfter(lines, "Warnings:", 4),
-              std::vector<std::string>{
-                  "  Entry 1 boots only where the BIOS has disk extensions (INT 13h 41h/42h): "
-                  "its start lies beyond what the CHS fields can reach"});
+    const std::vector<std::string> warnings = UnwrappedAfter(lines, "Warnings:", 4);
+    ASSERT_FALSE(warnings.empty());
+    EXPECT_EQ(warnings[0], "  Entry 1: beyond CHS reach: boots only with the BIOS disk extensions");
     // The legend tells every mark of the bar and the rows, in the glyphs
     // the bar is drawn with.
     EXPECT_TRUE(

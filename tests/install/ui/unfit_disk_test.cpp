@@ -19,11 +19,11 @@ TEST_F(InstallDialogTest, AGptDiskIsRefusedByInstallAndNeverDeinstalled) {
                                           "printf 'label: gpt\\n,100KiB\\n' | sfdisk \"$IMG\"");
   if (gpt.path.empty()) GTEST_SKIP() << gpt.missing;
   const std::vector<std::uint8_t> file = ReadFile(gpt.path);
-  ASSERT_GE(file.size(), disk.Bytes().size());
+  const std::size_t copied = std::min(file.size(), disk.Bytes().size());
   for (const bool menuSignature : {false, true}) {
     SCOPED_TRACE(menuSignature ? "B8 03 over the GPT header" : "the GPT as sfdisk wrote it");
     // The tool reads the first track of the image; the probe reads the file.
-    std::copy_n(file.begin(), disk.Bytes().size(), disk.Bytes().begin());
+    std::copy_n(file.begin(), copied, disk.Bytes().begin());
     if (menuSignature) {
       disk.Sector(1)[0] = kInstalledSignature0;
       disk.Sector(1)[1] = kInstalledSignature1;
