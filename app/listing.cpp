@@ -194,14 +194,18 @@ DiskListing MakeListing(const MbrSector& mbr, const ProgramSectors& program,
   return listing;
 }
 
-ListingRead ReadListing(SectorDevice& device, const std::string& probePath) {
+ListingRead ReadListing(SectorDevice& device, const std::string& probePath, bool probeByPath) {
   TrackModel track;
   ListingRead result;
   result.Reads = ReadTrack(device, track);
   DiskGeometry geometry;
   GetDriveParameters(device, kBootDrive, geometry);
   result.Listing = MakeListing(track.CurrentMbr, track.Program, geometry);
-  if (!probePath.empty()) result.Listing.Content = ProbeDiskContent(probePath, track.CurrentMbr);
+  if (!probePath.empty()) {
+    result.Listing.Content = probeByPath
+                                 ? ProbeDiskContent(probePath, track.CurrentMbr)
+                                 : ProbeFirstTrack(device, geometry.MaxSector, track.CurrentMbr);
+  }
   return result;
 }
 

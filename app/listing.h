@@ -61,8 +61,11 @@ struct ListingRead {
 
 // The two transfers of start-up (sector 1, then sectors 2 to 4) and the
 // geometry query, in that order; nothing else reaches the device. With a
-// `probePath`, the disk by that name is probed for what it holds as well.
-ListingRead ReadListing(SectorDevice& device, const std::string& probePath = {});
+// `probePath`, what the disk holds is probed as well: by that path, or when
+// libblkid cannot read the disk by it (`probeByPath` false), over the first
+// track read through `device`.
+ListingRead ReadListing(SectorDevice& device, const std::string& probePath = {},
+                        bool probeByPath = true);
 
 // The listing of a track already in memory.
 DiskListing MakeListing(const MbrSector& mbr, const ProgramSectors& program,

@@ -121,6 +121,12 @@ std::uint16_t ManagerApp::ExecDialogData(std::unique_ptr<tui::Dialog> dialog,
   return result;
 }
 
+DiskContent ManagerApp::ProbeDisk() {
+  if (options_.diskPath.empty()) return SectorOneContent(track_.CurrentMbr);
+  if (options_.probeByPath) return ProbeDiskContent(options_.diskPath, track_.CurrentMbr);
+  return ProbeFirstTrack(disk_, geometry_.MaxSector, track_.CurrentMbr);
+}
+
 bool ManagerApp::PrimaryEmpty() const {
   return PrimaryList == nullptr || ItemCount(*PrimaryList) == 0;
 }

@@ -1,10 +1,15 @@
 #include "disk/disk_content.h"
 
 #include <blkid.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <string_view>
+#include <vector>
+
+#include "disk/bios_disk.h"
 
 namespace torvik {
 namespace {
@@ -49,23 +54,60 @@ std::string WholeDiskText(const DiskContent& content) {
   return WithArticle(name + " signature");
 }
 
+
+// The safe probe of what `probe` looks at; `name` says what that is in errors.
+DiskContent Probe(blkid_probe probe, const std::string& name,
+                  std::span<const std::uint8_t, kSectorSize> sector1);
+
 }  // namespace
 
 DiskContent ProbeDiskContent(const std::string& path,
                              std::span<const std::uint8_t, kSectorSize> sector1) {
-  DiskContent content;
-  content.probed = true;
   blkid_probe probe = blkid_new_probe_from_filename(path.c_str());
   if (probe == nullptr) {
+    DiskContent content;
+    content.probed = true;
     content.error = path + ": " + std::strerror(errno != 0 ? errno : EIO);
     return content;
   }
+  return Probe(probe, path, sector1);
+}
+
+DiskContent ProbeDiskContentOfSectors(std::span<const std::uint8_t> sectors,
+                                      std::span<const std::uint8_t, kSectorSize> sector1) {
+  DiskContent failed;
+  failed.probed = true;
+  const int fd = memfd_create("torvik-first-track", MFD_CLOEXEC);
+  if (fd < 0) {
+    failed.error = std::string("memfd_create: ") + std::strerror(errno);
+    return failed;
+  }
+  const bool written =
+      write(fd, sectors.data(), sectors.size()) == static_cast<ssize_t>(sectors.size());
+  blkid_probe probe = written ? blkid_new_probe() : nullptr;
+  if (probe == nullptr || blkid_probe_set_device(probe, fd, 0, 0) != 0) {
+    if (probe != nullptr) blkid_free_probe(probe);
+    close(fd);
+    failed.error = "the first track could not be probed";
+    return failed;
+  }
+  DiskContent content = Probe(probe, "the first track", sector1);
+  close(fd);
+  return content;
+}
+
+namespace {
+
+DiskContent Probe(blkid_probe probe, const std::string& name,
+                  std::span<const std::uint8_t, kSectorSize> sector1) {
+  DiskContent content;
+  content.probed = true;
   blkid_probe_enable_partitions(probe, 1);
   blkid_probe_enable_superblocks(probe, 1);
   blkid_probe_set_superblocks_flags(probe, BLKID_SUBLKS_TYPE | BLKID_SUBLKS_USAGE);
   const int found = blkid_do_safeprobe(probe);
   if (found == -1) {
-    content.error = path + ": libblkid could not probe it";
+    content.error = name + ": libblkid could not probe it";
   } else if (found == -2) {
     content.ambivalent = true;
   } else if (found == 0) {
@@ -78,6 +120,19 @@ DiskContent ProbeDiskContent(const std::string& path,
     if (SectorOneContent(sector1).tableType == "gpt") content.tableType = "gpt";
   }
   return content;
+}
+
+}  // namespace
+
+DiskContent ProbeFirstTrack(SectorDevice& device, std::uint8_t sectorsPerTrack,
+                            std::span<const std::uint8_t, kSectorSize> sector1) {
+  std::vector<std::uint8_t> track(std::size_t{sectorsPerTrack} * kSectorSize);
+  if (sectorsPerTrack == 0 ||
+      ReadSectors(device, kBootDrive, kTrackHead, kTrackCylinderByte, kMbrSectorNumber,
+                  sectorsPerTrack, track) != 0) {
+    track.assign(sector1.begin(), sector1.end());
+  }
+  return ProbeDiskContentOfSectors(track, sector1);
 }
 
 DiskContent SectorOneContent(std::span<const std::uint8_t, kSectorSize> sector1) {

@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 
+#include "disk/sector_device.h"
 #include "install/track_layout.h"
 
 namespace torvik {
@@ -33,6 +34,18 @@ struct DiskContent {
 // What sector 1 alone tells, without probing: a GPT when a slot has type
 // EEh; otherwise nothing known against the disk.
 DiskContent SectorOneContent(std::span<const std::uint8_t, kSectorSize> sector1);
+
+// Probes `sectors`, the first sectors of a disk read through the tool's own
+// transfers (a disk served by an NBD server, whose file libblkid cannot
+// read), as a disk of that size: what lies beyond them is not seen.
+DiskContent ProbeDiskContentOfSectors(std::span<const std::uint8_t> sectors,
+                                      std::span<const std::uint8_t, kSectorSize> sector1);
+
+// The same over the first track of drive 0x80 (head 0, cylinder 0, sectors
+// 1 to `sectorsPerTrack`), read through `device`; sector 1 alone when the
+// track cannot be read whole.
+DiskContent ProbeFirstTrack(SectorDevice& device, std::uint8_t sectorsPerTrack,
+                            std::span<const std::uint8_t, kSectorSize> sector1);
 
 // Probes the disk at `path` with libblkid, for partition tables and for
 // file system, RAID and crypto signatures, reading only; `sector1` is the

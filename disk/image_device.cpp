@@ -266,7 +266,7 @@ OpenResult ImageDevice::OpenWith(const std::string& path,
   const auto closeAndRefuse = [&path, &fd, &otherNamesHeld](const std::string& reason) {
     ::close(fd);
     for (const int held : otherNamesHeld) ::close(held);
-    return OpenResult{nullptr, Failure(path, reason), std::nullopt};
+    return OpenResult{nullptr, Failure(path, reason), std::nullopt, false};
   };
   struct stat status {};
   if (fstat(fd, &status) != 0) return closeAndRefuse(std::strerror(errno));
@@ -303,6 +303,7 @@ OpenResult ImageDevice::OpenWith(const std::string& path,
                       : std::nullopt) {
     OpenResult refused = closeAndRefuse(ContainerRefusal(*container));
     refused.container = container;
+    refused.containerReadOnly = readOnly || ModeForbidsWriting(status);
     return refused;
   }
 
@@ -329,7 +330,9 @@ OpenResult ImageDevice::OpenWith(const std::string& path,
   if (geometryOverride) {
     geometry = BiosGeometryForOverride(*geometryOverride);
   } else if (blockDevice) {
-    geometry = BiosGeometryForBlockDevice(fd);
+    // Without a kernel geometry, the image rule over the sector just read.
+    geometry = KernelGeometryForBlockDevice(fd).value_or(
+        BiosGeometryForImage(sector1, totalSectors));
   } else {
     // The emulator counts a trailing partial sector as a whole one.
     geometry = BiosGeometryForImage(sector1, (bytes + SectorSize - 1) / SectorSize);
@@ -338,6 +341,7 @@ OpenResult ImageDevice::OpenWith(const std::string& path,
                                       geometry.reported, geometry.addressable));
   result.device->inUse_ = inUse;
   result.device->otherNamesHeld_ = std::move(otherNamesHeld);
+  if (sector1Read && sector1Bytes == SectorSize) result.device->firstSector_ = sector1;
   return result;
 }
 
@@ -357,6 +361,13 @@ ImageDevice::~ImageDevice() {
   for (const int fd : otherNamesHeld_) ::close(fd);
 }
 
+// An image cut short since the open has lost its sector 1 on the disk too.
+bool ImageDevice::StillHoldsFirstSector() const {
+  struct stat status {};
+  return blockDevice_ ||
+         (fstat(fd_, &status) == 0 && static_cast<std::uint64_t>(status.st_size) >= SectorSize);
+}
+
 std::uint8_t ImageDevice::Read(std::uint8_t drive, std::uint8_t head, std::uint8_t cylinderByte,
                                std::uint8_t sectorByte, std::uint8_t count,
                                std::span<std::uint8_t> buffer) {
@@ -364,6 +375,14 @@ std::uint8_t ImageDevice::Read(std::uint8_t drive, std::uint8_t head, std::uint8
   const TransferCheck check = CheckTransfer(addressable_, totalSectors_, head, cylinderByte,
                                             sectorByte, count, buffer.size());
   if (check.status != BiosStatus::Success) return check.status;
+  // The start-up read of sector 1 gets the bytes the open read a moment
+  // before, under the same lock: sector 1 goes over the wire once.
+  std::optional<std::array<std::uint8_t, SectorSize>> kept;
+  kept.swap(firstSector_);
+  if (kept && check.firstLinear == 0 && count == 1 && StillHoldsFirstSector()) {
+    std::copy(kept->begin(), kept->end(), buffer.begin());
+    return BiosStatus::Success;
+  }
   const off_t offset = static_cast<off_t>(check.firstLinear * SectorSize);
   return ReadStatus(ReadAll(fd_, buffer.data(), std::size_t{count} * SectorSize, offset));
 }
@@ -375,6 +394,7 @@ std::uint8_t ImageDevice::Write(std::uint8_t drive, std::uint8_t head, std::uint
   const TransferCheck check = CheckTransfer(addressable_, totalSectors_, head, cylinderByte,
                                             sectorByte, count, buffer.size());
   if (check.status != BiosStatus::Success) return check.status;
+  firstSector_.reset();
   if (readOnly_) return BiosStatus::WriteProtected;
   const off_t offset = static_cast<off_t>(check.firstLinear * SectorSize);
   if (!WriteFully(fd_, buffer.data(), std::size_t{count} * SectorSize, offset)) {

@@ -11,6 +11,7 @@
 // status 0 means the sectors are on stable storage.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -31,8 +32,10 @@ struct OpenResult {
   std::unique_ptr<ImageDevice> device;  // empty on failure
   std::string error;                    // one line naming the path and the reason
   // Set when the file is in an emulator's container format (device empty):
-  // its sectors are not the guest's, and only the format's reader may open it.
+  // its sectors are not the guest's, and only the format's reader may open
+  // it; read-only when this open would have given a read-only disk.
   std::optional<ContainerFormat> container;
+  bool containerReadOnly = false;
 };
 
 class ImageDevice : public DiskDevice {
@@ -90,6 +93,8 @@ class ImageDevice : public DiskDevice {
               std::uint64_t totalSectors, DriveParameterRegisters parameters,
               DiskGeometry addressable);
 
+  bool StillHoldsFirstSector() const;
+
   int fd_;
   std::string path_;
   bool readOnly_;
@@ -100,6 +105,9 @@ class ImageDevice : public DiskDevice {
   bool inUse_ = false;
   // Descriptors of the disk's other names, locked with it.
   std::vector<int> otherNamesHeld_;
+  // Sector 1 as the open read it, for the first read that asks for it
+  // alone; any other transfer first drops it.
+  std::optional<std::array<std::uint8_t, SectorSize>> firstSector_;
 };
 
 }  // namespace torvik

@@ -40,6 +40,14 @@ inline void InstallThroughDialog(TmuxSession& session, const std::function<void(
   ASSERT_TRUE(session.WaitForGone("Install Orvale-Bootmanager")) << session.Capture();
 }
 
+// The demo disk's NTFS partition (slot 3) and then its FAT16 one (slot 1)
+// into the menu, for `chooseEntries` above.
+inline void ChooseTheDemosNtfsThenFat(TmuxSession& session) {
+  session.SendKeys({"Down", "Down"});
+  session.SendLiteral(">");
+  session.SendLiteral(">");  // BIGDOS, now the focused first item
+}
+
 // Save, then Alt-X: the program writes the track and ends with 0.
 inline void SaveAndExit(TmuxSession& session) {
   session.SendKeys({"M-s", "M-x"});
