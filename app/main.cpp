@@ -16,8 +16,10 @@
 
 namespace {
 
+
 // --list and --json: the two start-up reads and the geometry query on a
-// read-only descriptor, so that nothing can reach the disk.
+// read-only descriptor, so that nothing can reach the disk, and the probe of
+// what the disk holds, which only reads too.
 int RunListing(const torvik::CommandLine& commandLine) {
   torvik::DiskOpening opened =
       torvik::OpenDisk(commandLine.disk, commandLine.geometry, torvik::DiskAccess::ReadOnly);
@@ -25,7 +27,12 @@ int RunListing(const torvik::CommandLine& commandLine) {
     torvik::PrintError(opened.error);
     return 1;
   }
-  const torvik::ListingRead read = torvik::ReadListing(*opened.device);
+  // libblkid reads a raw image or a block device by its path, a disk behind
+  // NBD by a copy of its first and last MiB; without that copy, over the
+  // first track read through the tool's own transfers.
+  const std::string probePath = opened.device->ProbePath();
+  const torvik::ListingRead read = torvik::ReadListing(
+      *opened.device, probePath.empty() ? commandLine.disk : probePath, !probePath.empty());
   if (!read.Reads.Succeeded()) {
     for (const std::string& text : torvik::ReadFailureTexts(read.Reads)) {
       torvik::PrintError(text);
@@ -90,11 +97,15 @@ int main(int argc, char** argv) {
   torvik::TrackModel track;
   torvik::DiskGeometry geometry;
   int stopSignal = 0;
+  // As for the listing: the file libblkid reads, or none (the first track).
+  const std::string probePath = opened.device->ProbePath();
   {
     torvik::ManagerApp app(*terminal, *opened.device, track, geometry,
                            {.readOnly = opened.device->ReadOnly(),
                             .inUse = opened.device->InUse(),
-                            .diskPath = commandLine.disk});
+                            .diskPath = commandLine.disk,
+                            .probeByPath = !probePath.empty(),
+                            .probePath = probePath});
     app.Run();
     stopSignal = terminal->TerminatingSignal();
   }
