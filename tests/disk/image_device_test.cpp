@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "install/track_layout.h"
-#include "temp_image.h"
+#include "tests/temp_folder.h"
 
 namespace torvik {
 namespace {

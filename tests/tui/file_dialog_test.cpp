@@ -19,6 +19,7 @@
 #include "tui/shown_path.h"
 #include "tui/terminal/headless_terminal.h"
 #include "tui/wildcard.h"
+#include "tests/temp_folder.h"
 
 namespace tui {
 namespace {
@@ -33,15 +34,12 @@ constexpr int kListY = 3 + 6;
 class FileDialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char name[] = "/tmp/tui_file_dialog_XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    root_ = name;
+    ASSERT_FALSE(root_.empty());
     for (const char* f : {"BOOTSECT.ORG", "boot.org", "a.ORG", "notes.txt"}) Touch(root_ / f);
     fs::create_directory(root_ / "sub");
     Touch(root_ / "sub" / "x.ORG");
     HistoryClearAll();
   }
-  void TearDown() override { fs::remove_all(root_); }
   static void Touch(const fs::path& p) { std::ofstream(p) << "x"; }
 
   static std::vector<std::string> Names(const FileDialog& d) {
@@ -50,7 +48,8 @@ class FileDialogTest : public ::testing::Test {
     return names;
   }
 
-  fs::path root_;
+  const torvik::testing::TempFolder folder_;
+  const fs::path root_ = folder_.path;
   HeadlessTerminal term_;
   Application app_{term_};
 };

@@ -25,6 +25,7 @@
 #include "tui/history_store.h"
 #include "tui/terminal/headless_terminal.h"
 #include "tests/headless_tool.h"
+#include "tests/temp_folder.h"
 
 namespace torvik {
 namespace {
@@ -102,9 +103,7 @@ bool ShownInBoxWrapped(const tui::HeadlessTerminal& screen, std::string_view phr
 class DeinstallTest : public testing::HeadlessAppTest {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "torvik-deinstall-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
+    ASSERT_FALSE(dir.empty());
     savedPath = (dir / kSavedBootSectorName).string();
     tui::HistoryClearAll();
     // Every sector from 5 on tells where it lies, so that a stray write shows.
@@ -115,7 +114,6 @@ class DeinstallTest : public testing::HeadlessAppTest {
   }
   void TearDown() override {
     if (!oldDirectory.empty()) fs::current_path(oldDirectory);
-    fs::remove_all(dir);
   }
 
   void WriteSaved(std::span<const std::uint8_t> bytes) {
@@ -169,7 +167,8 @@ class DeinstallTest : public testing::HeadlessAppTest {
     });
   }
 
-  fs::path dir;
+  const testing::TempFolder folder;
+  const fs::path dir = folder.path;
   std::string savedPath;
   fs::path oldDirectory;
   std::vector<std::uint8_t> before;
