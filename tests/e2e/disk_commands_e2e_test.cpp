@@ -9,7 +9,7 @@
 #include "install/disk_map.h"
 #include "install/dummy_entry.h"
 #include "install/entry_append.h"
-#include "tests/app/placed_track.h"
+#include "tests/placed_track.h"
 #include "tests/image_track.h"
 #include "tests/temp_folder.h"
 #include "tests/e2e/binary_steps.h"

@@ -11,7 +11,7 @@
 #include <set>
 
 #include "disk/memory_device.h"
-#include "tests/app/track_fixture.h"
+#include "tests/track_fixture.h"
 #include "tests/e2e/pty_session.h"
 #include "tests/temp_folder.h"
 #include "tests/e2e/tmux_session.h"

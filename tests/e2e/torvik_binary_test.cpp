@@ -8,7 +8,7 @@
 #include "boot/demo_install.h"
 #include "install/bytes.h"
 #include "install/track_model.h"
-#include "tests/app/track_fixture.h"
+#include "tests/track_fixture.h"
 #include "tests/image_track.h"
 #include "tests/temp_folder.h"
 #include "tests/disk/loop_device.h"

@@ -19,7 +19,7 @@
 #include "install/bytes.h"
 #include "install/saved_boot_sector.h"
 #include "install/ui/deinstall_texts.h"
-#include "tests/app/track_fixture.h"
+#include "tests/track_fixture.h"
 #include "tests/install/deinstalled_image.h"
 #include "tests/install/ui/headless_tool_fixture.h"
 #include "tui/history_store.h"
@@ -100,7 +100,7 @@ bool ShownInBoxWrapped(const tui::HeadlessTerminal& screen, std::string_view phr
   return squeezed(BoxText(screen)).find(squeezed(phrase)) != std::string::npos;
 }
 
-class DeinstallTest : public testing::HeadlessAppTest {
+class DeinstallTest : public testing::HeadlessToolTest {
  protected:
   void SetUp() override {
     ASSERT_FALSE(dir.empty());
