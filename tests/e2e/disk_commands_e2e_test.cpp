@@ -101,8 +101,8 @@ TEST(DiskCommandsBinary, OverviewOnAnAsciiTerminalOf24RowsExplainsTheBarsStandIn
   EntryFields booted = Cylinders(0x83, 3, 5);
   EntryFields copy = booted;
   copy.bootFlag = 0x80;
-  const ImageFile image(PlacedImage(kTwoEntries, {{1, Cylinders(0x05, 7, 9)}, {2, copy}}));
-  TmuxSession session({kBinary, "--ascii", "--geometry", kGeometryArgument, image.file.Path()},
+  const testing::TempImage image(PlacedImage(kTwoEntries, {{1, Cylinders(0x05, 7, 9)}, {2, copy}}));
+  TmuxSession session({kBinary, "--ascii", "--geometry", kGeometryArgument, image.Path()},
                       80, 24);
   ASSERT_TRUE(session.WaitFor("Linux")) << session.Capture();
   session.SendKeys({"M-o"});

@@ -19,6 +19,7 @@
 #include "tui/shown_path.h"
 #include "tui/terminal/headless_terminal.h"
 #include "tui/wildcard.h"
+#include "tests/box_text.h"
 #include "tests/temp_folder.h"
 
 namespace tui {
@@ -219,7 +220,7 @@ TEST_F(FileDialogTest, ANameThatCannotBeTakenIsRefusedInWords) {
     FileDialog d("*.ORG", "Open", "~N~ame", 100, root_);
     bool shown = false;
     term_.PushText(tc.typed).PushKey(Key::Enter).Then([&] {
-      shown = term_.Find(tc.words).has_value() && term_.Find("Error").has_value();
+      shown = torvik::testing::ShownInBox(term_, tc.words) && term_.Find("Error").has_value();
       term_.PushKey(Key::Enter);
     });
     term_.Then([&] {
@@ -263,7 +264,7 @@ TEST_F(FileDialogTest, AFolderRemovedWhileShownSaysSoAtTheNextOpen) {
     term_.PushKey(Key::Enter);
   });
   term_.Then([&] {
-    refused = term_.Find("No such file or directory").has_value();
+    refused = torvik::testing::ShownInBox(term_, "No such file or directory");
     term_.PushKey(Key::Enter);
   });
   term_.Then([&] {

@@ -25,10 +25,14 @@
 #include "tui/history_store.h"
 #include "tui/terminal/headless_terminal.h"
 #include "tests/headless_tool.h"
+#include "tests/box_text.h"
 #include "tests/temp_folder.h"
 
 namespace torvik {
 namespace {
+
+using testing::BoxText;
+using testing::ShownInBox;
 
 using testing::HeadlessTool;
 
@@ -66,26 +70,6 @@ MbrSector OriginalSector(bool withLinux = true) {
   mbr[kSignatureOffset] = kBootSignature0;
   mbr[kSignatureOffset + 1] = kBootSignature1;
   return mbr;
-}
-
-// The text (UTF-8) inside the frame of the dialog on top, its rows joined by
-// single blanks, so that a phrase the message box wrapped is found whole.
-std::string BoxText(const tui::HeadlessTerminal& screen) {
-  const std::string kFrame = "\u2551";  // the double vertical line of a dialog's frame
-  std::string text;
-  for (int y = 0; y < tui::kScreenHeight; ++y) {
-    const std::string row = screen.RowText(y);
-    const auto left = row.find(kFrame);
-    const auto right = left == std::string::npos ? left : row.find(kFrame, left + kFrame.size());
-    if (right == std::string::npos) continue;
-    std::istringstream words(row.substr(left + kFrame.size(), right - left - kFrame.size()));
-    for (std::string word; words >> word;) text += (text.empty() ? "" : " ") + word;
-  }
-  return text;
-}
-
-bool ShownInBox(const tui::HeadlessTerminal& screen, std::string_view phrase) {
-  return BoxText(screen).find(phrase) != std::string::npos;
 }
 
 // A path may be wrapped anywhere: the box text and the phrase are compared

@@ -62,7 +62,7 @@ inline void ExpectDialogOpenThenEsc(tui::HeadlessTerminal& screen, ManagerApp& t
 
 class InstallDialogTest : public HeadlessToolTest {
  protected:
-  InstallDialogTest() : HeadlessAppTest(kPlainDiskGeometry) {}
+  InstallDialogTest() : HeadlessToolTest(kPlainDiskGeometry) {}
   InstallDialog* Dialog() const { return dynamic_cast<InstallDialog*>(app->Desktop().Current()); }
   // The install dialog, opened by the Install button's letter.
   void OpenInstall() { terminal.PushAlt('i'); }
