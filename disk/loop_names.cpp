@@ -3,9 +3,9 @@
 #include <sys/sysmacros.h>
 
 #include <cstdio>
-#include <fstream>
 #include <system_error>
 
+#include "disk/first_line.h"
 #include "disk/loop_backing.h"
 
 namespace torvik {
@@ -34,10 +34,9 @@ std::vector<std::string> OtherNamesOfDisk(const struct stat& status,
     const std::string name = device.path().filename().string();
     if (name.rfind("loop", 0) != 0) continue;
     // <sysBlock>/loopN/dev holds the device's MAJ:MIN.
-    std::ifstream in(device.path() / "dev");
+    const std::optional<std::string> dev = FirstLineOf(device.path() / "dev");
     unsigned deviceMajor = 0, deviceMinor = 0;
-    char colon = 0;
-    if (!(in >> deviceMajor >> colon >> deviceMinor) || colon != ':') continue;
+    if (!dev || std::sscanf(dev->c_str(), "%u:%u", &deviceMajor, &deviceMinor) != 2) continue;
     if (SameFile(LoopBackingFile(deviceMajor, deviceMinor, sysDevBlock), status)) {
       names.push_back("/dev/" + name);
     }
