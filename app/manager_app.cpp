@@ -150,23 +150,8 @@ void ManagerApp::Remove() {
 
 void ManagerApp::Save() {
   const TrackSaveResult result = SaveTrack(disk_, track_);
-  if (result.Refused()) {
-    // Nothing was written: no read of the track yet, or the last one failed.
-    tui::MessageBox(UnreadTrackText(track_.LastRead, "nothing was saved."),
-                    tui::mfError | tui::mfOKButton);
-    return;
-  }
-  // The transfer that failed first is the one that stopped the other.
-  const TrackWriteResult& write = result.Write;
-  const bool mbrFailed = write.MbrWritten && write.MbrStatus != 0;
-  const bool programFailed = write.ProgramWritten && write.ProgramStatus != 0;
-  if (mbrFailed || programFailed) {
-    std::string text = mbrFailed
-                           ? WriteFailureText(kMbrSectorNumber, 1, write.MbrStatus)
-                           : WriteFailureText(kProgramFirstSector, kProgramSectorCount,
-                                              write.ProgramStatus);
-    if (!write.MbrWritten || !write.ProgramWritten) text += ". Nothing else was written.";
-    tui::MessageBox(text, tui::mfError | tui::mfOKButton);
+  if (const std::string failure = SaveFailureText(result, track_.LastRead); !failure.empty()) {
+    tui::MessageBox(failure, tui::mfError | tui::mfOKButton);
     return;
   }
   // Save stays enabled after a failed write, so that it can be tried again.
