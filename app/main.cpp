@@ -10,6 +10,8 @@
 #include "app/listing.h"
 #include "app/manager_app.h"
 #include "app/preview.h"
+#include "app/script_commands/script_arguments.h"
+#include "app/script_commands/script_commands.h"
 #include "app/transfer_messages.h"
 #include "disk/image_device.h"
 #include "tui/terminal/ncurses_terminal.h"
@@ -47,10 +49,16 @@ int RunListing(const torvik::CommandLine& commandLine) {
 
 int main(int argc, char** argv) {
   using torvik::CommandLine;
-  const CommandLine commandLine = torvik::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  // A first word naming a command: the disk is changed without the screen.
+  if (!args.empty() && torvik::IsScriptVerb(args[0])) {
+    torvik::ScriptContext context{std::cout, std::cerr, torvik::BackupSettingsFromEnvironment()};
+    return torvik::RunScriptCommand(args, context);
+  }
+  const CommandLine commandLine = torvik::ParseCommandLine(args);
   switch (commandLine.action) {
     case CommandLine::Action::Help:
-      std::cout << torvik::UsageText();
+      std::cout << torvik::UsageText() << torvik::ScriptUsageText();
       return 0;
     case CommandLine::Action::Version:
       std::cout << torvik::VersionText();
