@@ -100,7 +100,9 @@ int main(int argc, char** argv) {
     torvik::ManagerApp app(*terminal, *opened.device, track, geometry,
                            {.readOnly = opened.device->ReadOnly(),
                             .inUse = opened.device->InUse(),
-                            .diskPath = commandLine.disk});
+                            .diskPath = commandLine.disk,
+                            .backups = torvik::BackupSettingsFromEnvironment(),
+                            .diskSectors = opened.device->TotalSectors()});
     app.Run();
     stopSignal = terminal->TerminatingSignal();
   }

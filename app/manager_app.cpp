@@ -10,6 +10,7 @@
 #include "app/table_lists.h"
 #include "app/top_line.h"
 #include "app/transfer_messages.h"
+#include "install/track_span.h"
 #include "disk/ui/edit_command.h"
 #include "install/ui/add_command.h"
 #include "install/ui/deinstall.h"
@@ -148,7 +149,28 @@ void ManagerApp::Remove() {
   ApplyCommandStates(*this, CommandMoment::RemoveConfirmed, nowEmpty);
 }
 
+std::string ManagerApp::BackUpTrack(const std::string& operation) {
+  // A disk opened read-only refuses the write itself: nothing to keep.
+  if (!options_.backups.Enabled || options_.readOnly) return {};
+  TrackSpan sectors{};
+  if (const std::uint8_t status = ReadTrackSpan(disk_, sectors); status != 0) {
+    return "Cannot write the backup: " +
+           ReadFailureText(kMbrSectorNumber, kTrackSpanSectorCount, status) +
+           ". Nothing was written.";
+  }
+  const BackupWrite backup =
+      WriteBackup(options_.backups, options_.diskPath, options_.diskSectors, operation, sectors);
+  return backup.Error.empty() ? std::string() : backup.Error + ". Nothing was written.";
+}
+
 void ManagerApp::Save() {
+  // A Save that SaveTrack refuses writes nothing and needs no backup.
+  if (track_.LastRead && track_.LastRead->Succeeded()) {
+    if (const std::string failure = BackUpTrack("save"); !failure.empty()) {
+      tui::MessageBox(failure, tui::mfError | tui::mfOKButton);
+      return;
+    }
+  }
   const TrackSaveResult result = SaveTrack(disk_, track_);
   if (const std::string failure = SaveFailureText(result, track_.LastRead); !failure.empty()) {
     tui::MessageBox(failure, tui::mfError | tui::mfOKButton);

@@ -46,6 +46,10 @@ bool DeinstallBootManager(ToolHost& host) {
     return false;
   }
 
+  if (const std::string failure = host.BackUpTrack("deinstall"); !failure.empty()) {
+    tui::MessageBox(failure, tui::mfError | tui::mfOKButton);
+    return false;
+  }
   const DeinstallResult result = DeinstallTrack(host.Disk(), saved);
   if (!result.MbrRestored()) {
     tui::MessageBox(RestoreFailedText(result), tui::mfError | tui::mfOKButton);

@@ -157,6 +157,10 @@ void InstallDialog::Activate(const MbrSector& mbr, const ProgramSectors& program
   if (tui::MessageBox(kActivateQuestion, tui::mfWarning | tui::mfYesNoCancel) != tui::cmYes) {
     return;
   }
+  if (const std::string failure = host_.BackUpTrack("install"); !failure.empty()) {
+    ErrorBox(failure);
+    return;
+  }
   TrackModel& track = host_.Track();
   const InstallationWriteResult result =
       WriteInstallation(host_.Disk(), mbr, program, track.ProgramOnDisk);
