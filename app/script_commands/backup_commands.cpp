@@ -1,5 +1,6 @@
 #include "app/script_commands/backup_commands.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <ostream>
 
@@ -8,6 +9,7 @@
 #include "app/transfer_messages.h"
 #include "disk/bios_disk.h"
 #include "disk/partition_types.h"
+#include "install/partition_entry.h"
 #include "install/vanishing_partitions.h"
 
 namespace torvik {
@@ -35,6 +37,37 @@ std::string PartitionList(const std::vector<VanishingPartition>& partitions) {
   return text;
 }
 
+// The backup's partitions that the disk no longer names and whose sectors a
+// partition of the disk now covers: the disk was partitioned anew, or it is
+// another disk. A partition that is merely gone from the tables, its place
+// still free (a boot entry removed), is what a restore brings back.
+std::vector<VanishingPartition> TakenOverPartitions(const TrackSpan& backup,
+                                                    const TrackModel& track) {
+  const MbrSector backupMbr = MbrOf(backup);
+  std::vector<EntryFields> current;
+  const auto collect = [&](std::span<const std::uint8_t, kPartitionEntrySize> record) {
+    const EntryFields fields = ReadEntry(record);
+    if (fields.type != kTypeEmpty && fields.type != kTypeDummy) current.push_back(fields);
+  };
+  for (int slot = 1; slot <= kPartitionSlotCount; ++slot) collect(PartitionSlot(track.CurrentMbr, slot));
+  for (int k = 0; track.Installed && k < kBootEntryCount; ++k) collect(BootEntrySlot(track.CurrentMbr, k));
+
+  std::vector<VanishingPartition> taken;
+  for (const VanishingPartition& p :
+       VanishingPartitions(backupMbr, IsInstalled(ProgramOf(backup)), track.CurrentMbr, track.Installed)) {
+    EntryFields fields;
+    fields.type = p.Type;
+    fields.firstSector = p.FirstSector;
+    fields.sectorCount = p.SectorCount;
+    if (std::ranges::any_of(current, [&](const EntryFields& now) {
+          return !SharedSectors(fields, now).Empty();
+        })) {
+      taken.push_back(p);
+    }
+  }
+  return taken;
+}
+
 }  // namespace
 
 int RunRestore(const ScriptArguments& arguments, ScriptContext& context) {
@@ -44,19 +77,18 @@ int RunRestore(const ScriptArguments& arguments, ScriptContext& context) {
   ScriptDisk disk;
   if (const int failed = OpenScriptDisk(arguments, context, disk)) return failed;
 
-  // The same disk: as large, and every partition the backup names still there.
+  // The same disk: as large, and every partition the backup names still
+  // there or its place still free.
   std::vector<std::string> mismatches;
   if (disk.Device->TotalSectors() != backup.DiskSectors) {
     mismatches.push_back(arguments.Disk + " has " + std::to_string(disk.Device->TotalSectors()) +
                          " sectors; the backup was taken of a disk of " +
                          std::to_string(backup.DiskSectors) + " (" + backup.DiskPath + ")");
   }
-  const MbrSector backupMbr = MbrOf(backup.Sectors);
-  const auto missing = VanishingPartitions(backupMbr, IsInstalled(ProgramOf(backup.Sectors)),
-                                           disk.Track.CurrentMbr, disk.Track.Installed);
-  if (!missing.empty()) {
-    mismatches.push_back("partitions of the backup that " + arguments.Disk + " no longer has:" +
-                         PartitionList(missing));
+  if (const auto taken = TakenOverPartitions(backup.Sectors, disk.Track); !taken.empty()) {
+    mismatches.push_back("partitions of the backup that " + arguments.Disk +
+                         " no longer has, their sectors now in other partitions:" +
+                         PartitionList(taken));
   }
   if (!mismatches.empty() && !arguments.Force) {
     for (const std::string& text : mismatches) Tell(context, text);

@@ -121,6 +121,11 @@ ScriptParse ParseScriptArguments(const std::vector<std::string>& args) {
       *flag = true;
       continue;
     }
+    constexpr std::array<std::string_view, 7> kValued{"--geometry", "--save-old", "--from", "--name",
+                                                      "--type",     "--first",    "--last"};
+    if (std::ranges::find(kValued, name) == kValued.end()) {
+      return Fail("unknown option '" + name + "' for " + verbName);
+    }
     std::string value;
     if (inlineValue) {
       value = *inlineValue;
@@ -144,10 +149,8 @@ ScriptParse ParseScriptArguments(const std::vector<std::string>& args) {
       result.Edit.Type = value;
     } else if (name == "--first") {
       result.Edit.First = value;
-    } else if (name == "--last") {
-      result.Edit.Last = value;
     } else {
-      return Fail("unknown option '" + name + "' for " + verbName);
+      result.Edit.Last = value;
     }
   }
   if (result.Json && !result.NoAct && result.Verb != ScriptVerb::Backups) {
