@@ -17,7 +17,7 @@ std::string ScriptUsageText() {
          "  torvik add DISK [--name TEXT] [--type HEX] [--first C/H/S] [--last C/H/S]\n"
          "  torvik dummy DISK                                a DUMMY slot over the entries\n"
          "  torvik deinstall DISK --from FILE                the saved sector back\n"
-         "  torvik apply DISK FILE                           a --json document fed back\n"
+
          "  torvik restore DISK BACKUP [--force]             sectors 1 to 5 from a backup\n"
          "  torvik backups DISK [--json]                     the backups of DISK\n"
          "  --no-act           do everything but the write; print what would change\n"
