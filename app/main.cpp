@@ -13,7 +13,7 @@
 #include "app/script_commands/script_arguments.h"
 #include "app/script_commands/script_commands.h"
 #include "app/transfer_messages.h"
-#include "disk/image_device.h"
+#include "disk/open_disk.h"
 #include "tui/terminal/ncurses_terminal.h"
 
 namespace {
@@ -21,8 +21,8 @@ namespace {
 // --list and --json: the two start-up reads and the geometry query on a
 // read-only descriptor, so that nothing can reach the disk.
 int RunListing(const torvik::CommandLine& commandLine) {
-  torvik::OpenResult opened =
-      torvik::ImageDevice::OpenForReading(commandLine.disk, commandLine.geometry);
+  torvik::DiskOpening opened =
+      torvik::OpenDisk(commandLine.disk, commandLine.geometry, torvik::DiskAccess::ReadOnly);
   if (!opened.device) {
     std::cerr << "torvik: " << opened.error << "\n";
     return 1;
@@ -81,7 +81,8 @@ int main(int argc, char** argv) {
 
   // Everything that can fail before the screen is taken over fails here, so
   // that the message lands on a terminal in its normal state.
-  torvik::OpenResult opened = torvik::ImageDevice::Open(commandLine.disk, commandLine.geometry);
+  torvik::DiskOpening opened =
+      torvik::OpenDisk(commandLine.disk, commandLine.geometry, torvik::DiskAccess::ReadWrite);
   if (!opened.device) {
     std::cerr << "torvik: " << opened.error << "\n";
     return 1;

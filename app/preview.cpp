@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <iostream>
 
-#include "disk/image_device.h"
+#include "disk/open_disk.h"
 
 namespace torvik {
 
@@ -71,7 +71,7 @@ int RunPreview(const std::string& disk, const std::optional<DiskGeometry>& geome
   // snapshot.
   DiskGeometry geometry;
   {
-    OpenResult opened = ImageDevice::OpenForReading(disk, geometryOverride);
+    DiskOpening opened = OpenDisk(disk, geometryOverride, DiskAccess::ReadOnly);
     if (!opened.device) {
       std::cerr << "torvik: " << opened.error << "\n";
       return 1;

@@ -50,6 +50,8 @@ std::string Unescape(const std::string& text) {
 }
 
 std::string Canonical(const std::string& path) {
+  // A URI (an NBD export) names the disk as it stands.
+  if (path.find("://") != std::string::npos) return path;
   std::error_code error;
   const fs::path canonical = fs::weakly_canonical(fs::absolute(path, error), error);
   return error ? path : canonical.string();

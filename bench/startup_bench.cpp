@@ -18,7 +18,8 @@
 #include <vector>
 
 #include "app/manager_app.h"
-#include "disk/image_device.h"
+#include "disk/open_disk.h"
+#include "disk/open_disk.h"
 #include "tui/terminal/headless_terminal.h"
 
 extern char** environ;
@@ -44,7 +45,7 @@ class FirstScreenTerminal : public tui::HeadlessTerminal {
 };
 
 int Child(const char* image, int fd) {
-  torvik::OpenResult opened = torvik::ImageDevice::Open(image, std::nullopt);
+  torvik::DiskOpening opened = torvik::OpenDisk(image, std::nullopt, torvik::DiskAccess::ReadWrite);
   if (!opened.device) {
     std::fprintf(stderr, "%s\n", opened.error.c_str());
     return 1;

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -70,6 +71,22 @@ ReadOutcome ReadAll(int fd, std::uint8_t* data, std::size_t size, off_t offset) 
 
 bool ReadFully(int fd, std::uint8_t* data, std::size_t size, off_t offset) {
   return ReadAll(fd, data, size, offset) == ReadOutcome::Complete;
+}
+
+// The format of a file whose first sector (`head`, all of a shorter file)
+// or last sector shows an emulator's container; nothing for a raw disk. A
+// last sector that cannot be read is left to the transfers, which say why.
+std::optional<ContainerFormat> ContainerOf(int fd, std::uint64_t bytes,
+                                           std::span<const std::uint8_t> head) {
+  std::array<std::uint8_t, SectorSize> tail{};
+  const bool tailRead =
+      bytes >= SectorSize &&
+      ReadFully(fd, tail.data(), tail.size(), static_cast<off_t>(bytes - SectorSize));
+  return RecognizeContainer(head, std::span(tail.data(), tailRead ? tail.size() : 0));
+}
+
+std::string ContainerRefusal(const ContainerFormat& format) {
+  return "is a " + std::string(format.title) + " image, not a raw disk";
 }
 
 // The status of a read: an image that shrank since it was opened lacks the
@@ -190,7 +207,7 @@ OpenResult ImageDevice::Open(const std::string& path,
   // Gives the descriptor up and says why the disk did not open.
   const auto closeAndRefuse = [&path, &fd](const std::string& reason) {
     ::close(fd);
-    return OpenResult{nullptr, Failure(path, reason)};
+    return OpenResult{nullptr, Failure(path, reason), std::nullopt};
   };
   struct stat status {};
   if (fstat(fd, &status) != 0) return closeAndRefuse(std::strerror(errno));
@@ -212,6 +229,22 @@ OpenResult ImageDevice::Open(const std::string& path,
     return closeAndRefuse(NotADisk(S_ISDIR(status.st_mode)));
   }
   const std::uint64_t totalSectors = bytes / SectorSize;
+  // The first sector tells a container from a raw disk, and the geometry of
+  // an image is read off it. Where the geometry does not need it, a disk
+  // whose first sector fails opens all the same: the start-up reads report
+  // the failure in words.
+  std::array<std::uint8_t, SectorSize> sector1{};
+  const std::size_t sector1Bytes =
+      static_cast<std::size_t>(std::min<std::uint64_t>(bytes, SectorSize));
+  const bool sector1Read = ReadFully(fd, sector1.data(), sector1Bytes, 0);
+  if (!sector1Read && !blockDevice && !geometryOverride) return closeAndRefuse(std::strerror(errno));
+  if (const auto container =
+          sector1Read ? ContainerOf(fd, bytes, std::span(sector1.data(), sector1Bytes))
+                      : std::nullopt) {
+    OpenResult refused = closeAndRefuse(ContainerRefusal(*container));
+    refused.container = container;
+    return refused;
+  }
 
   // An image its owner protected, or a disk that another program writes:
   // read it, write nothing.
@@ -235,10 +268,6 @@ OpenResult ImageDevice::Open(const std::string& path,
   } else if (blockDevice) {
     geometry = BiosGeometryForBlockDevice(fd);
   } else {
-    std::array<std::uint8_t, SectorSize> sector1{};
-    if (!ReadFully(fd, sector1.data(), sector1.size(), 0) && bytes >= SectorSize) {
-      return closeAndRefuse(std::strerror(errno));
-    }
     // The emulator counts a trailing partial sector as a whole one.
     geometry = BiosGeometryForImage(sector1, (bytes + SectorSize - 1) / SectorSize);
   }

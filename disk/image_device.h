@@ -19,7 +19,8 @@
 #include <string>
 
 #include "disk/bios_disk.h"
-#include "disk/sector_device.h"
+#include "disk/container_format.h"
+#include "disk/disk_device.h"
 
 namespace torvik {
 
@@ -28,9 +29,12 @@ class ImageDevice;
 struct OpenResult {
   std::unique_ptr<ImageDevice> device;  // empty on failure
   std::string error;                    // one line naming the path and the reason
+  // Set when the file is in an emulator's container format (device empty):
+  // its sectors are not the guest's, and only the format's reader may open it.
+  std::optional<ContainerFormat> container;
 };
 
-class ImageDevice : public SectorDevice {
+class ImageDevice : public DiskDevice {
  public:
   // The open(2) the device uses; tests replace it to play a medium that
   // refuses writing, which a chmod cannot do for root.
@@ -42,7 +46,8 @@ class ImageDevice : public SectorDevice {
   // root. Opened for writing, the disk is held under an exclusive flock;
   // when another holds it, the disk opens read-only and InUse() is true.
   // Only regular files and whole-disk block devices are accepted: a
-  // partition is refused with an error naming its disk.
+  // partition is refused with an error naming its disk, a file in a
+  // container format (qcow2, VHD...) with one naming the format.
   static OpenResult Open(const std::string& path, std::optional<DiskGeometry> geometryOverride);
   static OpenResult Open(const std::string& path, std::optional<DiskGeometry> geometryOverride,
                          const OpenFunction& openFunction);
@@ -64,14 +69,13 @@ class ImageDevice : public SectorDevice {
   // Drive 0x80 only; any other drive answers status 01h.
   DriveParameterRegisters DriveParameters(std::uint8_t drive) override;
 
-  bool ReadOnly() const { return readOnly_; }
+  bool ReadOnly() const override { return readOnly_; }
   // Another open file held the disk's write lock: opened read-only.
-  bool InUse() const { return inUse_; }
+  bool InUse() const override { return inUse_; }
   bool IsBlockDevice() const { return blockDevice_; }
-  const std::string& Path() const { return path_; }
-  std::uint64_t TotalSectors() const { return totalSectors_; }
-  // The cylinders, heads and sectors a transfer may address.
-  const DiskGeometry& AddressableGeometry() const { return addressable_; }
+  const std::string& Path() const override { return path_; }
+  std::uint64_t TotalSectors() const override { return totalSectors_; }
+  const DiskGeometry& AddressableGeometry() const override { return addressable_; }
 
  private:
   ImageDevice(int fd, std::string path, bool readOnly, bool blockDevice,

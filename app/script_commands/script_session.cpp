@@ -6,6 +6,7 @@
 #include "app/script_commands/change_report.h"
 #include "app/transfer_messages.h"
 #include "disk/bios_disk.h"
+#include "disk/open_disk.h"
 #include "tui/cp437.h"
 
 namespace torvik {
@@ -42,9 +43,9 @@ std::string Utf8Of(const std::string& cp437Text) {
 
 int OpenScriptDisk(const ScriptArguments& arguments, ScriptContext& context, ScriptDisk& disk) {
   // A dry run reads through a descriptor that cannot write, as the listing does.
-  OpenResult opened = arguments.NoAct
-                          ? ImageDevice::OpenForReading(arguments.Disk, arguments.Geometry)
-                          : ImageDevice::Open(arguments.Disk, arguments.Geometry);
+  DiskOpening opened =
+      OpenDisk(arguments.Disk, arguments.Geometry,
+               arguments.NoAct ? DiskAccess::ReadOnly : DiskAccess::ReadWrite);
   if (!opened.device) return Refuse(context, opened.error);
   // Never wait for the disk: the other program may hold it for long.
   if (opened.device->InUse()) {

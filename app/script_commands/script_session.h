@@ -10,14 +10,14 @@
 
 #include "app/script_commands/script_arguments.h"
 #include "app/script_commands/script_commands.h"
-#include "disk/image_device.h"
+#include "disk/disk_device.h"
 #include "install/track_model.h"
 #include "install/track_span.h"
 
 namespace torvik {
 
 struct ScriptDisk {
-  std::unique_ptr<ImageDevice> Device;
+  std::unique_ptr<DiskDevice> Device;
   TrackModel Track;
   DiskGeometry Geometry;
   TrackSpan Before{};  // sectors 1 to 5 as read

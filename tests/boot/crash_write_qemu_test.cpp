@@ -97,17 +97,12 @@ std::string Rows(const TextScreen& s) {
 std::string Boot(const Image& image, const std::string& path) {
   WriteFile(path, image);
   QemuMachine pc("file=" + path + ",format=raw,if=ide");
-  std::string previous;
-  int unchanged = 0;
   bool matched = false;
-  // Settled: the menu's title or the plain loader's message, unchanged over
-  // three reads in a row, so that a menu still being drawn is not taken.
+  // The menu's title or the plain loader's message, on a settled screen so
+  // that a menu still being drawn is not taken.
   TextScreen screen = pc.WaitFor(
       [&](const TextScreen& s) {
-        const std::string rows = Rows(s);
-        unchanged = rows == previous ? unchanged + 1 : 0;
-        previous = rows;
-        return unchanged >= 2 && (AnyRowHas(s, "Boot-Manager") || AnyRowHas(s, kDemoMbrMessage));
+        return AnyRowHas(s, "Boot-Manager") || AnyRowHas(s, kDemoMbrMessage);
       },
       matched);
   if (!matched) return "no settled screen:\n" + screen.Dump();
@@ -115,8 +110,14 @@ std::string Boot(const Image& image, const std::string& path) {
   if (!AnyRowHas(screen, "Boot-Manager")) return seen;
   pc.SendKey("up");
   pc.SendKey("ret");
-  screen = pc.WaitFor([](const TextScreen& s) { return AnyRowHas(s, "PROBE"); }, matched,
-                      std::chrono::seconds(5));
+  // A started partition, or a message of the menu or the BIOS: whatever the
+  // boot ends in, read once it stands whole.
+  screen = pc.WaitFor(
+      [](const TextScreen& s) {
+        return AnyRowHas(s, "PROBE") || AnyRowHas(s, "press any key") ||
+               AnyRowHas(s, "No bootable device");
+      },
+      matched);
   return seen + "-- last entry chosen --\n" + Rows(screen);
 }
 

@@ -25,7 +25,13 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr auto kPollInterval = std::chrono::milliseconds(80);
+constexpr auto kPollInterval = std::chrono::milliseconds(40);
+// A screen is settled when two reads in a row find the same cells and the
+// CPU was halted between them: every program booted here waits in HLT (its
+// own or the BIOS's keyboard wait), and no BIOS print routine halts
+// mid-row. A program that waits without halting settles on a screen alike
+// over kBusySpan instead.
+constexpr auto kBusySpan = std::chrono::milliseconds(1000);
 constexpr auto kStartTimeout = std::chrono::seconds(10);
 constexpr auto kMonitorTimeout = std::chrono::seconds(10);
 constexpr int kRows = 25;
@@ -159,6 +165,7 @@ TextScreen QemuMachine::Screen() {
   std::ifstream in(file, std::ios::binary);
   const std::string cells((std::istreambuf_iterator<char>(in)), {});
   TextScreen screen;
+  screen.cells = cells;
   for (int row = 0; row < kRows; ++row) {
     std::string bytes;
     for (int column = 0; column < kColumns; ++column) {
@@ -171,13 +178,26 @@ TextScreen QemuMachine::Screen() {
   return screen;
 }
 
+bool QemuMachine::Halted() {
+  // The register dump's flag line ends "... SMM=0 HLT=1" while the CPU waits.
+  return Monitor("info registers").find("HLT=1") != std::string::npos;
+}
+
 TextScreen QemuMachine::WaitFor(const std::function<bool(const TextScreen&)>& ready,
                                 bool& matched, std::chrono::milliseconds timeout) {
   const auto deadline = Clock::now() + timeout;
-  for (;;) {
+  std::string previous;  // the cells of the read before
+  Clock::time_point alikeSince;
+  for (bool first = true;; first = false) {
+    const bool halted = Halted();
+    const auto readAt = Clock::now();
     TextScreen screen = Screen();
-    matched = ready(screen);
-    if (matched || Clock::now() >= deadline) return screen;
+    const bool alike = !first && screen.cells == previous;
+    if (!alike) alikeSince = readAt;
+    const bool settled = alike && (halted || readAt - alikeSince >= kBusySpan);
+    matched = settled && ready(screen);
+    if (matched || readAt >= deadline) return screen;
+    previous = std::move(screen.cells);
     std::this_thread::sleep_for(kPollInterval);
   }
 }

@@ -13,10 +13,12 @@
 
 namespace torvik::test {
 
-// 25 rows of 80 characters: the raw CP437 bytes and the same as UTF-8.
+// 25 rows of 80 characters: the raw CP437 bytes and the same as UTF-8;
+// `cells` is the video memory as read, characters and attributes.
 struct TextScreen {
   std::vector<std::string> cp437;
   std::vector<std::string> utf8;
+  std::string cells;
   std::string Dump() const;  // all rows, numbered, for failure messages
 };
 
@@ -29,11 +31,17 @@ class QemuMachine {
   QemuMachine& operator=(const QemuMachine&) = delete;
 
   bool Running() const { return pid_ > 0; }
-  TextScreen Screen();
-  // Polls the screen until `ready` holds or `timeout` passes; returns the
-  // last screen read either way, `matched` telling which.
+  // The one wait for a screen: polls video memory until `ready` holds on a
+  // settled screen, the same cells in two reads in a row with the CPU
+  // halted between them, so that a row still being printed is never taken,
+  // also when a loaded machine stalls QEMU mid-print. Returns the last
+  // screen read, `matched` telling whether `ready` held on a settled one
+  // before `timeout` passed.
   TextScreen WaitFor(const std::function<bool(const TextScreen&)>& ready, bool& matched,
-                     std::chrono::milliseconds timeout = std::chrono::seconds(20));
+                     std::chrono::milliseconds timeout = kScreenTimeout);
+  // Generous: it bounds a failing run only; a passing one returns as soon
+  // as the screen is settled.
+  static constexpr std::chrono::milliseconds kScreenTimeout{45'000};
   // Row and column of the BIOS cursor of page 0 (from the BIOS data area).
   std::pair<int, int> Cursor();
   void SendKey(const std::string& key);  // a sendkey name: "up", "kp_8", "ret"
@@ -42,6 +50,8 @@ class QemuMachine {
   std::string Monitor(const std::string& command);
 
  private:
+  TextScreen Screen();  // one read of video memory; tests read through WaitFor
+  bool Halted();  // the CPU waits in HLT
   void Kill();
   std::string ReadUntilPrompt();
 

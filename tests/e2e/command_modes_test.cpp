@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -237,6 +238,23 @@ TEST(CommandModes, AFifoIsRefusedWithoutWaitingForAWriter) {
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("not a regular file or block device"), std::string::npos) << run.err;
   }
+}
+
+// A qcow2 image is no raw disk: every mode refuses it before reading any
+// sector as if it were one, and says how to convert it.
+TEST(CommandModes, AContainerImageIsRefusedWithTheConversion) {
+  TempFolder folder;
+  const fs::path image = folder.path / "disk.qcow2";
+  ASSERT_EQ(std::system(("qemu-img create -q -f qcow2 " + image.string() + " 4M").c_str()), 0);
+  const FileState before(image);
+  for (const char* mode : {"--list", "--json", "--preview", "--ascii"}) {
+    SCOPED_TRACE(mode);
+    const RunResult run = RunIn(folder, {kBinary, mode, image.string()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("is a qcow2 (QEMU) image"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("qemu-img convert -f qcow2 -O raw"), std::string::npos) << run.err;
+  }
+  EXPECT_TRUE(FileState(image) == before);
 }
 
 TEST(CommandModes, BadArgumentsExitTwo) {
