@@ -38,6 +38,7 @@ struct ListedRecord {
   std::string SizeText;           // the lists' size text and " KB", e.g. "  300 KB"
   std::string Name;               // boot entries: the menu name in UTF-8
   bool LastBoot = false;          // boot entries: the one in the last-boot slot
+  std::uint64_t RecordSector = 0;  // logical partitions: the extended boot record holding it
 };
 
 struct DiskListing {
@@ -45,6 +46,21 @@ struct DiskListing {
   bool Installed = false;
   std::vector<ListedRecord> Partitions;  // always the four slots
   std::vector<ListedRecord> Entries;     // only when installed, as the list shows them
+  // Bytes 1B8h to 1BBh as a little-endian number; none when a 13th boot
+  // entry holds those bytes.
+  std::optional<std::uint32_t> DiskSignature;
+  // What sector 1 holds: "dos" (a partition table), "gpt" (the protective
+  // table of a GUID partition table: a slot of type EEh) or "none" (no
+  // signature 55 AA).
+  std::string PartitionTable;
+  // From the device (AddDiskFacts); 0 when not known.
+  std::uint64_t DiskSectors = 0;
+  std::uint32_t LogicalSectorSize = 0;
+  // The logical partitions behind the extended one, numbered from 5 with
+  // absolute start sectors, and why their chain ended early (empty when it
+  // ended as it should).
+  std::vector<ListedRecord> Logical;
+  std::string LogicalChainEnd;
 };
 
 struct ListingRead {

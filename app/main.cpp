@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/disk_facts.h"
 #include "app/listing.h"
 #include "app/manager_app.h"
 #include "app/preview.h"
@@ -27,13 +28,14 @@ int RunListing(const torvik::CommandLine& commandLine) {
     std::cerr << "torvik: " << opened.error << "\n";
     return 1;
   }
-  const torvik::ListingRead read = torvik::ReadListing(*opened.device);
+  torvik::ListingRead read = torvik::ReadListing(*opened.device);
   if (!read.Reads.Succeeded()) {
     for (const std::string& text : torvik::ReadFailureTexts(read.Reads)) {
       std::cerr << "torvik: " << text << "\n";
     }
     return 1;
   }
+  torvik::AddDiskFacts(*opened.device, read.Listing);
   std::cout << (commandLine.mode == torvik::CommandLine::Mode::Json
                     ? torvik::ListingJson(read.Listing, commandLine.disk)
                     : torvik::ListingText(read.Listing, commandLine.disk))

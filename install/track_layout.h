@@ -67,6 +67,8 @@ inline constexpr std::uint8_t kTypeEmpty = 0x00;
 inline constexpr std::uint8_t kTypeExtended = 0x05;
 // type byte of a placeholder slot
 inline constexpr std::uint8_t kTypeDummy = 0xFF;
+// type byte of the one slot of a GUID partition table's protective table
+inline constexpr std::uint8_t kTypeGptProtective = 0xEE;
 
 static_assert(kEntrySectorCount + 4 == kPartitionEntrySize,
               "the sector count closes the 16-byte record");

@@ -9,6 +9,8 @@ packages=(
   qemu-system-x86 qemu-utils seabios   # boots them under a real PC BIOS
   libunicorn-dev          # runs them instruction by instruction with hooked BIOS calls
   jq                      # reads the JSON listing in end-to-end tests
+  nlohmann-json3-dev      # reads the JSON document that apply takes back
+  fdisk                   # sfdisk partitions the images of the command tests
   dpkg-dev file           # cpack -G DEB: dpkg-shlibdeps finds the library packages
   man-db groff-base       # the manual page is checked for warnings
   tmux                    # drives the real binary in end-to-end tests

@@ -40,7 +40,7 @@ bool Takes(ScriptVerb verb, std::string_view option) {
   using V = ScriptVerb;
   if (option == "--save-old") return verb == V::Install;
   if (option == "--from") return verb == V::Deinstall;
-  if (option == "--force") return verb == V::Restore;
+  if (option == "--force") return verb == V::Restore || verb == V::Apply;
   if (option == "--name" || option == "--type" || option == "--first" || option == "--last") {
     return verb == V::Edit || verb == V::Add;
   }

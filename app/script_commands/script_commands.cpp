@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "app/script_commands/apply_command.h"
 #include "app/script_commands/backup_commands.h"
 #include "app/script_commands/script_arguments.h"
 #include "app/script_commands/track_commands.h"
@@ -17,6 +18,7 @@ std::string ScriptUsageText() {
          "  torvik add DISK [--name TEXT] [--type HEX] [--first C/H/S] [--last C/H/S]\n"
          "  torvik dummy DISK                                a DUMMY slot over the entries\n"
          "  torvik deinstall DISK --from FILE                the saved sector back\n"
+         "  torvik apply DISK FILE [--force]                 a --json document, edited, fed back\n"
 
          "  torvik restore DISK BACKUP [--force]             sectors 1 to 5 from a backup\n"
          "  torvik backups DISK [--json]                     the backups of DISK\n"
@@ -42,12 +44,11 @@ int RunScriptCommand(const std::vector<std::string>& args, ScriptContext& contex
     case ScriptVerb::Add: return RunAdd(arguments, context);
     case ScriptVerb::Dummy: return RunDummy(arguments, context);
     case ScriptVerb::Deinstall: return RunDeinstall(arguments, context);
-    case ScriptVerb::Apply: break;
+    case ScriptVerb::Apply: return RunApply(arguments, context);
     case ScriptVerb::Restore: return RunRestore(arguments, context);
     case ScriptVerb::Backups: return RunBackups(arguments, context);
   }
-  context.Err << "torvik: apply is not available yet\n";
-  return kExitError;
+  return kExitUsage;
 }
 
 }  // namespace torvik

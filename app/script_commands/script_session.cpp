@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "app/disk_facts.h"
 #include "app/listing.h"
 #include "app/script_commands/change_report.h"
 #include "app/transfer_messages.h"
@@ -90,9 +91,9 @@ int CarryOut(const ScriptArguments& arguments, ScriptContext& context, ScriptDis
   if (arguments.NoAct) {
     const std::string report = ChangeReportText(ChangedRanges(disk.Before, change.After));
     if (arguments.Json) {
-      context.Out << ListingJson(MakeListing(MbrOf(change.After), ProgramOf(change.After),
-                                             disk.Geometry),
-                                 arguments.Disk);
+      DiskListing listing = MakeListing(MbrOf(change.After), ProgramOf(change.After), disk.Geometry);
+      AddDiskFacts(*disk.Device, listing);
+      context.Out << ListingJson(listing, arguments.Disk);
       context.Err << report;
     } else {
       context.Out << report;

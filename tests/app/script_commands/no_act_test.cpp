@@ -6,8 +6,10 @@
 
 #include <filesystem>
 
+#include "app/disk_facts.h"
 #include "app/listing.h"
 #include "app/script_commands/change_report.h"
+#include "disk/open_disk.h"
 #include "tests/app/script_commands/command_cases.h"
 
 namespace torvik::testing {
@@ -56,7 +58,11 @@ TEST_F(NoActTest, ReportsWhatTheCommandThenChangesAndWritesNothing) {
     EXPECT_EQ(report.out, ChangeReportText(ranges));
     EXPECT_TRUE(json.err.ends_with(ChangeReportText(ranges))) << "with --json the report goes to stderr";
     const TrackSpan result = SpanOf(after);
-    EXPECT_EQ(json.out, ListingJson(MakeListing(MbrOf(result), ProgramOf(result), kScriptGeometry), dry));
+    DiskListing listing = MakeListing(MbrOf(result), ProgramOf(result), kScriptGeometry);
+    DiskOpening opened = OpenDisk(dry, kScriptGeometry, DiskAccess::ReadOnly);
+    ASSERT_TRUE(opened.device) << opened.error;
+    AddDiskFacts(*opened.device, listing);
+    EXPECT_EQ(json.out, ListingJson(listing, dry));
     fs::permissions(dry, fs::perms::owner_write, fs::perm_options::add);
   }
 }

@@ -1,0 +1,152 @@
+#include "app/script_commands/apply_command.h"
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "app/install_choice.h"
+#include "app/listing.h"
+#include "app/script_commands/script_session.h"
+#include "app/script_commands/track_document.h"
+#include "app/table_texts.h"
+#include "app/transfer_messages.h"
+#include "boot/boot_images.h"
+#include "install/install_warnings.h"
+#include "install/entry_append.h"
+#include "install/installation_write.h"
+#include "install/menu_lines.h"
+#include "tui/cp437.h"
+
+namespace torvik {
+namespace {
+
+// The track the document describes, built on the disk's own: bytes the
+// document describes as they stand are not touched, so that a document
+// taken from the disk and fed back unedited changes nothing.
+struct AppliedTrack {
+  MbrSector Mbr{};
+  ProgramSectors Program{};
+  std::vector<std::string> Warnings;
+  std::string Error;  // a name the boot menu cannot show
+};
+
+// The CP437 bytes of a menu name: the disk's own when the name is one of its
+// entries' as the listing gives it (a name of bytes without a glyph of their
+// own survives), else the UTF-8 text converted.
+std::optional<std::string> MenuNameBytes(const std::string& name, const DiskListing& now,
+                                         const ProgramSectors& program) {
+  for (const ListedRecord& entry : now.Entries) {
+    if (entry.Name == name) return MenuName(program, entry.Number);
+  }
+  return tui::Utf8ToCp437(name);
+}
+
+// The document's entries replace the listed ones by the operations of the
+// main window: trailing entries it no longer has go as Remove takes them
+// out, entries beyond the listed ones come as Add appends them, and the
+// others get their fields and, where it changed, their name.
+AppliedTrack Apply(const TrackModel& track, const DiskGeometry& geometry, const TrackDocument& doc) {
+  AppliedTrack applied;
+  const DiskListing now = MakeListing(track.CurrentMbr, track.Program, geometry);
+  const bool fresh = doc.Installed && !track.Installed;
+  TrackModel model = track;
+  int listed = static_cast<int>(now.Entries.size());
+  if (fresh) {
+    // A new installation starts from the boot programs, as Install does.
+    model.CurrentMbr = MbrLoader;
+    model.Program = BootMenuProgram;
+    CloseMenu(model.Program, 0);
+    listed = 0;
+  }
+  for (int slot = 1; slot <= kPartitionSlotCount; ++slot) {
+    WriteEntry(PartitionSlot(model.CurrentMbr, slot), doc.Partitions[static_cast<std::size_t>(slot - 1)]);
+  }
+  if (doc.Installed) {
+    const int n = static_cast<int>(doc.Entries.size());
+    for (int k = listed; k > n; --k) RemoveBootEntry(model, k, k);
+    for (int k = 1; k <= n; ++k) {
+      const DocumentEntry& entry = doc.Entries[static_cast<std::size_t>(k - 1)];
+      const bool sameName = k <= listed && now.Entries[static_cast<std::size_t>(k - 1)].Name == entry.Name;
+      std::optional<std::string> name;
+      if (!sameName) {
+        name = MenuNameBytes(entry.Name, now, track.Program);
+        if (!name || name->size() > kLineNameSize) {
+          applied.Error = "entries[" + std::to_string(k - 1) + "].name: " +
+                          (name ? "more than 40 characters" : "a character the boot menu cannot show");
+          return applied;
+        }
+      }
+      if (k > listed) {
+        AppendBootEntry(model, k - 1, entry.Fields, *name);
+        continue;
+      }
+      WriteEntry(BootEntrySlot(model.CurrentMbr, k - 1), entry.Fields);
+      if (sameName) continue;
+      const auto line = MenuLine(model.Program, k);
+      if (line[kLineFrameLeft] == kFrameVertical) {
+        WriteLineName(line, *name);
+      } else {
+        // The one entry listed of a menu without any, whose line is the frame.
+        MakeEntryLine(line, *name);
+        CloseMenu(model.Program, k);
+      }
+    }
+    if (fresh) {
+      applied.Warnings = InstallWarnings({track.CurrentMbr, track.Program, false, 0, {}, geometry});
+    } else if (n == kBootEntryCount && listed < kBootEntryCount && HasDiskSignature(track.CurrentMbr)) {
+      applied.Warnings.emplace_back(kDiskSignatureWarning);
+    }
+  }
+  applied.Mbr = model.CurrentMbr;
+  applied.Program = model.Program;
+  return applied;
+}
+
+}  // namespace
+
+int RunApply(const ScriptArguments& arguments, ScriptContext& context) {
+  std::ifstream in(arguments.File, std::ios::binary);
+  if (!in) return Refuse(context, "Cannot read " + arguments.File);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const DocumentRead read = ReadTrackDocument(text);
+  if (!read.Document) return Refuse(context, arguments.File + ": " + read.Error + ". Nothing was written.");
+  const TrackDocument& doc = *read.Document;
+
+  ScriptDisk disk;
+  if (const int failed = OpenScriptDisk(arguments, context, disk)) return failed;
+  if (doc.DiskSectors && *doc.DiskSectors != disk.Device->TotalSectors() && !arguments.Force) {
+    return Refuse(context, arguments.File + " describes a disk of " + std::to_string(*doc.DiskSectors) +
+                               " sectors; " + arguments.Disk + " has " +
+                               std::to_string(disk.Device->TotalSectors()) +
+                               ". Nothing was written (--force applies it all the same).");
+  }
+  if (!doc.Installed && disk.Track.Installed) {
+    return Refuse(context, arguments.File + " describes a disk without the boot manager; " +
+                               arguments.Disk + " carries it: take it off with torvik deinstall " +
+                               arguments.Disk + " --from FILE. Nothing was written.");
+  }
+  const AppliedTrack applied = Apply(disk.Track, disk.Geometry, doc);
+  if (!applied.Error.empty()) return Refuse(context, arguments.File + ": " + applied.Error + ". Nothing was written.");
+
+  PlannedChange change;
+  change.Operation = "apply";
+  change.After = WithTrack(disk.Before, applied.Mbr, applied.Program);
+  change.Warnings = applied.Warnings;
+  if (doc.Installed && !disk.Track.Installed) {
+    // A new installation: the menu before the loader, as Install writes it.
+    const ProgramSectors previous = disk.Track.ProgramOnDisk;
+    change.Write = [applied, previous](SectorDevice& device) {
+      return InstallationFailureText(WriteInstallation(device, applied.Mbr, applied.Program, previous));
+    };
+  } else {
+    TrackModel track = disk.Track;
+    track.CurrentMbr = applied.Mbr;
+    track.Program = applied.Program;
+    change.Write = [track](SectorDevice& device) mutable {
+      return SaveFailureText(SaveTrack(device, track), track.LastRead);
+    };
+  }
+  return CarryOut(arguments, context, disk, change);
+}
+
+}  // namespace torvik
