@@ -156,7 +156,7 @@ std::string ManagerApp::BackUpTrack(const std::string& operation) {
   if (const std::uint8_t status = ReadTrackSpan(disk_, sectors); status != 0) {
     return "Cannot write the backup: " +
            ReadFailureText(kMbrSectorNumber, kTrackSpanSectorCount, status) +
-           ". Nothing was written.";
+           ". Nothing was written (TORVIK_NO_BACKUP=1 turns backups off).";
   }
   const BackupWrite backup =
       WriteBackup(options_.backups, options_.diskPath, options_.diskSectors, operation, sectors);

@@ -1,5 +1,7 @@
 #include "app/script_commands/apply_command.h"
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -106,8 +108,15 @@ AppliedTrack Apply(const TrackModel& track, const DiskGeometry& geometry, const 
 
 int RunApply(const ScriptArguments& arguments, ScriptContext& context) {
   std::ifstream in(arguments.File, std::ios::binary);
-  if (!in) return Refuse(context, "Cannot read " + arguments.File);
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (!in) return Refuse(context, "Cannot read " + arguments.File + ": " + std::strerror(errno));
+  // A listing takes some kilobytes; more than this is no listing.
+  constexpr std::size_t kLargestDocument = 1 << 20;
+  std::string text(kLargestDocument + 1, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<std::size_t>(in.gcount()));
+  if (text.size() > kLargestDocument) {
+    return Refuse(context, arguments.File + " is larger than 1 MiB: no listing of this tool. Nothing was written.");
+  }
   const DocumentRead read = ReadTrackDocument(text);
   if (!read.Document) return Refuse(context, arguments.File + ": " + read.Error + ". Nothing was written.");
   const TrackDocument& doc = *read.Document;

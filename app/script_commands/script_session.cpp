@@ -99,6 +99,7 @@ int CarryOut(const ScriptArguments& arguments, ScriptContext& context, ScriptDis
       context.Out << report;
     }
     context.Out.flush();
+    if (!context.Out) return Refuse(context, "the report could not be written to standard output");
     tellNotes();
     if (stopsAtWarning) Tell(context, "the command itself would stop here: give --yes to go on");
     return stopsAtWarning ? kExitWarning : kExitDone;
