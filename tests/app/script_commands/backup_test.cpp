@@ -69,6 +69,25 @@ TEST_F(BackupTest, EachWriteOfTheScreenKeepsTheSectorsItReplaces) {
   }
 }
 
+TEST_F(BackupTest, SaveOfTheScreenWritesNothingWhenItsBackupCannotBeWritten) {
+  const std::string disk = InstalledImage("disk.img");
+  WriteFile(folder.path / "state", std::vector<std::uint8_t>{1});  // no folder can be made there
+  std::vector<std::uint8_t> image = ReadFile(disk);
+  const std::vector<std::uint8_t> before = image;
+  const Case save{"remove and save", Start::ThreeEntries, {}, [](Screen& s, const std::string&) {
+                    FocusEntry(s, 2);
+                    s.PushAlt('r').PushChar('y').PushAlt('s');
+                    s.Then([&s] {
+                      EXPECT_TRUE(s.Find("Cannot write the backup"));
+                      EXPECT_TRUE(s.Find("Error"));
+                      s.PushKey(tui::Key::Enter);
+                    });
+                  }};
+  ASSERT_TRUE(RunDialog(save, image, "",
+                        {.diskPath = disk, .backups = Settings(), .diskSectors = kScriptDiskSectors}));
+  EXPECT_TRUE(image == before);
+}
+
 TEST_F(BackupTest, RestoreOntoAnotherDiskIsRefusedUnlessForced) {
   const std::string disk = InstalledImage("disk.img");
   ASSERT_EQ(RunYes({"remove", disk, "1"}, true).exitCode, 0);
