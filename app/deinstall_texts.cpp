@@ -37,13 +37,17 @@ std::string PartitionLine(const VanishingPartition& p, const ProgramSectors& pro
 
 }  // namespace
 
-std::string InvalidBootSectorText(const std::string& fileName, const SavedBootSectorRead& read) {
-  std::string text = std::string(kNotValidBootSectorText) + "\n" + fileName + ": ";
+std::string InvalidBootSectorText(const std::string& filePath, const SavedBootSectorRead& read) {
+  std::string text = std::string(kNotValidBootSectorText) + "\n" + filePath + ": ";
   if (!read.sector) return text + read.error + ".";
   const MbrSector& sector = *read.sector;
   return text + "it ends in " + HexByte(sector[kSignatureOffset]) + " " +
          HexByte(sector[kSignatureOffset + 1]) + ", not " + HexByte(kBootSignature0) + " " +
          HexByte(kBootSignature1) + ".";
+}
+
+std::string ConfirmRestoreText(const std::string& filePath) {
+  return std::string(kConfirmRestoreText) + "\nFrom " + filePath;
 }
 
 std::string VanishingWarningText(const std::vector<VanishingPartition>& partitions,

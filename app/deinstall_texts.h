@@ -14,11 +14,16 @@ namespace torvik {
 
 inline constexpr const char* kNotValidBootSectorText = "This is not a valid bootsector!";
 inline constexpr const char* kDeinstalledText = "TORVIK deinstall! Please reboot!";
+inline constexpr const char* kConfirmRestoreText = "Click \"YES\" to write bootsector!";
 
 // "This is not a valid bootsector!" and, on a line of its own, why:
 // the file could not be read, or its last two bytes are not the signature.
-// `fileName` is shown as it is (CP437).
-std::string InvalidBootSectorText(const std::string& fileName, const SavedBootSectorRead& read);
+// `filePath` is shown as it is (CP437).
+std::string InvalidBootSectorText(const std::string& filePath, const SavedBootSectorRead& read);
+
+// "Click "YES" to write bootsector!" and, on a line of its own, the file
+// whose sector would be written (CP437).
+std::string ConfirmRestoreText(const std::string& filePath);
 
 // The partitions that writing the saved sector would drop from the
 // partition table, one a line (at most kVanishingLinesShown, then how many

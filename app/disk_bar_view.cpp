@@ -24,10 +24,6 @@ constexpr std::array<std::uint8_t, 17> kPartitionAttrs = {
     MakeAttr(tui::kWhite, tui::kBlack),
 };
 
-constexpr std::uint8_t kFreeCell = 0xFA;  // CP437 middle dot
-constexpr std::uint8_t kOverlapCell = '!';
-constexpr std::uint8_t kLastBootMark = 0x1E;  // CP437 up-pointing triangle
-
 }  // namespace
 
 const std::uint8_t DiskBarView::kFreeAttr = MakeAttr(tui::kLightGray, tui::kBlack);

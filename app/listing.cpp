@@ -8,6 +8,7 @@
 #include "app/table_texts.h"
 #include "disk/partition_types.h"
 #include "install/bytes.h"
+#include "install/boot_reach_text.h"
 #include "install/last_boot_copy.h"
 #include "install/partition_entry.h"
 #include "install/track_layout.h"
@@ -89,6 +90,17 @@ std::string RecordLine(const ListedRecord& r, bool withName) {
   return line + PadRight(r.TypeName, kTypeNameWidth) + " " + r.Name;
 }
 
+// How the boot menu reads an entry, as the JSON listing names it.
+const char* MenuReadKey(MenuRead read) {
+  switch (read) {
+    case MenuRead::ByStartFields: return "start_chs";
+    case MenuRead::FieldsUnaddressable: return "chs_not_addressable";
+    case MenuRead::FieldsElsewhere: return "chs_elsewhere";
+    case MenuRead::BeyondChsReach: return "beyond_chs_reach";
+  }
+  return "";
+}
+
 // A member whose value is an integer.
 void NumberMember(JsonWriter& json, const char* key, std::int64_t value) {
   json.Key(key);
@@ -124,6 +136,8 @@ void WriteRecord(JsonWriter& json, const char* numberKey, const ListedRecord& r,
     json.String(r.Name);
     json.Key("last_boot");
     json.Bool(r.LastBoot);
+    json.Key("read");
+    json.String(MenuReadKey(r.Read));
   }
   json.EndObject();
 }
@@ -154,6 +168,7 @@ DiskListing MakeListing(const MbrSector& mbr, const ProgramSectors& program,
     ListedRecord record = DecodeRecord(BootEntrySlot(mbr, entry - 1), entry);
     record.Name = tui::Cp437ToUtf8(MenuName(program, entry));
     record.LastBoot = lastBoot == entry;
+    record.Read = MenuReadOf(BootEntrySlot(mbr, entry - 1), geometry);
     listing.Entries.push_back(std::move(record));
   }
   return listing;
@@ -188,6 +203,14 @@ std::string ListingText(const DiskListing& listing, const std::string& disk) {
       "> marks the entry in the last-boot slot):\n";
   text += HeaderLine("Entry", true) + "\n";
   for (const ListedRecord& r : listing.Entries) text += RecordLine(r, true) + "\n";
+  std::string reads;
+  for (const ListedRecord& r : listing.Entries) {
+    if (r.Read == MenuRead::ByStartFields) continue;
+    reads += "Entry " + std::to_string(r.Number) + ": " + MenuReadText(r.Read) + "\n";
+  }
+  if (!reads.empty()) {
+    text += "\nNot read by their start C/H/S under this BIOS geometry:\n" + reads;
+  }
   return text;
 }
 

@@ -14,6 +14,7 @@
 
 #include "disk/bios_disk.h"
 #include "disk/sector_device.h"
+#include "install/boot_reach.h"
 #include "install/track_model.h"
 
 namespace torvik {
@@ -39,6 +40,7 @@ struct ListedRecord {
   std::string Name;               // boot entries: the menu name in UTF-8
   bool LastBoot = false;          // boot entries: the one in the last-boot slot
   std::uint64_t RecordSector = 0;  // logical partitions: the extended boot record holding it
+  MenuRead Read = MenuRead::ByStartFields;  // boot entries: how the boot menu reads it
 };
 
 struct DiskListing {

@@ -6,28 +6,36 @@
 #include "app/table_texts.h"
 #include "disk/chs.h"
 #include "disk/partition_types.h"
+#include "install/boot_reach_text.h"
 
 namespace torvik {
 namespace {
 
 enum class Align { Left, Right };
 
-constexpr std::size_t kColumns = 9;
-constexpr std::array<Align, kColumns> kAlign = {Align::Left,  Align::Left,  Align::Left,
-                                                Align::Left,  Align::Left,  Align::Right,
-                                                Align::Right, Align::Right, Align::Left};
+constexpr std::size_t kColumns = 8;
+constexpr std::array<Align, kColumns> kAlign = {Align::Left, Align::Left,  Align::Left,
+                                                Align::Left, Align::Left,  Align::Right,
+                                                Align::Right, Align::Right};
+constexpr std::size_t kTypeCell = 2;
+// Where the type column begins, behind the letter, the last-boot mark and
+// the table tag: the lines below the rows begin there too.
+constexpr std::size_t kTypeColumn = 7;
 using Cells = std::array<std::string, kColumns>;
 
-std::string JoinAligned(const Cells& cells, const std::array<std::size_t, kColumns>& widths) {
+// The cells side by side, each padded to its column's width; `skip` names a
+// column left out (kColumns: none).
+std::string JoinAligned(const Cells& cells, const std::array<std::size_t, kColumns>& widths,
+                        std::size_t skip) {
   std::string line;
   for (std::size_t c = 0; c < kColumns; ++c) {
+    if (c == skip) continue;
     if (c > 0) line += ' ';
     const std::string& cell = cells[c];
     const std::size_t pad = widths[c] - cell.size();
     if (kAlign[c] == Align::Right) line.append(pad, ' ');
     line += cell;
-    // The last column needs no padding behind it.
-    if (kAlign[c] == Align::Left && c + 1 < kColumns) line.append(pad, ' ');
+    if (kAlign[c] == Align::Left) line.append(pad, ' ');
   }
   return line;
 }
@@ -80,29 +88,40 @@ std::vector<std::string> BootEntryNames(const ProgramSectors& program, int n) {
 
 OverviewLines BuildOverviewLines(const std::vector<MappedPartition>& partitions,
                                  const std::vector<std::string>& names,
-                                 const std::vector<DiskWarning>& warnings) {
+                                 const std::vector<DiskWarning>& warnings, int width) {
   std::vector<Cells> table;
-  table.push_back({"", "Tbl", "Type", "First", "Last", "Start", "Sectors", "Size", "Name"});
+  table.push_back({"", "Tbl", "Type", "First", "Last", "Start", "Sectors", "Size"});
   for (const MappedPartition& p : partitions) {
     std::string mark(1, PartitionLetter(p));
     mark += p.lastBoot ? '*' : ' ';
-    std::string name;
-    if (p.table == TableKind::Primary && p.number <= static_cast<int>(names.size())) {
-      name = names[static_cast<std::size_t>(p.number - 1)];
-    }
     table.push_back({mark, TableTag(p), TypeText(p.fields.type), ChsText(p.fields.first),
                      ChsText(p.fields.last), std::to_string(p.fields.firstSector),
-                     std::to_string(p.fields.sectorCount), SizeInUnits(p.fields.sectorCount),
-                     name});
+                     std::to_string(p.fields.sectorCount), SizeInUnits(p.fields.sectorCount)});
   }
   std::array<std::size_t, kColumns> widths{};
   for (const Cells& cells : table) {
     for (std::size_t c = 0; c < kColumns; ++c) widths[c] = std::max(widths[c], cells[c].size());
   }
+  // Too wide with the type (" OS/2 BOOT-MANAGER" beside numbers of eight
+  // digits and more): the type joins the name line. The heading is as wide
+  // as every row.
+  const std::size_t skip =
+      JoinAligned(table.front(), widths, kColumns).size() > static_cast<std::size_t>(width)
+          ? kTypeCell
+          : kColumns;
   OverviewLines lines;
-  lines.heading = JoinAligned(table.front(), widths);
-  for (std::size_t r = 1; r < table.size(); ++r)
-    lines.rows.push_back(JoinAligned(table[r], widths));
+  lines.heading = JoinAligned(table.front(), widths, skip);
+  for (std::size_t i = 0; i < partitions.size(); ++i) {
+    lines.rows.push_back(JoinAligned(table[i + 1], widths, skip));
+    const MappedPartition& p = partitions[i];
+    std::string below;
+    if (skip == kTypeCell) below = table[i + 1][kTypeCell];
+    if (p.table == TableKind::Primary && p.number <= static_cast<int>(names.size())) {
+      if (!below.empty()) below += "  ";
+      below += '"' + names[static_cast<std::size_t>(p.number - 1)] + '"';
+    }
+    if (!below.empty()) lines.rows.push_back(std::string(kTypeColumn, ' ') + below);
+  }
   for (const DiskWarning& w : warnings) lines.warnings.push_back(WarningText(w, partitions));
   return lines;
 }
@@ -125,9 +144,8 @@ std::string WarningText(const DiskWarning& warning,
       return Subject(p, true) + ": last C/H/S " + ChsText(p.fields.last) +
              ", but its last sector " + std::to_string(EntryEnd(p.fields) - 1) + " is " +
              ChsText(warning.expected);
-    case WarningKind::BeyondChsReach:
-      // The words of the reach decision in DiskWarnings; they change with it.
-      return Subject(p, true) + " boots only where the BIOS has disk extensions (INT 13h 41h/42h)";
+    case WarningKind::BootRead:
+      return Subject(p, true) + ": " + MenuReadText(warning.read);
   }
   return {};
 }

@@ -27,17 +27,22 @@ std::string ChsText(const CylinderHeadSector& address);
 
 struct OverviewLines {
   std::string heading;            // the column titles, aligned with the rows
-  std::vector<std::string> rows;  // one per partition, in map order
+  std::vector<std::string> rows;  // per partition in map order, see below
   std::vector<std::string> warnings;
 };
 
-// Columns: letter and last-boot mark, table tag, type (hex and name), first
-// and last C/H/S, first sector, sector count, size, menu name. Each column
-// is as wide as its widest cell. `names` holds the menu names of the boot
-// entries (index k - 1 for entry k).
+// Per partition a line of columns: letter and last-boot mark, table tag,
+// type (hex and name), first and last C/H/S, first sector, sector count,
+// size; each column as wide as its widest cell. A boot entry's menu name
+// follows on a line of its own, in quotes under the type: with a C/H/S as
+// wide as 1023/254/63 a 40-character name has no room left on the first.
+// Where the columns need more than `width` characters, the type moves to
+// the front of the line below (for a slot, a line of its own), and every
+// line fits into 72. `names` holds the menu names of the boot entries
+// (index k - 1 for entry k).
 OverviewLines BuildOverviewLines(const std::vector<MappedPartition>& partitions,
                                  const std::vector<std::string>& names,
-                                 const std::vector<DiskWarning>& warnings);
+                                 const std::vector<DiskWarning>& warnings, int width);
 
 // The trimmed menu names of entries 1..n.
 std::vector<std::string> BootEntryNames(const ProgramSectors& program, int n);

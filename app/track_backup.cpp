@@ -177,7 +177,10 @@ BackupWrite WriteBackup(const BackupSettings& settings, const std::string& diskP
     file = (fs::path(folder) / (stamp.name + "-" + std::to_string(n) + "-" + operation + kSuffix))
                .string();
   }
-  if (std::string error = WriteWholeFile(file, bytes, 0600); !error.empty()) return {{}, error};
+  // Sector 1 of a disk may be all its owner keeps private: mode 0600.
+  if (const WholeFileWrite write = WriteWholeFile(file, bytes, 0600); !write.written) {
+    return {{}, "Cannot write the backup " + file + ": " + write.problem};
+  }
   PruneOldest(folder);
   return {file, {}};
 }

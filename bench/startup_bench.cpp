@@ -3,6 +3,8 @@
 // peaks at. Each run is a fresh process (this program re-executed with
 // --child), so dynamic loading and first-touch costs are counted. The child
 // shows its screen on the headless terminal, which costs no terminal I/O.
+// On an image in a container format the time includes the start of
+// qemu-nbd and the NBD handshake; the peak memory is the tool's alone.
 //
 //   torvik_startup_bench IMAGE [RUNS]
 
@@ -18,7 +20,6 @@
 #include <vector>
 
 #include "app/manager_app.h"
-#include "disk/open_disk.h"
 #include "disk/open_disk.h"
 #include "tui/terminal/headless_terminal.h"
 
@@ -110,6 +111,7 @@ int main(int argc, char** argv) {
     peak = std::max(peak, s.peakKiB);
   }
   std::sort(times.begin(), times.end());
+  std::printf("image:                   %s\n", argv[1]);
   std::printf("runs:                    %d\n", runs);
   std::printf("start to first screen:   median %.2f ms (min %.2f, max %.2f)\n",
               times[times.size() / 2], times.front(), times.back());

@@ -20,6 +20,7 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # libncursesw6, libtinfo6, ...) come from dpkg-shlibdeps, so they follow
 # the libraries of the machine that builds the package.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Only --preview needs QEMU.
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS qemu-system-x86)
+# Only --preview needs QEMU; only images in container formats need qemu-nbd,
+# and only they and NBD URIs libnbd, which the tool loads when they open.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "qemu-system-x86, qemu-utils, libnbd0")
 include(CPack)

@@ -22,6 +22,8 @@ class DiskDevice : public SectorDevice {
   virtual std::uint64_t TotalSectors() const = 0;
   // The cylinders, heads and sectors a transfer may address.
   virtual const DiskGeometry& AddressableGeometry() const = 0;
+  // The format QEMU opens the disk in to boot it: "raw", "qcow2", "vpc"...
+  virtual std::string QemuFormat() const { return "raw"; }
 };
 
 }  // namespace torvik

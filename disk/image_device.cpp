@@ -207,7 +207,7 @@ OpenResult ImageDevice::Open(const std::string& path,
   // Gives the descriptor up and says why the disk did not open.
   const auto closeAndRefuse = [&path, &fd](const std::string& reason) {
     ::close(fd);
-    return OpenResult{nullptr, Failure(path, reason), std::nullopt};
+    return OpenResult{nullptr, Failure(path, reason), std::nullopt, false};
   };
   struct stat status {};
   if (fstat(fd, &status) != 0) return closeAndRefuse(std::strerror(errno));
@@ -243,6 +243,7 @@ OpenResult ImageDevice::Open(const std::string& path,
                       : std::nullopt) {
     OpenResult refused = closeAndRefuse(ContainerRefusal(*container));
     refused.container = container;
+    refused.containerReadOnly = readOnly || ModeForbidsWriting(status);
     return refused;
   }
 

@@ -30,8 +30,10 @@ struct OpenResult {
   std::unique_ptr<ImageDevice> device;  // empty on failure
   std::string error;                    // one line naming the path and the reason
   // Set when the file is in an emulator's container format (device empty):
-  // its sectors are not the guest's, and only the format's reader may open it.
+  // its sectors are not the guest's, and only the format's reader may open
+  // it; read-only when this open would have given a read-only disk.
   std::optional<ContainerFormat> container;
+  bool containerReadOnly = false;
 };
 
 class ImageDevice : public DiskDevice {

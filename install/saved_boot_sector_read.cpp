@@ -25,7 +25,7 @@ class FileCloser {
 
 }  // namespace
 
-SavedBootSectorRead ReadSavedBootSector(const std::string& path) {
+SavedBootSectorRead ReadSavedBootSector(const std::string& path, const StopQuery& stopRequested) {
   // O_NONBLOCK: a FIFO named here would otherwise hold the open until some
   // writer came along, and the tool would hang on a name the user typed.
   // On a regular file it changes nothing.
@@ -38,10 +38,17 @@ SavedBootSectorRead ReadSavedBootSector(const std::string& path) {
   // A directory, a FIFO, a socket or a device holds no saved sector; a
   // device would also give the first sector of some other disk.
   if (!S_ISREG(status.st_mode)) return {std::nullopt, "it is not a regular file"};
+  return ReadSavedBootSectorFrom(fd, stopRequested);
+}
 
+SavedBootSectorRead ReadSavedBootSectorFrom(int fd, const StopQuery& stopRequested) {
+  auto stopping = [&] { return stopRequested && stopRequested(); };
   MbrSector sector{};
   std::size_t got = 0;
   while (got < sector.size()) {
+    // Asked before every read as well: a request that came just before it
+    // would otherwise interrupt nothing.
+    if (stopping()) return {std::nullopt, "the tool was asked to stop", true};
     const ssize_t n = ::read(fd, sector.data() + got, sector.size() - got);
     if (n < 0) {
       if (errno == EINTR) continue;

@@ -1,3 +1,5 @@
+#include "install/whole_file_write.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -6,14 +8,14 @@
 #include <cstring>
 #include <filesystem>
 
-#include "install/whole_file_write.h"
-
 namespace torvik {
 namespace {
 
-std::string Failure(const std::string& path, const std::string& step, int error) {
-  return "Cannot write " + path + ": " + step + ": " + std::strerror(error);
-}
+// The temporary file lies beside the target under a short fixed name, so
+// that a target name of up to 255 bytes still leaves room for it.
+constexpr const char* kTemporaryName = ".torvik-XXXXXX";
+
+std::string Step(const std::string& step, int error) { return step + ": " + std::strerror(error); }
 
 bool WriteAll(int fd, const std::uint8_t* bytes, std::size_t size) {
   while (size > 0) {
@@ -28,56 +30,53 @@ bool WriteAll(int fd, const std::uint8_t* bytes, std::size_t size) {
   return true;
 }
 
-// The mode a newly created file gets, or the one the file being replaced
-// has, so that replacing it changes nothing but its contents.
-mode_t DefaultModeFor(const std::string& path) {
-  struct stat existing {};
-  if (::stat(path.c_str(), &existing) == 0) return existing.st_mode & 07777;
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
-}
-
 }  // namespace
 
-std::string WriteWholeFile(const std::string& path, std::span<const std::uint8_t> bytes,
-                           std::optional<unsigned> mode) {
+WholeFileWrite WriteWholeFile(const std::string& file, std::span<const std::uint8_t> bytes,
+                              unsigned mode) {
   namespace fs = std::filesystem;
-  const fs::path target(path);
+  WholeFileWrite result;
+  auto fail = [&](std::string problem) {
+    result.problem = std::move(problem);
+    return result;
+  };
+  const fs::path target(file);
   const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-  // The temporary file lies beside the target, so that the rename stays
-  // within one file system and replaces the old file in one step.
-  std::string temporary = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+  // Beside the target, so that the rename stays within one file system and
+  // replaces the old file in one step.
+  std::string temporary = (folder / kTemporaryName).string();
   const int fd = ::mkstemp(temporary.data());
-  if (fd < 0) return Failure(path, "creating a temporary file", errno);
+  if (fd < 0) return fail(Step("creating a temporary file", errno));
 
   auto abandon = [&](const std::string& step) {
     const int error = errno;
     ::close(fd);
     ::unlink(temporary.c_str());
-    return Failure(path, step, error);
+    return fail(Step(step, error));
   };
-  if (::fchmod(fd, mode ? static_cast<mode_t>(*mode) : DefaultModeFor(path)) != 0) return abandon("setting its mode");
+  if (::fchmod(fd, static_cast<mode_t>(mode)) != 0) return abandon("setting its mode");
   if (!WriteAll(fd, bytes.data(), bytes.size())) return abandon("writing");
   if (::fsync(fd) != 0) return abandon("flushing");
   if (::close(fd) != 0) {
     const int error = errno;
     ::unlink(temporary.c_str());
-    return Failure(path, "closing", error);
+    return fail(Step("closing", error));
   }
-  if (::rename(temporary.c_str(), path.c_str()) != 0) {
+  if (::rename(temporary.c_str(), file.c_str()) != 0) {
     const int error = errno;
     ::unlink(temporary.c_str());
-    return Failure(path, "replacing it", error);
+    return fail(Step("replacing it", error));
   }
-  // The new name lasts only once the folder itself is on stable storage.
+  // From here on the file holds the bytes; what follows only makes the new
+  // name last through a power cut.
+  result.written = true;
   const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir < 0) return Failure(path, "opening its folder", errno);
+  if (dir < 0) return fail(Step("opening its folder to flush it", errno));
   const int synced = ::fsync(dir);
   const int error = errno;
   ::close(dir);
-  if (synced != 0) return Failure(path, "flushing its folder", error);
-  return {};
+  if (synced != 0) return fail(Step("flushing its folder", error));
+  return result;
 }
 
 }  // namespace torvik

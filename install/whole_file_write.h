@@ -4,16 +4,22 @@
 // and the folder is flushed after it. An existing file is replaced in one
 // step, never left half written.
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string>
 
 namespace torvik {
 
-// Empty on success, else "Cannot write PATH: STEP: REASON". `mode` is the
-// new file's permission bits; without it a replaced file keeps its mode and
-// a new one gets 0666 less the umask.
-std::string WriteWholeFile(const std::string& path, std::span<const std::uint8_t> bytes,
-                           std::optional<unsigned> mode = {});
+struct WholeFileWrite {
+  // The file holds the bytes.
+  bool written = false;
+  // Empty when all went well; else the step and the reason ("writing: No
+  // space left on device"). When written, what went wrong after the file was
+  // in place ("flushing its folder: ...").
+  std::string problem;
+};
+
+// `mode` is the permission bits the file gets.
+WholeFileWrite WriteWholeFile(const std::string& file, std::span<const std::uint8_t> bytes,
+                              unsigned mode);
 
 }  // namespace torvik

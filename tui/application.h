@@ -57,6 +57,8 @@ class Application {
   const CommandSet& EnabledCommands() const { return commands_; }
 
   void Bell();
+  // The process has been asked to stop; see Terminal::StopRequested.
+  bool StopRequested() const { return terminal_.StopRequested(); }
   // The input has ended: every modal run gives cmCancel at once, and a
   // loop that asks again must stop asking.
   bool Terminating() const { return terminating_; }

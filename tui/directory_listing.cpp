@@ -7,15 +7,13 @@
 
 namespace tui {
 
-std::vector<DirectoryEntry> ListDirectory(const std::filesystem::path& directory,
-                                          std::string_view pattern) {
+DirectoryListing ListDirectory(const std::filesystem::path& directory, std::string_view pattern) {
   namespace fs = std::filesystem;
   std::vector<DirectoryEntry> directories;
   std::vector<DirectoryEntry> files;
   std::error_code ec;
-  // Unreadable entries are skipped rather than ending the listing.
-  for (fs::directory_iterator it(directory, fs::directory_options::skip_permission_denied, ec), end;
-       !ec && it != end; it.increment(ec)) {
+  fs::directory_iterator it(directory, ec);
+  for (const fs::directory_iterator end; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
     std::error_code typeError;
     if (it->is_directory(typeError)) directories.push_back({name, true});
@@ -25,10 +23,11 @@ std::vector<DirectoryEntry> ListDirectory(const std::filesystem::path& directory
   std::sort(directories.begin(), directories.end(), byName);
   std::sort(files.begin(), files.end(), byName);
 
-  std::vector<DirectoryEntry> listing;
-  if (directory.has_relative_path()) listing.push_back({"..", true});
-  listing.insert(listing.end(), directories.begin(), directories.end());
-  listing.insert(listing.end(), files.begin(), files.end());
+  DirectoryListing listing;
+  if (ec) listing.error = ec.message();
+  if (directory.has_relative_path()) listing.entries.push_back({"..", true});
+  listing.entries.insert(listing.entries.end(), directories.begin(), directories.end());
+  listing.entries.insert(listing.entries.end(), files.begin(), files.end());
   return listing;
 }
 

@@ -5,10 +5,18 @@
 //
 // Open (or Enter) takes the name only when it names a file in an existing
 // directory. A pattern refilters the list, a directory (or "..") is walked
-// into, an empty name is refused; the dialog stays open in each case.
+// into; the dialog stays open in each case. A name that cannot be taken
+// (none, a folder that does not exist, a pattern in a folder's part) is
+// refused with a message that says why.
+//
+// A name put into the line from the list or the history is taken as the
+// exact bytes it stands for, whatever the screen could show of it; a typed
+// name is taken as typed, where a leading "~" or "~/" stands for the home
+// folder, and is a pattern only when its last part holds '*' or '?'.
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "tui/dialog.h"
@@ -25,7 +33,7 @@ class FileDialog : public Dialog {
   FileDialog(std::string wildcard, std::string title, std::string inputLabel,
              std::uint16_t historyId, std::filesystem::path directory = {});
 
-  // The full path that the name line stands for (UTF-8).
+  // The full path that the name line stands for (the file system's bytes).
   std::string FileName() const;
   const std::filesystem::path& Directory() const { return directory_; }
   const std::string& Pattern() const { return pattern_; }
@@ -39,18 +47,34 @@ class FileDialog : public Dialog {
   DialogData GetData() const override;
 
  private:
+  // A text of the name line that stands for an exact path.
+  struct Pick {
+    std::string shown;  // CP437, as the line holds it
+    std::string path;
+  };
+
   // Applies the name line: true when it names a file that may be taken.
   bool TakeName();
+  bool TakeTyped(const std::string& typed);
+  bool Refuse(const std::string& why);
   void ChangeDirectory(const std::filesystem::path& directory);
   void Refill();
-  std::filesystem::path Resolve(const std::string& utf8Name) const;
+  std::filesystem::path Resolve(const std::string& name) const;
+  void Show(const std::string& shown, const std::string& path);
 
   InputLine* name_ = nullptr;
   FileList* files_ = nullptr;
   StaticText* directoryText_ = nullptr;
   std::filesystem::path directory_;
-  std::string pattern_;  // UTF-8
+  std::string directoryProblem_;  // why there is no working directory
+  std::string pattern_;           // the file system's bytes
+  std::optional<Pick> pick_;
   std::string accepted_;
 };
+
+// A leading "~" or "~/" of `name` replaced by the home folder ($HOME, else
+// the user's entry in the password database), as shells do; other names
+// unchanged. Nothing when the home folder is needed but not known.
+std::optional<std::string> ExpandHome(const std::string& name);
 
 }  // namespace tui

@@ -1,5 +1,6 @@
 #include "tui/file_list.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "tui/cp437.h"
@@ -23,10 +24,16 @@ std::string ShownName(const std::string& utf8) {
 
 FileList::FileList(Rect bounds, ScrollBar* scrollBar) : ListBox(bounds, 1, scrollBar) {}
 
-void FileList::SetEntries(std::vector<DirectoryEntry> entries) {
+void FileList::SetEntries(std::vector<DirectoryEntry> entries, const std::string& notice) {
   entries_ = std::move(entries);
-  auto texts = std::make_unique<StringCollection>(entries_.size() + 1, 16);
+  auto texts = std::make_unique<StringCollection>(entries_.size() + 2, 16);
   for (const DirectoryEntry& e : entries_) texts->Insert(ShownName(e.name) + (e.directory ? "/" : ""));
+  // The notice is a line or two of words, below the entries.
+  for (std::size_t start = 0; start < notice.size();) {
+    const std::size_t end = std::min(notice.find('\n', start), notice.size());
+    texts->Insert(notice.substr(start, end - start));
+    start = end + 1;
+  }
   NewList(std::move(texts));
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The list of a file dialog: directories shown with a trailing "/", then
-// the matching files. Moving onto an entry, and choosing one (Enter on a
-// directory, a double click on anything), are reported to the dialog.
+// the matching files, then a notice when the folder could not be read.
+// Moving onto an entry, and choosing one (Enter on a directory, a double
+// click on anything), are reported to the dialog; the notice is no entry.
 
 #include <functional>
 #include <vector>
@@ -15,7 +16,8 @@ class FileList : public ListBox {
  public:
   FileList(Rect bounds, ScrollBar* scrollBar);
 
-  void SetEntries(std::vector<DirectoryEntry> entries);
+  // `notice`: lines of words ('\n' between them) shown below the entries.
+  void SetEntries(std::vector<DirectoryEntry> entries, const std::string& notice = {});
   const std::vector<DirectoryEntry>& Entries() const { return entries_; }
   // The entry with the focus, or nullptr when the list is empty.
   const DirectoryEntry* FocusedEntry() const;
@@ -37,7 +39,7 @@ class FileList : public ListBox {
 };
 
 // A file system name as CP437 for the screen; characters that CP437 cannot
-// show become '?'.
+// show (control characters, bytes that are not UTF-8) become '?'.
 std::string ShownName(const std::string& utf8);
 
 }  // namespace tui

@@ -63,6 +63,7 @@ void History::Draw(DrawContext& context) {
 void History::Open() {
   Application* app = Application::Current();
   if (app == nullptr || link_ == nullptr) return;
+  const std::vector<HistoryItem> items = HistoryItems(historyId_);
   const std::vector<std::string> entries = HistoryEntries(historyId_);
   if (entries.empty()) {
     app->Bell();
@@ -78,8 +79,10 @@ void History::Open() {
   if (top + height > desk.Height()) top = std::max(0, line.top - desk.top - height);
   HistoryWindow window(Rect{left, top, left + width, top + height}, entries);
   if (app->ExecView(window) == cmOK) {
-    link_->SetText(entries[static_cast<std::size_t>(window.Chosen())]);
+    const HistoryItem& item = items[static_cast<std::size_t>(window.Chosen())];
+    link_->SetText(item.text);
     link_->Focus();
+    if (onTaken_) onTaken_(item);
   }
 }
 
@@ -99,7 +102,12 @@ void History::HandleHotKey(Event& event) {
 }
 
 void History::ModalEnded(Command result) {
-  if (result != cmCancel && link_ != nullptr) HistoryAdd(historyId_, link_->Text());
+  if (result == cmCancel || link_ == nullptr) return;
+  if (!recordWith_) {
+    HistoryAdd(historyId_, link_->Text());
+  } else if (const std::optional<HistoryItem> item = recordWith_()) {
+    HistoryAdd(historyId_, *item);
+  }
 }
 
 }  // namespace tui

@@ -1,5 +1,7 @@
 #include "tui/static_text.h"
 
+#include <algorithm>
+
 #include "tui/palette.h"
 
 namespace tui {
@@ -7,27 +9,37 @@ namespace tui {
 StaticText::StaticText(Rect bounds, std::string text, TextAlign align)
     : View(bounds), text_(std::move(text)), align_(align) {}
 
-std::vector<std::string> WrapText(const std::string& text, int width) {
+std::vector<std::string> WrapText(const std::string& text, int width, int indent) {
   std::vector<std::string> lines;
   if (width <= 0) return lines;
-  const std::size_t w = static_cast<std::size_t>(width);
+  // A continuation line keeps at least one character of its own.
+  const std::size_t hang = static_cast<std::size_t>(std::clamp(indent, 0, width - 1));
   std::size_t start = 0;
   while (start <= text.size()) {
     std::size_t newline = text.find('\n', start);
     std::string paragraph = text.substr(start, newline == std::string::npos ? std::string::npos
                                                                             : newline - start);
+    std::string prefix;
     do {
+      const std::size_t w = static_cast<std::size_t>(width) - prefix.size();
       if (paragraph.size() <= w) {
-        lines.push_back(paragraph);
+        lines.push_back(prefix + paragraph);
         break;
       }
-      std::size_t cut = paragraph.rfind(' ', w);
-      if (cut == std::string::npos || cut == 0) {
-        lines.push_back(paragraph.substr(0, w));
+      // A break needs a word in front of it; a longer word is cut.
+      const std::size_t cut = paragraph.rfind(' ', w);
+      if (cut == std::string::npos || cut <= paragraph.find_first_not_of(' ')) {
+        lines.push_back(prefix + paragraph.substr(0, w));
         paragraph.erase(0, w);
       } else {
-        lines.push_back(paragraph.substr(0, cut));
+        lines.push_back(prefix + paragraph.substr(0, cut));
         paragraph.erase(0, cut + 1);
+      }
+      if (hang > 0) {
+        std::string& line = lines.back();
+        line.erase(std::max(prefix.size(), line.find_last_not_of(' ') + 1));
+        prefix.assign(hang, ' ');
+        paragraph.erase(0, paragraph.find_first_not_of(' '));
       }
     } while (!paragraph.empty());
     if (newline == std::string::npos) break;

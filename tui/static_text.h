@@ -26,7 +26,9 @@ class StaticText : public View {
 };
 
 // Breaks text into lines of at most `width` characters, at blanks where it
-// can; a word longer than the width is cut.
-std::vector<std::string> WrapText(const std::string& text, int width);
+// can; a word longer than the width is cut. With a hanging indent, the lines
+// after the first of each paragraph begin with `indent` blanks (those count
+// towards the width) and leave out the blanks at their break.
+std::vector<std::string> WrapText(const std::string& text, int width, int indent = 0);
 
 }  // namespace tui

@@ -76,7 +76,9 @@ int RunInstall(const ScriptArguments& arguments, ScriptContext& context) {
   if (!arguments.SaveOld.empty()) {
     const MbrSector current = track.CurrentMbr;
     change.Prepare = [&arguments, current] {
-      return WriteSavedBootSector(arguments.SaveOld, current, arguments.Disk);
+      const SavedBootSectorWrite write = WriteSavedBootSector(arguments.SaveOld, current, arguments.Disk);
+      if (!write.written) return "Cannot write " + write.file + ": " + write.problem;
+      return std::string();
     };
   }
   const ProgramSectors previous = track.ProgramOnDisk;

@@ -3,9 +3,9 @@
 #include <memory>
 #include <variant>
 
-#include "install/saved_boot_sector.h"
 #include "tui/commands.h"
 #include "tui/file_dialog.h"
+#include "tui/shown_path.h"
 
 namespace torvik {
 
@@ -17,6 +17,16 @@ std::string AskBootSectorFile(ToolHost& host, const char* title) {
   if (host.ExecDialogData(std::move(dialog), &data) != tui::cmOK) return {};
   if (data.empty() || !std::holds_alternative<std::string>(data.front())) return {};
   return std::get<std::string>(data.front());
+}
+
+std::string ShownFilePath(const std::string& path) { return tui::ShownPath(path); }
+
+SavedWriteReport SavedWriteReportOf(const SavedBootSectorWrite& write) {
+  if (write.problem.empty()) return {};
+  const std::string file = ShownFilePath(write.file);
+  if (!write.written) return {true, "Cannot write " + file + ": " + write.problem + "."};
+  return {false, "The old boot sector was saved to " + file + ", but its folder could not be flushed (" +
+                     write.problem + "): a power cut now could still undo the save."};
 }
 
 }  // namespace torvik

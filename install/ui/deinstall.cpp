@@ -1,6 +1,5 @@
 #include "install/ui/deinstall.h"
 
-#include <filesystem>
 #include <string>
 
 #include "install/deinstall_track.h"
@@ -9,7 +8,6 @@
 #include "app/deinstall_texts.h"
 #include "install/vanishing_partitions.h"
 #include "tui/commands.h"
-#include "tui/file_list.h"
 #include "tui/message_box.h"
 
 namespace torvik {
@@ -25,10 +23,14 @@ bool DeinstallBootManager(ToolHost& host) {
 
   // A sector buffer of its own: the working buffers keep describing the disk
   // until the tool ends.
-  const SavedBootSectorRead read = ReadSavedBootSector(path);
+  // A file whose read never returns (a stalled network or FUSE file) must
+  // not keep the tool from stopping when asked to.
+  const SavedBootSectorRead read =
+      ReadSavedBootSector(path, [&host] { return host.App().StopRequested(); });
+  if (read.stopped) return false;
+  const std::string shownPath = ShownFilePath(path);
   if (!read.sector || !IsValidSavedBootSector(*read.sector)) {
-    const std::string shownName = tui::ShownName(std::filesystem::path(path).filename().string());
-    tui::MessageBox(InvalidBootSectorText(shownName, read), tui::mfError | tui::mfOKButton);
+    tui::MessageBox(InvalidBootSectorText(shownPath, read), tui::mfError | tui::mfOKButton);
     return false;
   }
   const MbrSector& saved = *read.sector;
@@ -41,8 +43,8 @@ bool DeinstallBootManager(ToolHost& host) {
                     tui::mfWarning | tui::mfOKButton);
   }
 
-  if (tui::MessageBox("Click \"YES\" to write bootsector!",
-                      tui::mfConfirmation | tui::mfYesNoCancel) != tui::cmYes) {
+  if (tui::MessageBox(ConfirmRestoreText(shownPath), tui::mfConfirmation | tui::mfYesNoCancel) !=
+      tui::cmYes) {
     return false;
   }
 

@@ -147,10 +147,10 @@ void InstallDialog::SaveOldBootSector() {
   const std::string path = AskBootSectorFile(host_, "Save Bootsector");
   if (path.empty()) return;
   // The installation goes on: the user can still answer No.
-  if (const std::string error = WriteSavedBootSector(path, host_.Track().CurrentMbr, host_.DiskPath());
-      !error.empty()) {
-    ErrorBox(error);
-  }
+  const SavedWriteReport report =
+      SavedWriteReportOf(WriteSavedBootSector(path, host_.Track().CurrentMbr, host_.DiskPath()));
+  if (!report.text.empty())
+    tui::MessageBox(report.text, (report.error ? tui::mfError : tui::mfWarning) | tui::mfOKButton);
 }
 
 void InstallDialog::Activate(const MbrSector& mbr, const ProgramSectors& program) {

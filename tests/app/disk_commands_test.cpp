@@ -22,6 +22,7 @@
 #include "tests/app/placed_track.h"
 #include "tests/install/partition_map_fixture.h"
 #include "tui/commands.h"
+#include "tui/list_box.h"
 #include "tui/terminal/headless_terminal.h"
 
 namespace torvik {
@@ -371,6 +372,47 @@ TEST_F(DiskCommandsTest, DummyWithoutAFreeSlotIsAnErrorAndChangesNothing) {
 
 // ---- Overview --------------------------------------------------------------
 
+// The lines that the list of the dialog on top shows, read off the screen,
+// without the blanks at their ends.
+std::vector<std::string> ShownListLines(const tui::HeadlessTerminal& terminal,
+                                        const tui::Group& desktop) {
+  const auto* dialog = dynamic_cast<const tui::Group*>(desktop.Children().back());
+  EXPECT_NE(dialog, nullptr);
+  if (dialog == nullptr) return {};
+  for (const tui::View* view : dialog->Children()) {
+    if (dynamic_cast<const tui::ListBox*>(view) == nullptr) continue;
+    const tui::Rect r = view->ScreenBounds();
+    std::vector<std::string> lines;
+    for (int y = r.top; y < r.bottom; ++y) {
+      // Behind the list's one-column margin.
+      std::string line = terminal.TextAt(r.left + 1, y, r.Width() - 1);
+      line.erase(line.find_last_not_of(' ') + 1);
+      lines.push_back(line);
+    }
+    return lines;
+  }
+  ADD_FAILURE() << "no list in the dialog on top";
+  return {};
+}
+
+// The lines after `heading`, each line that begins with exactly `indent`
+// blanks joined to the one before it, as a hanging indent wrapped them.
+std::vector<std::string> UnwrappedAfter(const std::vector<std::string>& lines,
+                                        const std::string& heading, std::size_t indent) {
+  std::vector<std::string> joined;
+  auto line = std::ranges::find(lines, heading);
+  EXPECT_NE(line, lines.end()) << heading;
+  if (line == lines.end()) return joined;
+  for (++line; line != lines.end(); ++line) {
+    if (!joined.empty() && line->find_first_not_of(' ') == indent) {
+      joined.back() += " " + line->substr(indent);
+    } else {
+      joined.push_back(*line);
+    }
+  }
+  return joined;
+}
+
 TEST_F(DiskCommandsTest, OverviewWithoutTheBootManagerShowsThePartitionTableAndChangesNothing) {
   testing::WritePlainTrack(disk, 0x00, 0x00);
   std::vector<std::uint8_t> image = Image();
@@ -424,11 +466,12 @@ TEST_F(DiskCommandsTest, OverviewScrollsToItsWarnings) {
   RunToExit();
 }
 
-TEST_F(DiskCommandsTest, OverviewTellsWhichEntryBootsOnlyThroughTheDiskExtensions) {
+TEST_F(DiskCommandsTest, OverviewTellsWhichEntryIsNotReadByItsStartFields) {
   // Thirteen entries of 20 sectors side by side; only the last one's start
-  // fields were written under another geometry (4 heads), so the boot menu
-  // reads its boot sector by the linear start.
-  constexpr DiskGeometry fourHeads{.MaxCylinder = 4, .MaxHead = 3, .MaxSector = 17};
+  // fields were written for 255 heads, as Linux partitioners write them: the
+  // same sector by arithmetic, but head 16 of a BIOS with two. It boots, by
+  // its linear start, and is named all the same.
+  constexpr DiskGeometry manyHeads{.MaxCylinder = 1023, .MaxHead = 254, .MaxSector = 17};
   std::vector<PlacedEntry> thirteen;
   for (std::uint32_t k = 0; k < 13; ++k) {
     EntryFields fields{.bootFlag = kActiveFlag, .type = 0x06};
@@ -438,16 +481,62 @@ TEST_F(DiskCommandsTest, OverviewTellsWhichEntryBootsOnlyThroughTheDiskExtension
     fields.last = EntryChsOfLinear(kTenCylinders, EntryEnd(fields) - 1);
     thirteen.push_back({fields, "E" + std::to_string(k + 1)});
   }
-  thirteen.back().fields.first = EntryChsOfLinear(fourHeads, thirteen.back().fields.firstSector);
+  thirteen.back().fields.first = EntryChsOfLinear(manyHeads, thirteen.back().fields.firstSector);
   WritePlacedTrack(disk, thirteen, {});
   Start();
   terminal.PushAlt('o');
   terminal.Then([&] { terminal.PushKey(tui::Key::End); });
   terminal.Then([&] {
-    EXPECT_TRUE(Shows("Warnings:"));
-    EXPECT_TRUE(Shows("Entry 13 boots only where the BIOS has disk extensions (INT 13h 41h/42h)"))
-        << "the whole warning of the longest subject fits into the list";
-    EXPECT_FALSE(Shows("Entry 12 boots")) << "an entry whose fields agree boots without them";
+    // Wider than the list: it goes on under its first line, and reads back
+    // whole.
+    EXPECT_EQ(UnwrappedAfter(ShownListLines(terminal, app->Desktop()), "Warnings:", 4),
+              (std::vector<std::string>{
+                  "  Entry 13: first C/H/S 0/16/3, but its first sector 274 is 8/0/3",
+                  "  Entry 13: CHS fields not addressable by the BIOS: read by linear start"}))
+        << "an entry whose fields agree is read by them";
+    terminal.PushKey(tui::Key::Esc);
+  });
+  RunToExit();
+}
+
+TEST_F(DiskCommandsTest, OverviewShowsWholeMenuNamesBesideTheWidestCylinderHeadSector) {
+  // A partition beyond cylinder 1023, as partitioning tools write it, with
+  // a name of the full 40 characters; two names that differ only at the end.
+  const std::string longName = "Windows 98 SE with the office suite (de)";
+  ASSERT_EQ(longName.size(), 40u);
+  EntryFields beyond{.type = 0x07, .first = {1023, 254, 63}, .last = {1023, 254, 63},
+                     .firstSector = 16450560, .sectorCount = 4096575};
+  WritePlacedTrack(disk,
+                   {{beyond, longName}, {Cylinders(0x06, 1, 2), "Win 95"},
+                    {Cylinders(0x06, 3, 4), "Win 98"}},
+                   {});
+  Start();
+  terminal.PushAlt('o');
+  terminal.Then([&] {
+    const std::vector<std::string> lines = ShownListLines(terminal, app->Desktop());
+    ASSERT_GE(lines.size(), 10u);
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 6),
+              (std::vector<std::string>{
+                  "A  P 1 07 HPFS/NTFS 1023/254/63 1023/254/63 16450560 4096575 2000 MB",
+                  "       \"" + longName + "\"",
+                  "B  P 2 06 BIGDOS    1/0/1       2/1/17            34      68   34 KB",
+                  "       \"Win 95\"",
+                  "C  P 3 06 BIGDOS    3/0/1       4/1/17           102      68   34 KB",
+                  "       \"Win 98\"",
+              }));
+    const std::vector<std::string> warnings = UnwrappedAfter(lines, "Warnings:", 4);
+    ASSERT_FALSE(warnings.empty());
+    EXPECT_EQ(warnings[0], "  Entry 1: beyond CHS reach: boots only with the BIOS disk extensions");
+    // The legend tells every mark of the bar and the rows, in the glyphs
+    // the bar is drawn with.
+    EXPECT_TRUE(
+        Shows("A-M, P: entry of the Primary partitiontable  1-4, B: slot of the Boottable"));
+    // (Find takes no control-range glyphs, such as the triangle's.)
+    bool legend = false;
+    for (int y = 0; y < tui::kScreenHeight; ++y)
+      legend |= terminal.RowText(y).find("\u00B7: free  !: overlap  \u25B2, *: booted last") !=
+                std::string::npos;
+    EXPECT_TRUE(legend);
     terminal.PushKey(tui::Key::Esc);
   });
   RunToExit();

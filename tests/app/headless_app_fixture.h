@@ -19,6 +19,7 @@ namespace torvik::testing {
 
 class HeadlessAppTest : public ::testing::Test {
  protected:
+  explicit HeadlessAppTest(const DiskGeometry& diskGeometry = kSmallDisk) : disk(diskGeometry) {}
   void Start(StartupOptions options = {}) {
     app = std::make_unique<ManagerApp>(terminal, faults, track, geometry, options);
   }
@@ -31,7 +32,7 @@ class HeadlessAppTest : public ::testing::Test {
   bool Shows(std::string_view text) const { return terminal.Find(text).has_value(); }
   std::vector<std::uint8_t> Image() { return {disk.Bytes().begin(), disk.Bytes().end()}; }
 
-  MemoryDevice disk{kSmallDisk};
+  MemoryDevice disk;
   FaultInjectingDevice faults{disk};
   tui::HeadlessTerminal terminal;
   TrackModel track;

@@ -75,15 +75,47 @@ TEST(DiskBar, ATinyDiskAndNoGeometry) {
   EXPECT_EQ(BarText(DiskBar(DiskGeometry{}, partitions, 4)), "....");
 }
 
-TEST(BuildOverviewLines, ColumnsAsWideAsTheirWidestCell) {
+TEST(BuildOverviewLines, ColumnsAsWideAsTheirWidestCellAndTheTypeBelowWhereTheyDoNotFit) {
   const auto partitions =
       MapPartitions(SectorWith({Cylinders(0x06, 0, 1)}, {{1, Cylinders(kTypeExtended, 5, 9)}}), 1);
-  const OverviewLines lines = BuildOverviewLines(partitions, {"DOS"}, {});
-  EXPECT_EQ(lines.heading, "   Tbl Type        First Last   Start Sectors  Size Name");
-  ASSERT_EQ(lines.rows.size(), 2u);
-  EXPECT_EQ(lines.rows[0], "A  P 1 06 BIGDOS   0/1/1 1/1/17    17      51 25 KB DOS");
-  EXPECT_EQ(lines.rows[1], "1  B 1 05 EXTENDED 5/0/1 9/1/17   170     170 85 KB ");
-  EXPECT_TRUE(lines.warnings.empty());
+  // The boot entry's menu name on a line of its own, under the type; the
+  // slot has none.
+  const OverviewLines wide = BuildOverviewLines(partitions, {"DOS"}, {}, 74);
+  EXPECT_EQ(wide.heading, "   Tbl Type        First Last   Start Sectors  Size");
+  EXPECT_EQ(wide.rows, (std::vector<std::string>{
+                           "A  P 1 06 BIGDOS   0/1/1 1/1/17    17      51 25 KB",
+                           "       \"DOS\"",
+                           "1  B 1 05 EXTENDED 5/0/1 9/1/17   170     170 85 KB",
+                       }));
+  EXPECT_TRUE(wide.warnings.empty());
+
+  // One column short: the type goes in front of the name, or alone.
+  const OverviewLines narrow =
+      BuildOverviewLines(partitions, {"DOS"}, {}, static_cast<int>(wide.heading.size()) - 1);
+  EXPECT_EQ(narrow.heading, "   Tbl First Last   Start Sectors  Size");
+  EXPECT_EQ(narrow.rows, (std::vector<std::string>{
+                             "A  P 1 0/1/1 1/1/17    17      51 25 KB",
+                             "       06 BIGDOS  \"DOS\"",
+                             "1  B 1 5/0/1 9/1/17   170     170 85 KB",
+                             "       05 EXTENDED",
+                         }));
+}
+
+TEST(BuildOverviewLines, EveryCellAtItsWidestFitsTheDialog) {
+  // The longest type name, a 40-character menu name, the widest C/H/S and
+  // numbers of ten digits.
+  EntryFields widest{.type = 0x0A, .first = {1023, 255, 63}, .last = {1023, 255, 63},
+                     .firstSector = 4294967295u, .sectorCount = 4294967295u};
+  const std::string name(40, 'N');
+  const auto partitions = MapPartitions(SectorWith({widest}, {{4, widest}}), 1);
+  const OverviewLines lines = BuildOverviewLines(partitions, {name}, {}, 74);
+  EXPECT_EQ(lines.rows, (std::vector<std::string>{
+                            "A  P 1 1023/255/63 1023/255/63 4294967295 4294967295 2047 GB",
+                            "       0A OS/2 BOOT-MANAGER  \"" + name + "\"",
+                            "4  B 4 1023/255/63 1023/255/63 4294967295 4294967295 2047 GB",
+                            "       0A OS/2 BOOT-MANAGER",
+                        }));
+  for (const std::string& row : lines.rows) EXPECT_LE(row.size(), 72u) << row;
 }
 
 TEST(BuildOverviewLines, LastBootSlotAndItsEntryCarryTheMark) {
@@ -91,29 +123,36 @@ TEST(BuildOverviewLines, LastBootSlotAndItsEntryCarryTheMark) {
   EntryFields copy = entry;
   copy.bootFlag = kActiveFlag;
   const auto partitions = MapPartitions(SectorWith({Cylinders(0x06, 1, 1), entry}, {{2, copy}}), 2);
-  const OverviewLines lines = BuildOverviewLines(partitions, {"One", "Two"}, {});
-  ASSERT_EQ(lines.rows.size(), 3u);
+  const OverviewLines lines = BuildOverviewLines(partitions, {"One", "Two"}, {}, 74);
+  ASSERT_EQ(lines.rows.size(), 5u);
   EXPECT_EQ(lines.rows[0].substr(0, 6), "A  P 1");
-  EXPECT_EQ(lines.rows[1].substr(0, 6), "B* P 2");
-  EXPECT_EQ(lines.rows[2].substr(0, 6), "2* B 2");
+  EXPECT_EQ(lines.rows[2].substr(0, 6), "B* P 2");
+  EXPECT_EQ(lines.rows[4].substr(0, 6), "2* B 2");
 }
 
 TEST(WarningText, EveryKindInWords) {
   EntryFields entry = Cylinders(0x06, 1, 3);
-  const auto partitions = MapPartitions(SectorWith({entry}, {{3, Cylinders(0x07, 3, 4)}}), 1);
+  EntryFields beyond = entry;
+  beyond.first = {1023, 254, 63};
+  const auto partitions =
+      MapPartitions(SectorWith({entry, beyond}, {{3, Cylinders(0x07, 3, 4)}}), 2);
   struct Case {
     DiskWarning warning;
     std::string text;
   };
   const Case cases[] = {
-      {{.kind = WarningKind::Overlap, .partition = 0, .overlap = {0, 1, 102, 135}},
+      {{.kind = WarningKind::Overlap, .partition = 0, .overlap = {0, 2, 102, 135}},
        "Entry 1 and slot 3 share sectors 102 to 135"},
-      {{.kind = WarningKind::StartChsMismatch, .partition = 1, .expected = {3, 1, 1}},
+      {{.kind = WarningKind::StartChsMismatch, .partition = 2, .expected = {3, 1, 1}},
        "Slot 3: first C/H/S 3/0/1, but its first sector 102 is 3/1/1"},
       {{.kind = WarningKind::EndChsMismatch, .partition = 0, .expected = {3, 0, 17}},
        "Entry 1: last C/H/S 3/1/17, but its last sector 135 is 3/0/17"},
-      {{.kind = WarningKind::BeyondChsReach, .partition = 0},
-       "Entry 1 boots only where the BIOS has disk extensions (INT 13h 41h/42h)"},
+      {{.kind = WarningKind::BootRead, .partition = 1, .read = MenuRead::BeyondChsReach},
+       "Entry 2: beyond CHS reach: boots only with the BIOS disk extensions"},
+      {{.kind = WarningKind::BootRead, .partition = 0, .read = MenuRead::FieldsUnaddressable},
+       "Entry 1: CHS fields not addressable by the BIOS: read by linear start"},
+      {{.kind = WarningKind::BootRead, .partition = 2, .read = MenuRead::FieldsElsewhere},
+       "Slot 3: CHS fields name another sector: read by linear start"},
   };
   for (const Case& c : cases) EXPECT_EQ(WarningText(c.warning, partitions), c.text);
 }

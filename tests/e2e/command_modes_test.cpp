@@ -240,19 +240,22 @@ TEST(CommandModes, AFifoIsRefusedWithoutWaitingForAWriter) {
   }
 }
 
-// A qcow2 image is no raw disk: every mode refuses it before reading any
-// sector as if it were one, and says how to convert it.
-TEST(CommandModes, AContainerImageIsRefusedWithTheConversion) {
+// A qcow2 image is no raw disk: without the server that reads it, every
+// mode refuses it before reading any sector as if it were one, and names
+// the package to install.
+TEST(CommandModes, AContainerImageWithoutQemuNbdIsRefusedNamingThePackage) {
   TempFolder folder;
   const fs::path image = folder.path / "disk.qcow2";
   ASSERT_EQ(std::system(("qemu-img create -q -f qcow2 " + image.string() + " 4M").c_str()), 0);
   const FileState before(image);
   for (const char* mode : {"--list", "--json", "--preview", "--ascii"}) {
     SCOPED_TRACE(mode);
-    const RunResult run = RunIn(folder, {kBinary, mode, image.string()});
+    const RunResult run = RunIn(folder, {kBinary, mode, image.string()}, "", folder.path.string());
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("is a qcow2 (QEMU) image"), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("qemu-img convert -f qcow2 -O raw"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("is a qcow2 (QEMU) image, which is opened through qemu-nbd"),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("apt-get install qemu-utils"), std::string::npos) << run.err;
   }
   EXPECT_TRUE(FileState(image) == before);
 }
@@ -334,6 +337,48 @@ TEST(CommandModes, PreviewStartsQemuOnASnapshotWithTheToolsGeometry) {
   EXPECT_NE(arguments.find("lheads=16,lsecs=63\n"), std::string::npos) << arguments;
 
   EXPECT_TRUE(FileState(image) == before) << "the preview changed the image";
+}
+
+// The modes on a qcow2 image say what they say on the raw disk it was made
+// of, and the preview hands QEMU the image in its own format; none of them
+// writes to it.
+TEST(CommandModes, AQcow2ImageListsAndPreviewsAsItsRawDisk) {
+  TempFolder folder;
+  const fs::path bin = WriteQemuStub(folder);
+  const std::string path = bin.string() + ":" + getenv("PATH");
+  MemoryDevice disk(testing::kSmallDisk);
+  testing::WriteInstalledTrack(disk, ThirteenNamedEntries());
+  const fs::path raw = folder.path / "disk.img";
+  const fs::path image = folder.path / "disk.qcow2";
+  WriteImage(raw, disk, kFixtureSectors);
+  ASSERT_EQ(std::system(("qemu-img convert -f raw -O qcow2 " + raw.string() + " " + image.string())
+                            .c_str()),
+            0);
+  const FileState before(image);
+  const auto named = [](std::string text, const fs::path& from, const fs::path& to) {
+    for (std::size_t at = text.find(from.string()); at != std::string::npos;
+         at = text.find(from.string(), at + to.string().size())) {
+      text.replace(at, from.string().size(), to.string());
+    }
+    return text;
+  };
+  for (const char* mode : {"--list", "--json", "--preview"}) {
+    SCOPED_TRACE(mode);
+    const RunResult onRaw = RunIn(folder, {kBinary, mode, raw.string()}, "", path);
+    const std::string rawArguments = ReadText(bin / "arguments");
+    const RunResult onImage = RunIn(folder, {kBinary, mode, image.string()}, "", path);
+    EXPECT_EQ(onImage.status, onRaw.status) << onImage.err;
+    EXPECT_EQ(onImage.err, onRaw.err);
+    EXPECT_EQ(onImage.out, named(onRaw.out, raw, image));
+    if (std::string(mode) == "--preview") {
+      const std::string arguments = ReadText(bin / "arguments");
+      EXPECT_NE(arguments.find("format=qcow2,snapshot=on,file=" + image.string() + "\n"),
+                std::string::npos)
+          << arguments;
+      EXPECT_EQ(arguments, named(named(rawArguments, raw, image), "format=raw", "format=qcow2"));
+    }
+  }
+  EXPECT_TRUE(FileState(image) == before);
 }
 
 TEST(CommandModes, PreviewWithoutQemuNamesThePackage) {

@@ -102,6 +102,35 @@ TEST(DiskCommandsBinary, OverviewShowsTheDiskAndSaveAfterItWritesTheSameBytes) {
   EXPECT_TRUE(image.Bytes() == before) << "Overview changes nothing that Save could write";
 }
 
+// On 24 rows of a plain ASCII terminal: the dialog whole, and the legend
+// in the stand-ins the bar is drawn with.
+TEST(DiskCommandsBinary, OverviewOnAnAsciiTerminalOf24RowsExplainsTheBarsStandIns) {
+  EntryFields booted = Cylinders(0x83, 3, 5);
+  EntryFields copy = booted;
+  copy.bootFlag = 0x80;
+  const ImageFile image(PlacedImage(kTwoEntries, {{1, Cylinders(0x05, 7, 9)}, {2, copy}}));
+  TmuxSession session({kBinary, "--ascii", "--geometry", kGeometryArgument, image.file.Path()},
+                      80, 24);
+  ASSERT_TRUE(session.WaitFor("Linux")) << session.Capture();
+  session.SendKeys({"M-o"});
+  ASSERT_TRUE(session.WaitFor("sectors per track")) << session.Capture();
+  const std::string screen = session.Capture();
+  for (const char* text : {
+           "| .......AAAAAAAAAAAAAAAABBBBBBBBBBBBBBBBBBBBBBB.......11111111111111111111111 |",
+           "|                       ^^^^^^^^^^^^^^^^^^^^^^^^                               |",
+           "|         \"Linux\"",
+           "| .: free  !: overlap  ^, *: booted last (the last-boot slot and its entry)",
+           "OK",
+           "+==========",
+       }) {
+    EXPECT_NE(screen.find(text), std::string::npos) << text << "\n" << screen;
+  }
+  session.SendKeys({"Escape"});
+  ASSERT_TRUE(session.WaitForGone("sectors per track")) << session.Capture();
+  session.SendKeys({"M-x"});
+  EXPECT_EQ(session.WaitForExit(), std::optional<int>(0)) << session.Capture();
+}
+
 TEST(DiskCommandsBinary, AddWithOkInTheEditDialogAppendsTheEntryInTheFreeRegion) {
   // Free: cylinders 5 to 7, between Linux and the extended partition.
   const std::vector<std::uint8_t> before =

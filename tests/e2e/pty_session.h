@@ -37,6 +37,8 @@ class PtySession {
   PtySession& operator=(const PtySession&) = delete;
 
   bool Started() const { return pid_ > 0; }
+  // The program's process id, for signals and /proc.
+  pid_t Pid() const { return pid_; }
 
   // Reads what the program writes until `text` is among it or the time
   // runs out.

@@ -33,7 +33,8 @@ for library in libc6 libstdc++6 libncursesw6; do
     fail "Depends lacks $library: $depends"
 done
 if grep -q qemu <<<"$depends"; then fail "QEMU must be a suggestion, not a dependency: $depends"; fi
-[ "$(dpkg-deb -f "$deb" Suggests)" = qemu-system-x86 ] || fail "Suggests: $(dpkg-deb -f "$deb" Suggests)"
+if grep -q libnbd <<<"$depends"; then fail "libnbd is loaded when needed, not a dependency: $depends"; fi
+[ "$(dpkg-deb -f "$deb" Suggests)" = "qemu-system-x86, qemu-utils, libnbd0" ] || fail "Suggests: $(dpkg-deb -f "$deb" Suggests)"
 [ "$(dpkg-deb -f "$deb" Package)" = torvik ] || fail "Package: $(dpkg-deb -f "$deb" Package)"
 
 dpkg-deb -x "$deb" "$work/root"

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <fstream>
 
@@ -12,6 +16,7 @@
 #include "tui/file_list.h"
 #include "tui/history_store.h"
 #include "tui/input_line.h"
+#include "tui/shown_path.h"
 #include "tui/terminal/headless_terminal.h"
 #include "tui/wildcard.h"
 
@@ -78,6 +83,19 @@ TEST(ShownNameTest, FileSystemBytesBecomeCp437OrAQuestionMark) {
       {"a\x80" "b", "a?b"},  // a stray continuation byte takes nothing with it
   };
   for (const Case& c : cases) EXPECT_EQ(ShownName(c.utf8), c.shown) << c.utf8;
+}
+
+// A long path keeps its start and its whole last part, so that the file
+// and the words after it stay in view.
+TEST(ShownPathTest, ALongPathGivesWayInTheMiddle) {
+  const std::string deep = "/srv" + std::string(4000, 'd') + "/BOOTSECT.ORG";
+  EXPECT_EQ(ShownPath(deep), "/srv" + std::string(100, 'd') + ".../BOOTSECT.ORG");
+  EXPECT_EQ(ShownPath(deep).size(), kShownPathColumns);
+  const std::string longName = "/srv/" + std::string(255, 'n');
+  EXPECT_EQ(ShownPath(longName), longName) << "short enough beside its name";
+  const std::string both = "/srv" + std::string(300, 'd') + "/" + std::string(255, 'n');
+  EXPECT_EQ(ShownPath(both), "/srv" + std::string(12, 'd') + ".../" + std::string(255, 'n'));
+  EXPECT_EQ(ShownPath("/tmp/caf\u00e9"), "/tmp/caf\x82");
 }
 
 TEST_F(FileDialogTest, ListsMatchingFilesAndEveryDirectory) {
@@ -173,14 +191,132 @@ TEST_F(FileDialogTest, HistoryOffersANameTakenBeforeButNotACancelledOne) {
     term_.PushText("dropped.bin").PushKey(Key::Esc);
     ASSERT_EQ(app_.ExecView(cancelled), cmCancel);
   }
-  EXPECT_EQ(HistoryEntries(100), (std::vector<std::string>{"kept.bin"}));
+  EXPECT_EQ(HistoryEntries(100), (std::vector<std::string>{(root_ / "kept.bin").string()}))
+      << "the history keeps the full path of the file taken";
   FileDialog again("*.ORG", "Open", "~N~ame", 100, root_);
   term_.PushKey(Key::Down).Then([&] {
-    EXPECT_TRUE(term_.Find("kept.bin"));
+    EXPECT_TRUE(term_.Find("/kept.bin"));
     term_.PushKey(Key::Enter).PushKey(Key::Enter);
   });
   EXPECT_EQ(app_.ExecView(again), cmOK);
   EXPECT_EQ(again.FileName(), (root_ / "kept.bin").string());
+}
+
+// Every name that cannot be taken says why, and the dialog stays open.
+TEST_F(FileDialogTest, ANameThatCannotBeTakenIsRefusedInWords) {
+  struct Case {
+    const char* typed;
+    const char* words;  // a part of the message that fits one row of it
+  };
+  const Case cases[] = {
+      {"nosuch/x", "No such file or directory"},
+      {"**/*", "may stand only"},
+      {"sub*/x.ORG", "may stand only"},
+      {"   ", "Type a file name"},
+      {"notes.txt/x", "is not a folder"},
+  };
+  for (const Case& tc : cases) {
+    SCOPED_TRACE(tc.typed);
+    FileDialog d("*.ORG", "Open", "~N~ame", 100, root_);
+    bool shown = false;
+    term_.PushText(tc.typed).PushKey(Key::Enter).Then([&] {
+      shown = term_.Find(tc.words).has_value() && term_.Find("Error").has_value();
+      term_.PushKey(Key::Enter);
+    });
+    term_.Then([&] {
+      EXPECT_FALSE(term_.Find("Error")) << "the box is gone, the dialog stays";
+      term_.PushKey(Key::Esc);
+    });
+    EXPECT_EQ(app_.ExecView(d), cmCancel);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(d.Directory(), root_);
+  }
+}
+
+TEST_F(FileDialogTest, ALeadingTildeIsTheHomeFolder) {
+  const char* oldHome = std::getenv("HOME");
+  const std::string savedHome = oldHome != nullptr ? oldHome : "";
+  fs::create_directory(root_ / "home");
+  ::setenv("HOME", (root_ / "home").c_str(), 1);
+  {
+    FileDialog walks("*.ORG", "Open", "~N~ame", 100, root_);
+    term_.PushText("~").PushKey(Key::Enter).PushKey(Key::Esc);
+    app_.ExecView(walks);
+    EXPECT_EQ(walks.Directory(), root_ / "home");
+  }
+  for (const auto& [typed, taken] : {std::pair{"~/saved.bin", root_ / "home" / "saved.bin"},
+                                     std::pair{"~other", root_ / "~other"}}) {
+    FileDialog d("*.ORG", "Open", "~N~ame", 100, root_);
+    term_.PushText(typed).PushKey(Key::Enter);
+    EXPECT_EQ(app_.ExecView(d), cmOK) << typed;
+    EXPECT_EQ(d.FileName(), fs::canonical(taken.parent_path()) / taken.filename()) << typed;
+  }
+  if (oldHome != nullptr) ::setenv("HOME", savedHome.c_str(), 1);
+  else ::unsetenv("HOME");
+}
+
+TEST_F(FileDialogTest, AFolderRemovedWhileShownSaysSoAtTheNextOpen) {
+  fs::create_directory(root_ / "brief");
+  FileDialog d("*.ORG", "Open", "~N~ame", 100, root_ / "brief");
+  bool refused = false;
+  term_.Then([&] {
+    fs::remove(root_ / "brief");
+    term_.PushKey(Key::Enter);
+  });
+  term_.Then([&] {
+    refused = term_.Find("No such file or directory").has_value();
+    term_.PushKey(Key::Enter);
+  });
+  term_.Then([&] {
+    const auto notice = term_.Find("cannot read this folder:");
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(term_.TextAt(notice->x, notice->y + 1, 25), "No such file or directory");
+    term_.PushKey(Key::Esc);
+  });
+  EXPECT_EQ(app_.ExecView(d), cmCancel);
+  EXPECT_TRUE(refused);
+}
+
+TEST_F(FileDialogTest, AGoneWorkingFolderIsShownAndAFullPathStillTaken) {
+  const fs::path old = fs::current_path();
+  fs::create_directory(root_ / "gone");
+  fs::current_path(root_ / "gone");
+  fs::remove(root_ / "gone");
+  FileDialog d("*.ORG", "Open", "~N~ame", 100);
+  term_.Then([&] {
+    EXPECT_TRUE(term_.Find("the working folder is gone"));
+    EXPECT_TRUE(term_.Find("cannot read this folder"));
+    term_.PushText("relative.bin").PushKey(Key::Enter);
+  });
+  term_.Then([&] {
+    EXPECT_TRUE(term_.Find("Error"));
+    term_.PushKey(Key::Enter).PushText((root_ / "full.bin").string()).PushKey(Key::Enter);
+  });
+  const Command result = app_.ExecView(d);
+  fs::current_path(old);
+  EXPECT_EQ(result, cmOK);
+  EXPECT_EQ(d.FileName(), (root_ / "full.bin").string());
+}
+
+// Root reads every folder: the listing runs as an ordinary user there.
+TEST_F(FileDialogTest, AFolderThatCannotBeReadIsListedWithTheReason) {
+  fs::create_directory(root_ / "closed");
+  ASSERT_EQ(::chmod(root_.c_str(), 0755), 0);
+  ASSERT_EQ(::chmod((root_ / "closed").c_str(), 0311), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) _exit(3);
+    const DirectoryListing listing = ListDirectory(root_ / "closed", "*");
+    const bool parentOnly = listing.entries == std::vector<DirectoryEntry>{{"..", true}};
+    _exit(listing.error == "Permission denied" && parentOnly ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ::chmod((root_ / "closed").c_str(), 0755);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_NE(WEXITSTATUS(status), 3) << "could not become an ordinary user";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the listing says \"Permission denied\"";
 }
 
 }  // namespace

@@ -12,6 +12,11 @@ void HeadlessTerminal::Present(const ScreenBuffer& screen, CursorState cursor) {
 }
 
 std::optional<Event> HeadlessTerminal::NextEvent(int /*timeoutMs*/) {
+  if (stopRequested_) {
+    Event stop;
+    stop.kind = EventKind::Terminate;
+    return stop;
+  }
   if (events_.empty() && !steps_.empty()) {
     std::function<void()> step = std::move(steps_.front());
     steps_.pop_front();

@@ -28,6 +28,10 @@ class HeadlessTerminal : public Terminal {
   void Present(const ScreenBuffer& screen, CursorState cursor) override;
   std::optional<Event> NextEvent(int timeoutMs) override;
   void Bell() override { ++bells_; }
+  bool StopRequested() const override { return stopRequested_; }
+  // As a stop request would: StopRequested becomes true, and NextEvent gives
+  // Terminate from now on.
+  void RequestStop() { stopRequested_ = true; }
 
   // Input.
   HeadlessTerminal& PushKey(Key key);
@@ -59,6 +63,7 @@ class HeadlessTerminal : public Terminal {
   std::deque<Event> events_;
   std::deque<std::function<void()>> steps_;
   int bells_ = 0;
+  bool stopRequested_ = false;
   int presents_ = 0;
 };
 

@@ -52,6 +52,7 @@ class NcursesTerminal : public Terminal {
   std::optional<Event> NextEvent(int timeoutMs) override;
 
   void Bell() override;
+  bool StopRequested() const override { return TerminatingSignal() != 0; }
 
   // The signal that asked the process to stop, or 0. A program that ends
   // because of it exits with 128 + this number, as a shell expects.

@@ -24,6 +24,11 @@ class Terminal {
 
   // The terminal's audible bell.
   virtual void Bell() = 0;
+
+  // The process has been asked to stop (a signal the driver catches): work
+  // that waits on something outside, such as a read that never returns,
+  // gives up when it sees this, and the next NextEvent gives Terminate.
+  virtual bool StopRequested() const { return false; }
 };
 
 }  // namespace tui

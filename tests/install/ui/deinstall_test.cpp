@@ -84,6 +84,18 @@ bool ShownInBox(const tui::HeadlessTerminal& screen, std::string_view phrase) {
   return BoxText(screen).find(phrase) != std::string::npos;
 }
 
+// A path may be wrapped anywhere: the box text and the phrase are compared
+// without their blanks.
+bool ShownInBoxWrapped(const tui::HeadlessTerminal& screen, std::string_view phrase) {
+  auto squeezed = [](std::string_view s) {
+    std::string out;
+    for (char c : s)
+      if (c != ' ') out += c;
+    return out;
+  };
+  return squeezed(BoxText(screen)).find(squeezed(phrase)) != std::string::npos;
+}
+
 class DeinstallTest : public testing::HeadlessAppTest {
  protected:
   void SetUp() override {
@@ -184,6 +196,7 @@ TEST_F(DeinstallTest, OfferedNameConfirmedTwiceRestoresSectorOneClearsTwoToFiveA
   });
   terminal.Then([&] {
     EXPECT_TRUE(Shows(kConfirmation));
+    EXPECT_TRUE(ShownInBoxWrapped(terminal, "From " + savedPath)) << BoxText(terminal);
     EXPECT_FALSE(BoxShows(kVanishingFragment)) << "every partition is in the saved table";
     EXPECT_TRUE(OnlyReads());
     terminal.PushKey(tui::Key::Enter);
@@ -191,7 +204,8 @@ TEST_F(DeinstallTest, OfferedNameConfirmedTwiceRestoresSectorOneClearsTwoToFiveA
   CloseTheReport();
   EXPECT_TRUE(Run()) << "the tool ends after the closing box";
   ExpectSameSectors(Image(), DeinstalledImage(before, original));
-  EXPECT_EQ(tui::HistoryEntries(kBootSectorHistoryId), (std::vector<std::string>{kSavedBootSectorName}));
+  EXPECT_EQ(tui::HistoryEntries(kBootSectorHistoryId), (std::vector<std::string>{savedPath}))
+      << "the history keeps the file taken by its full path";
   // Sector 1 first, then sectors 2, 3, 4 and 5, one at a time.
   std::vector<std::pair<int, int>> writes;
   for (const TransferCall& c : faults.Calls())
@@ -246,8 +260,7 @@ TEST_F(DeinstallTest, AFileThatIsNoBootSectorIsRefusedAndTheToolGoesOn) {
     screen.Then([&] {
       EXPECT_TRUE(screen.Find(kNotValidBootSectorText));
       EXPECT_TRUE(screen.Find("Error"));
-      EXPECT_TRUE(ShownInBox(screen, std::string(kSavedBootSectorName) + ": " + c.reason))
-          << BoxText(screen);
+      EXPECT_TRUE(ShownInBoxWrapped(screen, savedPath + ": " + c.reason)) << BoxText(screen);
       screen.PushKey(tui::Key::Enter);
     });
     EXPECT_TRUE(QuitAfterSteps(screen, tool, [&] {

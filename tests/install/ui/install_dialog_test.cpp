@@ -194,7 +194,7 @@ enum class Ending { CancelButton, CancelLetter, Esc, CloseIcon };
 TEST_F(InstallDialogTest, EveryWayOfEndingRunsTheClose) {
   for (const Ending ending : {Ending::CancelButton, Ending::CancelLetter, Ending::Esc, Ending::CloseIcon}) {
     SCOPED_TRACE(static_cast<int>(ending));
-    MemoryDevice plain{kSmallDisk};
+    MemoryDevice plain{kPlainDiskGeometry};
     WritePlainDisk(plain, {0x06, 0x05, 0x00, 0x00});
     FaultInjectingDevice device{plain};
     tui::HeadlessTerminal screen;

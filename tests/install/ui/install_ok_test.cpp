@@ -32,16 +32,17 @@ void ClearSaveBox(tui::HeadlessTerminal& terminal) {
   terminal.PushClick(kCheckBoxX, kCheckBoxY);
 }
 
-enum class FileChoice { BoxCleared, Cancelled, Written, Unwritable };
+enum class FileChoice { BoxCleared, Cancelled, Written, Unwritable, Device };
 
 TEST_F(InstallDialogTest, TheSavedBootSectorIsWrittenOnlyWhenChosenAndTheQuestionComesAnyway) {
   for (const FileChoice choice :
-       {FileChoice::BoxCleared, FileChoice::Cancelled, FileChoice::Written, FileChoice::Unwritable}) {
+       {FileChoice::BoxCleared, FileChoice::Cancelled, FileChoice::Written, FileChoice::Unwritable,
+        FileChoice::Device}) {
     SCOPED_TRACE(static_cast<int>(choice));
     tui::HistoryClearAll();
     TempFolder folder;
     const fs::path target = folder.path / kSavedBootSectorName;
-    MemoryDevice plain{kSmallDisk};
+    MemoryDevice plain{kPlainDiskGeometry};
     WritePlainDisk(plain, {0x06, 0x05, 0x00, 0x00});
     const std::vector<std::uint8_t> before(plain.Bytes().begin(), plain.Bytes().end());
     tui::HeadlessTerminal screen;
@@ -62,6 +63,15 @@ TEST_F(InstallDialogTest, TheSavedBootSectorIsWrittenOnlyWhenChosenAndTheQuestio
         if (choice == FileChoice::Unwritable) {
           screen.PushText("/sys/BOOTSECT.ORG").PushKey(tui::Key::Enter);
         }
+        if (choice == FileChoice::Device) screen.PushText("/dev/null").PushKey(tui::Key::Enter);
+      });
+    }
+    if (choice == FileChoice::Device) {
+      screen.Then([&] {
+        EXPECT_TRUE(screen.Find("Cannot write /dev/null: it is a")) << "the error names the file";
+        EXPECT_TRUE(screen.Find("character device, not a regular")) << "and why";
+        EXPECT_TRUE(screen.Find("Error"));
+        screen.PushKey(tui::Key::Enter);
       });
     }
     if (choice == FileChoice::Unwritable) {
@@ -83,8 +93,8 @@ TEST_F(InstallDialogTest, TheSavedBootSectorIsWrittenOnlyWhenChosenAndTheQuestio
     EXPECT_EQ(std::vector<std::uint8_t>(plain.Bytes().begin(), plain.Bytes().end()), before)
         << "No writes nothing to the disk";
     // The name taken goes into the history list that deinstallation offers.
-    EXPECT_EQ(tui::HistoryEntries(kBootSectorHistoryId).empty(), choice != FileChoice::Written &&
-                                                                     choice != FileChoice::Unwritable);
+    EXPECT_EQ(tui::HistoryEntries(kBootSectorHistoryId).empty(),
+              choice == FileChoice::BoxCleared || choice == FileChoice::Cancelled);
     if (choice == FileChoice::Written) {
       EXPECT_EQ(tui::HistoryEntries(kBootSectorHistoryId), std::vector<std::string>{target.string()});
       EXPECT_EQ(ReadFile(target), Sectors(before, 1, 1)) << "the file holds sector 1 as it was";
@@ -198,7 +208,7 @@ TEST_F(InstallDialogTest, AFailedWriteIsReportedAndTheCloseShowsWhatTheDiskHolds
   };
   for (const FailureCase& c : cases) {
     SCOPED_TRACE(c.what);
-    MemoryDevice plain{kSmallDisk};
+    MemoryDevice plain{kPlainDiskGeometry};
     WritePlainDisk(plain, {0x06, 0x00, 0x00, 0x00});
     const std::vector<std::uint8_t> before(plain.Bytes().begin(), plain.Bytes().end());
     FaultInjectingDevice device{plain};
@@ -283,7 +293,7 @@ TEST_F(InstallDialogTest, WarningsComeBeforeTheQuestionOnTheRightDisksOnly) {
   };
   for (const WarningCase& c : cases) {
     SCOPED_TRACE(c.what);
-    MemoryDevice plain{kSmallDisk};
+    MemoryDevice plain{kPlainDiskGeometry};
     WritePlainDisk(plain, {0x06, 0x00, 0x00, 0x00});
     if (c.signature) plain.Sector(0)[kDiskSignatureOffset] = 0x12;
     if (c.foreign) plain.Sector(2)[100] = 0x90;
