@@ -1,10 +1,11 @@
 #include "app/script_commands/apply_command.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 
 #include "app/install_choice.h"
 #include "app/listing.h"
@@ -104,18 +105,47 @@ AppliedTrack Apply(const TrackModel& track, const DiskGeometry& geometry, const 
   return applied;
 }
 
+// A listing takes some kilobytes; more than this is no listing.
+constexpr std::size_t kLargestDocument = 1 << 20;
+
+// The document from a regular file or a pipe (/dev/stdin after jq). The
+// open never waits: a FIFO nobody writes to reads as empty.
+std::string ReadDocumentFile(const std::string& path, std::string& text) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return std::strerror(errno);
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISFIFO(st.st_mode))) {
+    ::close(fd);
+    return "not a regular file or a pipe";
+  }
+  // Now that it is open, a pipe's writer may take its time.
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  char buffer[65536];
+  for (;;) {
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      const int error = errno;
+      ::close(fd);
+      return std::strerror(error);
+    }
+    if (got == 0) break;
+    text.append(buffer, static_cast<std::size_t>(got));
+    if (text.size() > kLargestDocument) {
+      ::close(fd);
+      return "larger than 1 MiB, which no listing of this tool is";
+    }
+  }
+  ::close(fd);
+  return {};
+}
+
 }  // namespace
 
 int RunApply(const ScriptArguments& arguments, ScriptContext& context) {
-  std::ifstream in(arguments.File, std::ios::binary);
-  if (!in) return Refuse(context, "Cannot read " + arguments.File + ": " + std::strerror(errno));
-  // A listing takes some kilobytes; more than this is no listing.
-  constexpr std::size_t kLargestDocument = 1 << 20;
-  std::string text(kLargestDocument + 1, '\0');
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  text.resize(static_cast<std::size_t>(in.gcount()));
-  if (text.size() > kLargestDocument) {
-    return Refuse(context, arguments.File + " is larger than 1 MiB: no listing of this tool. Nothing was written.");
+  std::string text;
+  if (const std::string problem = ReadDocumentFile(arguments.File, text); !problem.empty()) {
+    return Refuse(context, "Cannot read " + arguments.File + ": " + problem + ". Nothing was written.");
   }
   const DocumentRead read = ReadTrackDocument(text);
   if (!read.Document) return Refuse(context, arguments.File + ": " + read.Error + ". Nothing was written.");

@@ -117,6 +117,9 @@ int RunRestore(const ScriptArguments& arguments, ScriptContext& context) {
 }
 
 int RunBackups(const ScriptArguments& arguments, ScriptContext& context) {
+  if (context.Backups.Folder.empty()) {
+    return Refuse(context, "no folder for backups: neither XDG_STATE_HOME nor HOME names an absolute folder");
+  }
   const std::vector<Backup> backups = ListBackups(context.Backups, arguments.Disk);
   if (arguments.Json) {
     JsonWriter json;

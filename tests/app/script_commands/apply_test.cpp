@@ -164,6 +164,15 @@ TEST_F(ApplyTest, AnInvalidDocumentIsRefusedWithTheReason) {
   EXPECT_EQ(broken.exitCode, 1);
   EXPECT_NE(broken.err.find("not JSON"), std::string::npos) << broken.err;
   EXPECT_NE(broken.err.find("line 2"), std::string::npos) << "the place is named";
+  // A FIFO that nobody writes to reads as empty: the command never waits.
+  ASSERT_EQ(::mkfifo(Path("fifo").c_str(), 0600), 0);
+  const CommandRun fifo = RunYes({"apply", disk, Path("fifo").string()});
+  EXPECT_EQ(fifo.exitCode, 1);
+  EXPECT_NE(fifo.err.find("not JSON"), std::string::npos) << fifo.err;
+  const CommandRun folderRun = RunYes({"apply", disk, folder.path.string()});
+  EXPECT_EQ(folderRun.exitCode, 1);
+  EXPECT_NE(folderRun.err.find("not a regular file or a pipe"), std::string::npos) << folderRun.err;
+  EXPECT_TRUE(ReadFile(disk) == before);
 }
 
 // The members a script checks it has the right disk by, as sfdisk reads
