@@ -2,11 +2,11 @@
 // a block device, which plays BIOS drive 80h.
 
 #include <cstdio>
-#include <iostream>
 #include <string>
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/console_output.h"
 #include "app/disk_facts.h"
 #include "app/listing.h"
 #include "app/manager_app.h"
@@ -25,23 +25,23 @@ int RunListing(const torvik::CommandLine& commandLine) {
   torvik::DiskOpening opened =
       torvik::OpenDisk(commandLine.disk, commandLine.geometry, torvik::DiskAccess::ReadOnly);
   if (!opened.device) {
-    std::cerr << "torvik: " << opened.error << "\n";
+    torvik::PrintError(opened.error);
     return 1;
   }
   torvik::ListingRead read = torvik::ReadListing(*opened.device);
   if (!read.Reads.Succeeded()) {
     for (const std::string& text : torvik::ReadFailureTexts(read.Reads)) {
-      std::cerr << "torvik: " << text << "\n";
+      torvik::PrintError(text);
     }
     return 1;
   }
   torvik::AddDiskFacts(*opened.device, read.Listing);
-  std::cout << (commandLine.mode == torvik::CommandLine::Mode::Json
-                    ? torvik::ListingJson(read.Listing, commandLine.disk)
-                    : torvik::ListingText(read.Listing, commandLine.disk))
-            << std::flush;
-  if (!std::cout) {
-    std::cerr << "torvik: the listing could not be written to standard output\n";
+  const bool written =
+      torvik::PrintOut(commandLine.mode == torvik::CommandLine::Mode::Json
+                           ? torvik::ListingJson(read.Listing, commandLine.disk)
+                           : torvik::ListingText(read.Listing, commandLine.disk));
+  if (!written) {
+    torvik::PrintError("the listing could not be written to standard output");
     return 1;
   }
   return 0;
@@ -54,19 +54,24 @@ int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   // A first word naming a command: the disk is changed without the screen.
   if (!args.empty() && torvik::IsScriptVerb(args[0])) {
-    torvik::ScriptContext context{std::cout, std::cerr, torvik::BackupSettingsFromEnvironment()};
+    torvik::ScriptContext context{torvik::PrintOut,
+                                  [](std::string_view text) {
+                                    std::fwrite(text.data(), 1, text.size(), stderr);
+                                  },
+                                  torvik::BackupSettingsFromEnvironment()};
     return torvik::RunScriptCommand(args, context);
   }
   const CommandLine commandLine = torvik::ParseCommandLine(args);
   switch (commandLine.action) {
     case CommandLine::Action::Help:
-      std::cout << torvik::UsageText() << torvik::ScriptUsageText();
+      torvik::PrintOut(torvik::UsageText() + torvik::ScriptUsageText());
       return 0;
     case CommandLine::Action::Version:
-      std::cout << torvik::VersionText();
+      torvik::PrintOut(torvik::VersionText());
       return 0;
     case CommandLine::Action::Error:
-      std::cerr << "torvik: " << commandLine.error << "\n" << torvik::UsageText();
+      torvik::PrintError(commandLine.error);
+      std::fputs(torvik::UsageText().c_str(), stderr);
       return 2;
     case CommandLine::Action::Run:
       break;
@@ -86,13 +91,13 @@ int main(int argc, char** argv) {
   torvik::DiskOpening opened =
       torvik::OpenDisk(commandLine.disk, commandLine.geometry, torvik::DiskAccess::ReadWrite);
   if (!opened.device) {
-    std::cerr << "torvik: " << opened.error << "\n";
+    torvik::PrintError(opened.error);
     return 1;
   }
   std::string terminalError;
   auto terminal = tui::NcursesTerminal::Open(terminalError, {.ascii = commandLine.ascii});
   if (!terminal) {
-    std::cerr << "torvik: " << terminalError << "\n";
+    torvik::PrintError(terminalError);
     return 1;
   }
 

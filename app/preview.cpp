@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <iostream>
 
+#include "app/console_output.h"
 #include "disk/nbd_device.h"
 #include "disk/open_disk.h"
 
@@ -63,20 +63,20 @@ int RunPreview(const std::string& disk, const std::optional<DiskGeometry>& geome
   {
     DiskOpening opened = OpenDisk(disk, geometryOverride, DiskAccess::ReadOnly);
     if (!opened.device) {
-      std::cerr << "torvik: " << opened.error << "\n";
+      PrintError(opened.error);
       return 1;
     }
     geometry = opened.device->AddressableGeometry();
     format = opened.device->QemuFormat();
   }
   if (const auto problem = PreviewGeometryProblem(geometry)) {
-    std::cerr << "torvik: " << *problem << "\n";
+    PrintError(*problem);
     return 1;
   }
   const std::optional<std::string> qemu = FindProgram(kQemuProgram);
   if (!qemu) {
-    std::cerr << "torvik: " << kQemuProgram << " was not found; install the Debian package "
-              << kQemuPackage << " (apt-get install " << kQemuPackage << ")\n";
+    PrintError(std::string(kQemuProgram) + " was not found; install the Debian package " +
+               kQemuPackage + " (apt-get install " + kQemuPackage + ")");
     return 1;
   }
 
@@ -88,9 +88,9 @@ int RunPreview(const std::string& disk, const std::optional<DiskGeometry>& geome
   for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
 
-  std::cout << PreviewQuitHint() << std::flush;
+  PrintOut(PreviewQuitHint());
   execv(qemu->c_str(), argv.data());
-  std::cerr << "torvik: cannot start " << *qemu << ": " << std::strerror(errno) << "\n";
+  PrintError("cannot start " + *qemu + ": " + std::strerror(errno));
   return 1;
 }
 

@@ -11,9 +11,6 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 
 #include "install/whole_file_write.h"
 
@@ -193,14 +190,39 @@ BackupRead ReadBackup(const std::string& file) {
   if (!fs::is_regular_file(file, error)) {
     return {std::nullopt, "Cannot read " + file + ": not a regular file"};
   }
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return {std::nullopt, "Cannot read " + file + ": " + std::strerror(errno)};
+  // A backup is a few lines and 2560 bytes: a file of more is none.
+  std::string content;
+  {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return {std::nullopt, "Cannot read " + file + ": " + std::strerror(errno)};
+    char buffer[8192];
+    ssize_t got = 0;
+    while ((got = ::read(fd, buffer, sizeof buffer)) > 0 && content.size() <= 65536) {
+      content.append(buffer, static_cast<std::size_t>(got));
+    }
+    const int error = errno;
+    ::close(fd);
+    if (got < 0) return {std::nullopt, "Cannot read " + file + ": " + std::strerror(error)};
+  }
+  std::size_t at = 0;
+  const auto nextLine = [&](std::string& line) {
+    const std::size_t end = content.find('\n', at);
+    if (end == std::string::npos) return false;
+    line = content.substr(at, end - at);
+    at = end + 1;
+    return true;
+  };
   std::string line;
-  if (!std::getline(in, line) || line != kMagicLine) return refuse("its first line is wrong");
+  if (!nextLine(line) || line != kMagicLine) return refuse("its first line is wrong");
   Backup backup;
   backup.File = file;
   bool sizeGiven = false;
-  while (std::getline(in, line) && !line.empty()) {
+  bool headerEnded = false;
+  while (nextLine(line)) {
+    if (line.empty()) {
+      headerEnded = true;
+      break;
+    }
     const std::size_t colon = line.find(": ");
     if (colon == std::string::npos) return refuse("a header line without a value");
     const std::string key = line.substr(0, colon), value = Unescape(line.substr(colon + 2));
@@ -213,8 +235,8 @@ BackupRead ReadBackup(const std::string& file) {
       sizeGiven = !value.empty() && *end == '\0';
     }
   }
-  if (!in || !sizeGiven) return refuse("its header is incomplete");
-  const std::vector<char> rest((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (!headerEnded || !sizeGiven) return refuse("its header is incomplete");
+  const std::string_view rest = std::string_view(content).substr(at);
   if (rest.size() != backup.Sectors.size()) {
     return refuse("it holds " + std::to_string(rest.size()) + " bytes of sectors instead of " +
                   std::to_string(backup.Sectors.size()));

@@ -267,7 +267,9 @@ OpenResult ImageDevice::Open(const std::string& path,
   if (geometryOverride) {
     geometry = BiosGeometryForOverride(*geometryOverride);
   } else if (blockDevice) {
-    geometry = BiosGeometryForBlockDevice(fd);
+    // Without a kernel geometry, the image rule over the sector just read.
+    geometry = KernelGeometryForBlockDevice(fd).value_or(
+        BiosGeometryForImage(sector1, totalSectors));
   } else {
     // The emulator counts a trailing partial sector as a whole one.
     geometry = BiosGeometryForImage(sector1, (bytes + SectorSize - 1) / SectorSize);
@@ -275,6 +277,7 @@ OpenResult ImageDevice::Open(const std::string& path,
   result.device.reset(new ImageDevice(fd, path, readOnly, blockDevice, totalSectors,
                                       geometry.reported, geometry.addressable));
   result.device->inUse_ = inUse;
+  if (sector1Read && sector1Bytes == SectorSize) result.device->firstSector_ = sector1;
   return result;
 }
 
@@ -291,6 +294,13 @@ ImageDevice::ImageDevice(int fd, std::string path, bool readOnly, bool blockDevi
 
 ImageDevice::~ImageDevice() { ::close(fd_); }
 
+// An image cut short since the open has lost its sector 1 on the disk too.
+bool ImageDevice::StillHoldsFirstSector() const {
+  struct stat status {};
+  return blockDevice_ ||
+         (fstat(fd_, &status) == 0 && static_cast<std::uint64_t>(status.st_size) >= SectorSize);
+}
+
 std::uint8_t ImageDevice::Read(std::uint8_t drive, std::uint8_t head, std::uint8_t cylinderByte,
                                std::uint8_t sectorByte, std::uint8_t count,
                                std::span<std::uint8_t> buffer) {
@@ -298,6 +308,14 @@ std::uint8_t ImageDevice::Read(std::uint8_t drive, std::uint8_t head, std::uint8
   const TransferCheck check = CheckTransfer(addressable_, totalSectors_, head, cylinderByte,
                                             sectorByte, count, buffer.size());
   if (check.status != BiosStatus::Success) return check.status;
+  // The start-up read of sector 1 gets the bytes the open read a moment
+  // before, under the same lock: sector 1 goes over the wire once.
+  std::optional<std::array<std::uint8_t, SectorSize>> kept;
+  kept.swap(firstSector_);
+  if (kept && check.firstLinear == 0 && count == 1 && StillHoldsFirstSector()) {
+    std::copy(kept->begin(), kept->end(), buffer.begin());
+    return BiosStatus::Success;
+  }
   const off_t offset = static_cast<off_t>(check.firstLinear * SectorSize);
   return ReadStatus(ReadAll(fd_, buffer.data(), std::size_t{count} * SectorSize, offset));
 }
@@ -309,6 +327,7 @@ std::uint8_t ImageDevice::Write(std::uint8_t drive, std::uint8_t head, std::uint
   const TransferCheck check = CheckTransfer(addressable_, totalSectors_, head, cylinderByte,
                                             sectorByte, count, buffer.size());
   if (check.status != BiosStatus::Success) return check.status;
+  firstSector_.reset();
   if (readOnly_) return BiosStatus::WriteProtected;
   const off_t offset = static_cast<off_t>(check.firstLinear * SectorSize);
   if (!WriteFully(fd_, buffer.data(), std::size_t{count} * SectorSize, offset)) {

@@ -11,6 +11,7 @@
 // status 0 means the sectors are on stable storage.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -84,6 +85,8 @@ class ImageDevice : public DiskDevice {
               std::uint64_t totalSectors, DriveParameterRegisters parameters,
               DiskGeometry addressable);
 
+  bool StillHoldsFirstSector() const;
+
   int fd_;
   std::string path_;
   bool readOnly_;
@@ -92,6 +95,9 @@ class ImageDevice : public DiskDevice {
   DriveParameterRegisters parameters_;
   DiskGeometry addressable_;
   bool inUse_ = false;
+  // Sector 1 as the open read it, for the first read that asks for it
+  // alone; any other transfer first drops it.
+  std::optional<std::array<std::uint8_t, SectorSize>> firstSector_;
 };
 
 }  // namespace torvik

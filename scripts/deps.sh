@@ -15,7 +15,9 @@ packages=(
   dpkg-dev file           # cpack -G DEB: dpkg-shlibdeps finds the library packages
   man-db groff-base       # the manual page is checked for warnings
   tmux                    # drives the real binary in end-to-end tests
-  fdisk                   # sfdisk lays out test disks as Linux users make them
+  strace                  # counts the disk reads of the real binary at start-up
+  fdisk                   # sfdisk lays out test disks as Linux users make them; cfdisk is the benchmark's reference
+  lintian                 # checks the Debian package
   locales                 # sources to build a Latin-1 locale for the test of an 8-bit terminal
   clang-14 libclang-rt-14-dev          # libFuzzer and the sanitizers of the fuzz targets
 )

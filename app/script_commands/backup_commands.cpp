@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <ostream>
 
 #include "app/json_writer.h"
 #include "app/script_commands/script_session.h"
@@ -121,6 +120,7 @@ int RunBackups(const ScriptArguments& arguments, ScriptContext& context) {
     return Refuse(context, "no folder for backups: neither XDG_STATE_HOME nor HOME names an absolute folder");
   }
   const std::vector<Backup> backups = ListBackups(context.Backups, arguments.Disk);
+  std::string text;
   if (arguments.Json) {
     JsonWriter json;
     json.BeginArray();
@@ -139,17 +139,13 @@ int RunBackups(const ScriptArguments& arguments, ScriptContext& context) {
       json.EndObject();
     }
     json.EndArray();
-    context.Out << json.Text();
+    text = json.Text();
   } else if (backups.empty()) {
-    context.Out << "no backups of " << arguments.Disk << " in "
-                << BackupFolderOf(context.Backups, arguments.Disk) << "\n";
+    text = "no backups of " + arguments.Disk + " in " + BackupFolderOf(context.Backups, arguments.Disk) + "\n";
   } else {
-    for (const Backup& b : backups) {
-      context.Out << b.Time << "  " << b.Operation << "  " << b.File << "\n";
-    }
+    for (const Backup& b : backups) text += b.Time + "  " + b.Operation + "  " + b.File + "\n";
   }
-  context.Out.flush();
-  return context.Out ? kExitDone : kExitError;
+  return context.Out(text) ? kExitDone : kExitError;
 }
 
 }  // namespace torvik

@@ -1,7 +1,5 @@
 #include "app/script_commands/script_commands.h"
 
-#include <ostream>
-
 #include "app/script_commands/apply_command.h"
 #include "app/script_commands/backup_commands.h"
 #include "app/script_commands/script_arguments.h"
@@ -33,7 +31,7 @@ std::string ScriptUsageText() {
 int RunScriptCommand(const std::vector<std::string>& args, ScriptContext& context) {
   const ScriptParse parse = ParseScriptArguments(args);
   if (!parse.Arguments) {
-    context.Err << "torvik: " << parse.Error << "\n" << ScriptUsageText();
+    context.Err("torvik: " + parse.Error + "\n" + ScriptUsageText());
     return kExitUsage;
   }
   const ScriptArguments& arguments = *parse.Arguments;

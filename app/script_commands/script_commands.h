@@ -3,8 +3,9 @@
 // edit, add, dummy, deinstall, apply, restore, backups). Each runs the same
 // screen-free functions as the dialog it stands for, with the same checks
 // and refusals; what a dialog shows as a box goes to standard error.
-#include <iosfwd>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/track_backup.h"
@@ -18,9 +19,12 @@ inline constexpr int kExitError = 1;
 inline constexpr int kExitUsage = 2;
 inline constexpr int kExitWarning = 3;
 
+// Where the text goes: standard output (false when it could not be written
+// whole) and standard error, through stdio in the binary, into strings in
+// the tests.
 struct ScriptContext {
-  std::ostream& Out;
-  std::ostream& Err;
+  std::function<bool(std::string_view)> Out;
+  std::function<void(std::string_view)> Err;
   BackupSettings Backups;
 };
 

@@ -1,7 +1,5 @@
 #include "app/script_commands/script_session.h"
 
-#include <ostream>
-
 #include "app/disk_facts.h"
 #include "app/listing.h"
 #include "app/script_commands/change_report.h"
@@ -17,10 +15,9 @@ void Tell(ScriptContext& context, const std::string& text) {
   while (start <= text.size()) {
     std::size_t end = text.find('\n', start);
     if (end == std::string::npos) end = text.size();
-    context.Err << "torvik: " << text.substr(start, end - start) << "\n";
+    context.Err("torvik: " + text.substr(start, end - start) + "\n");
     start = end + 1;
   }
-  context.Err.flush();
 }
 
 int Refuse(ScriptContext& context, const std::string& text, int exitCode) {
@@ -90,16 +87,16 @@ int CarryOut(const ScriptArguments& arguments, ScriptContext& context, ScriptDis
 
   if (arguments.NoAct) {
     const std::string report = ChangeReportText(ChangedRanges(disk.Before, change.After));
+    bool written = false;
     if (arguments.Json) {
       DiskListing listing = MakeListing(MbrOf(change.After), ProgramOf(change.After), disk.Geometry);
       AddDiskFacts(*disk.Device, listing);
-      context.Out << ListingJson(listing, arguments.Disk);
-      context.Err << report;
+      written = context.Out(ListingJson(listing, arguments.Disk));
+      context.Err(report);
     } else {
-      context.Out << report;
+      written = context.Out(report);
     }
-    context.Out.flush();
-    if (!context.Out) return Refuse(context, "the report could not be written to standard output");
+    if (!written) return Refuse(context, "the report could not be written to standard output");
     tellNotes();
     if (stopsAtWarning) Tell(context, "the command itself would stop here: give --yes to go on");
     return stopsAtWarning ? kExitWarning : kExitDone;

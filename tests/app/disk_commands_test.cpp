@@ -24,9 +24,12 @@
 #include "tui/commands.h"
 #include "tui/list_box.h"
 #include "tui/terminal/headless_terminal.h"
+#include "tests/headless_tool.h"
 
 namespace torvik {
 namespace {
+
+using testing::HeadlessTool;
 
 using testing::Cylinders;
 using testing::Items;
@@ -43,10 +46,9 @@ const std::vector<PlacedEntry> kThree = {
     {Cylinders(0x83, 6, 6), "Linux"}};
 const std::map<int, EntryFields> kExtendedAtTheEnd = {{1, Cylinders(kTypeExtended, 8, 9)}};
 
-class DiskCommandsTest : public ::testing::Test {
+class DiskCommandsTest : public testing::HeadlessToolTest {
  protected:
-  void Start() { app = std::make_unique<ManagerApp>(terminal, disk, track, geometry); }
-  bool Shows(std::string_view text) const { return terminal.Find(text).has_value(); }
+  DiskCommandsTest() : HeadlessToolTest(kTenCylinders) {}
   // Everything the commands may change, to compare before and after.
   struct State {
     MbrSector mbr;
@@ -68,19 +70,9 @@ class DiskCommandsTest : public ::testing::Test {
     EXPECT_EQ(now.focused, before.focused);
     EXPECT_TRUE(now.commands == before.commands);
   }
-  // Ends the run and asserts that it ended by Alt-X, having used every step.
-  void RunToExit() {
-    terminal.Then([&] { terminal.PushAlt('x'); });
-    app->Run();
-    EXPECT_FALSE(app->Terminating()) << "the steps ran out before the tool ended";
-  }
-  std::vector<std::uint8_t> Image() { return {disk.Bytes().begin(), disk.Bytes().end()}; }
-
-  MemoryDevice disk{kTenCylinders};
-  tui::HeadlessTerminal terminal;
-  TrackModel track;
-  DiskGeometry geometry;
-  std::unique_ptr<ManagerApp> app;
+  // Ends the run by a last step that quits by Alt-X; the run fails the test
+  // unless every step before it ran.
+  void RunToExit() { EXPECT_TRUE(testing::QuitAfterSteps(tool)); }
 };
 
 // ---- Add -------------------------------------------------------------------
@@ -209,12 +201,12 @@ TEST_F(DiskCommandsTest, AddRefusesAFullTableAndAFullDisk) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    MemoryDevice plain{kTenCylinders};
+    HeadlessTool headless{kTenCylinders};
+    MemoryDevice& plain = headless.disk;
     WritePlacedTrack(plain, c.entries, {});
-    tui::HeadlessTerminal screen;
-    TrackModel model;
-    DiskGeometry geo;
-    ManagerApp tool(screen, plain, model, geo);
+    tui::HeadlessTerminal& screen = headless.terminal;
+    TrackModel& model = headless.track;
+    ManagerApp& tool = headless.Start();
     TrackModel before;
     tui::CommandSet commandsBefore;
     screen.Then([&] {
@@ -231,7 +223,7 @@ TEST_F(DiskCommandsTest, AddRefusesAFullTableAndAFullDisk) {
       EXPECT_FALSE(screen.Find("Information"));
       screen.PushAlt('x');
     });
-    tool.Run();
+    ASSERT_TRUE(headless.Run());
     EXPECT_FALSE(tool.Terminating());
     EXPECT_EQ(model.CurrentMbr, before.CurrentMbr);
     EXPECT_EQ(model.Program, before.Program);
@@ -250,13 +242,13 @@ TEST_F(DiskCommandsTest, ThirteenthEntryOverADiskSignatureAsksFirst) {
   }
   for (bool answerOk : {false, true}) {
     SCOPED_TRACE(answerOk ? "OK" : "Cancel");
-    MemoryDevice plain{kTenCylinders};
+    HeadlessTool headless{kTenCylinders};
+    MemoryDevice& plain = headless.disk;
     WritePlacedTrack(plain, twelve, {});
     Store32(plain.Sector(0), kDiskSignatureOffset, 0x1234ABCD);
-    tui::HeadlessTerminal screen;
-    TrackModel model;
-    DiskGeometry geo;
-    ManagerApp tool(screen, plain, model, geo);
+    tui::HeadlessTerminal& screen = headless.terminal;
+    TrackModel& model = headless.track;
+    ManagerApp& tool = headless.Start();
     TrackModel before;
     int calls = 0;
     screen.Then([&] {
@@ -273,7 +265,7 @@ TEST_F(DiskCommandsTest, ThirteenthEntryOverADiskSignatureAsksFirst) {
       screen.PushKey(answerOk ? tui::Key::Enter : tui::Key::Esc);
     });
     screen.Then([&] { screen.PushAlt('x'); });
-    tool.Run();
+    ASSERT_TRUE(headless.Run());
     EXPECT_FALSE(tool.Terminating());
     EXPECT_EQ(calls, answerOk ? 1 : 0);
     if (!answerOk) {
@@ -546,9 +538,8 @@ TEST_F(DiskCommandsTest, OverviewShowsWholeMenuNamesBesideTheWidestCylinderHeadS
 
 TEST_F(DiskCommandsTest, WithoutAGeometryAddFindsNoRoomAndOverviewStillDrawsTheTables) {
   WritePlacedTrack(disk, kThree, kExtendedAtTheEnd);
-  FaultInjectingDevice faults{disk};
   faults.SetDriveParameters(DriveParameterRegisters{.status = 0x01, .ch = 0, .cl = 0, .dh = 0});
-  app = std::make_unique<ManagerApp>(terminal, faults, track, geometry);
+  Start();
   terminal.Then([&] {
     EXPECT_EQ(geometry.MaxSector, 0);
     terminal.PushAlt('a');

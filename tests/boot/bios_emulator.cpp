@@ -198,6 +198,11 @@ void BiosEmulator::Disk(BiosCall& call, Registers& r) {
     r.ax &= 0x00FF;
     return;
   }
+  if (function == 0x08 && refuseDriveParameters) {
+    r.ax = 0x0100;
+    SetCarry(true);
+    return;
+  }
   if (function == 0x08) {
     const int perCylinder = geometry_.heads * geometry_.sectorsPerTrack;
     const int cylinders =

@@ -71,6 +71,8 @@ class BiosEmulator {
   std::optional<int> reportedLastCylinder;
   // The sectors per track AH=08h reports, where not the disk's own.
   std::optional<int> reportedSectorsPerTrack;
+  // AH=08h fails (CF set, AH = 01h) instead.
+  bool refuseDriveParameters = false;
 
   // Decides, before the fake disk acts, whether an INT 13h read or write
   // (AH = 02h, 03h or 42h) fails; `index` counts those calls from 0.

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
+#include <set>
 
 #include "boot/partition_probe.h"
 #include "install/boot_reach.h"
@@ -169,6 +171,34 @@ TEST(LinearReadEmulation, ExtensionsOrAComputedChsWhereTheFieldsCannotBeUsed) {
   }
 }
 
+// Without a geometry nothing can be computed or checked: the linear start
+// through the extensions, else the fields as they stand (here a head the
+// BIOS lacks, refused five times, and the message).
+TEST(LinearReadEmulation, WithoutDriveParametersTheExtensionsOrTheFields) {
+  for (const bool extensions : {true, false}) {
+    SCOPED_TRACE(extensions ? "with the extensions" : "without them");
+    const DiskCase d = LaidOutFor255Heads();
+    BiosEmulator emulator(BuildDiskImage(d.disk), d.bios);
+    emulator.extensions.present = extensions;
+    emulator.refuseDriveParameters = true;
+    const StopReason end = BootSecondEntry(emulator);
+    EXPECT_EQ(DiskTrace(emulator, true), extensions ? "WQXE" : "WQX" + Repeat("R0", 5));
+    const auto slot = ChosenSlot(d.disk);
+    for (const auto& read : emulator.CallsOf(0x13, 0x02)) {
+      EXPECT_EQ(read.in.dx, 0x80 | slot[1] << 8);
+      EXPECT_EQ(read.in.cx, slot[2] | slot[3] << 8);
+    }
+    if (extensions) {
+      ASSERT_EQ(ToString(end), ToString(StopReason::ReachedStopAddress));
+      EXPECT_EQ(LoadedProbeName(emulator), d.disk.entries[1].name);
+      ExpectHandOver(emulator, slot);
+    } else {
+      ASSERT_EQ(ToString(end), ToString(StopReason::WaitingForKey));
+      EXPECT_EQ(emulator.ScreenRow(11).substr(15, kBootstrapMessage.size()), kBootstrapMessage);
+    }
+  }
+}
+
 std::array<std::uint8_t, 16> ExpectedPacket(std::uint32_t firstSector) {
   std::array<std::uint8_t, 16> packet = {0x10, 0x00, 0x01, 0x00, 0x00, 0x7C, 0x00, 0x00};
   Store32(packet, 8, firstSector);
@@ -245,6 +275,63 @@ struct AgreementCase {
   int lastCylinder;  // as AH=08h reports it
 };
 
+// Runs the menu on the entry of `c`, with the extensions and without them,
+// and checks that it reads the way the tool's rule says, which it returns.
+MenuRead ExpectMenuReadsAsTheToolSays(const AgreementCase& c) {
+  SCOPED_TRACE(c.label);
+  TestDisk disk = DiskWithEntries(1);
+  disk.lastBootEntry = 0;
+  auto image = BuildDiskImage(disk);
+  auto entry = std::span(image).subspan(kBootEntryTableOffset, kPartitionEntrySize);
+  entry[kEntryStartHead] = c.head;
+  entry[kEntryStartSector] = c.sectorByte;
+  entry[kEntryStartCylinder] = c.cylinderByte;
+  Store32(entry, kEntryFirstSector, c.firstSector);
+  const DiskGeometry reported{.MaxCylinder = static_cast<std::uint16_t>(c.lastCylinder),
+                              .MaxHead = static_cast<std::uint8_t>(c.bios.heads - 1),
+                              .MaxSector = static_cast<std::uint8_t>(c.bios.sectorsPerTrack)};
+  const MenuRead read = MenuReadOf(
+      std::span<const std::uint8_t, kPartitionEntrySize>(entry.data(), kPartitionEntrySize),
+      reported);
+  const std::uint16_t fieldsDx = static_cast<std::uint16_t>(0x80 | c.head << 8);
+  const std::uint16_t fieldsCx = static_cast<std::uint16_t>(c.sectorByte | c.cylinderByte << 8);
+
+  for (const bool extensions : {true, false}) {
+    SCOPED_TRACE(extensions ? "with the extensions" : "without them");
+    // A disk the emulator can address, reported with no sectors per track.
+    const bool noSectors = c.bios.sectorsPerTrack == 0;
+    BiosEmulator emulator(image, noSectors ? TestGeometry{c.bios.heads, 63} : c.bios);
+    if (noSectors) emulator.reportedSectorsPerTrack = 0;
+    emulator.extensions.present = extensions;
+    emulator.reportedLastCylinder = c.lastCylinder;
+    // The fake disk has nothing at most of these places: every transfer but
+    // the write of sector 1 fails at once, which ends the run quickly.
+    emulator.failTransfer = [](const BiosCall& call, int) { return call.Function() != 0x03; };
+    EXPECT_EQ(ToString(StartMenu(emulator)), ToString(StopReason::WaitingForKey));
+    emulator.PushKey(kEnter);
+    EXPECT_EQ(ToString(emulator.Resume()), ToString(StopReason::WaitingForKey));
+    const auto trace = DiskTrace(emulator, true);
+    const auto reads = emulator.CallsOf(0x13, 0x02);
+    if (extensions) {
+      EXPECT_EQ(!emulator.CallsOf(0x13, 0x42).empty(), read != MenuRead::ByStartFields)
+          << "trace " << trace;
+      EXPECT_EQ(!reads.empty(), read == MenuRead::ByStartFields) << "trace " << trace;
+    }
+    if (extensions && read != MenuRead::ByStartFields) continue;
+    EXPECT_FALSE(reads.empty()) << "trace " << trace;
+    if (reads.empty()) continue;
+    if (ReadByComputedChs(read)) {
+      const auto computed = ChsRegisters(c.firstSector, c.bios);
+      EXPECT_EQ(reads[0].in.dx, computed.first) << "the computed address";
+      EXPECT_EQ(reads[0].in.cx, computed.second);
+    } else {
+      EXPECT_EQ(reads[0].in.dx, fieldsDx) << "the fields as they stand";
+      EXPECT_EQ(reads[0].in.cx, fieldsCx);
+    }
+  }
+  return read;
+}
+
 // One table for the tool's rule and the menu's: the tool's answer for each
 // entry, and what the menu does with it under the same geometry, with the
 // extensions and without them.
@@ -276,58 +363,52 @@ TEST(LinearReadEmulation, MenuAndToolAgreeOnHowEachEntryIsRead) {
       {"start sector 0 against linear 0", 0, 0x00, 0x00, 0, {16, 63}, 1023},
       {"no sectors per track reported", 0, 0x01, 0x00, 0, {16, 0}, 1023},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.label);
-    TestDisk disk = DiskWithEntries(1);
-    disk.lastBootEntry = 0;
-    auto image = BuildDiskImage(disk);
-    auto entry = std::span(image).subspan(kBootEntryTableOffset, kPartitionEntrySize);
-    entry[kEntryStartHead] = c.head;
-    entry[kEntryStartSector] = c.sectorByte;
-    entry[kEntryStartCylinder] = c.cylinderByte;
-    Store32(entry, kEntryFirstSector, c.firstSector);
-    const DiskGeometry reported{.MaxCylinder = static_cast<std::uint16_t>(c.lastCylinder),
-                                .MaxHead = static_cast<std::uint8_t>(c.bios.heads - 1),
-                                .MaxSector = static_cast<std::uint8_t>(c.bios.sectorsPerTrack)};
-    const MenuRead read = MenuReadOf(
-        std::span<const std::uint8_t, kPartitionEntrySize>(entry.data(), kPartitionEntrySize),
-        reported);
-    const std::uint16_t fieldsDx = static_cast<std::uint16_t>(0x80 | c.head << 8);
-    const std::uint16_t fieldsCx = static_cast<std::uint16_t>(c.sectorByte | c.cylinderByte << 8);
+  for (const auto& c : cases) ExpectMenuReadsAsTheToolSays(c);
+}
 
-    for (const bool extensions : {true, false}) {
-      SCOPED_TRACE(extensions ? "with the extensions" : "without them");
-      // A disk the emulator can address, reported with no sectors per track.
-      const bool noSectors = c.bios.sectorsPerTrack == 0;
-      BiosEmulator emulator(image, noSectors ? TestGeometry{c.bios.heads, 63} : c.bios);
-      if (noSectors) emulator.reportedSectorsPerTrack = 0;
-      emulator.extensions.present = extensions;
-      emulator.reportedLastCylinder = c.lastCylinder;
-      // The fake disk has nothing at most of these places: every transfer but
-      // the write of sector 1 fails at once, which ends the run quickly.
-      emulator.failTransfer = [](const BiosCall& call, int) { return call.Function() != 0x03; };
-      ASSERT_EQ(ToString(StartMenu(emulator)), ToString(StopReason::WaitingForKey));
-      emulator.PushKey(kEnter);
-      ASSERT_EQ(ToString(emulator.Resume()), ToString(StopReason::WaitingForKey));
-      const auto trace = DiskTrace(emulator, true);
-      const auto reads = emulator.CallsOf(0x13, 0x02);
-      if (extensions) {
-        EXPECT_EQ(!emulator.CallsOf(0x13, 0x42).empty(), read != MenuRead::ByStartFields)
-            << "trace " << trace;
-        EXPECT_EQ(!reads.empty(), read == MenuRead::ByStartFields) << "trace " << trace;
-      }
-      if (extensions && read != MenuRead::ByStartFields) continue;
-      ASSERT_FALSE(reads.empty()) << "trace " << trace;
-      if (ReadByComputedChs(read)) {
-        const auto computed = ChsRegisters(c.firstSector, c.bios);
-        EXPECT_EQ(reads[0].in.dx, computed.first) << "the computed address";
-        EXPECT_EQ(reads[0].in.cx, computed.second);
-      } else {
-        EXPECT_EQ(reads[0].in.dx, fieldsDx) << "the fields as they stand";
-        EXPECT_EQ(reads[0].in.cx, fieldsCx);
-      }
+// Entries and geometries drawn at random (a fixed seed, so a failure comes
+// back): fields with the start they name under the geometry or the sector
+// after it, and fields drawn apart from a start anywhere or within the
+// BIOS's cylinders, so that every way of reading turns up.
+TEST(LinearReadEmulation, MenuAndToolAgreeOnRandomEntries) {
+  std::mt19937 random(18);
+  const auto draw = [&](std::uint32_t low, std::uint32_t high) {
+    return std::uniform_int_distribution<std::uint32_t>(low, high)(random);
+  };
+  std::set<MenuRead> seen;
+  for (int n = 0; n < 40; ++n) {
+    AgreementCase c;
+    c.bios = {static_cast<int>(draw(1, 256)), static_cast<int>(draw(1, 63))};
+    c.lastCylinder = static_cast<int>(draw(0, 1023));
+    const std::uint32_t cylinder =
+        draw(0, n % 2 == 0 ? static_cast<std::uint32_t>(c.lastCylinder) : 1023);
+    c.head = static_cast<std::uint8_t>(draw(0, 255));
+    const std::uint8_t sector = static_cast<std::uint8_t>(draw(0, 63));
+    c.sectorByte = static_cast<std::uint8_t>((cylinder >> 2 & 0xC0) | sector);
+    c.cylinderByte = static_cast<std::uint8_t>(cylinder & 0xFF);
+    if (n % 2 == 0) {
+      // Within the geometry, named exactly or a sector off.
+      c.head = static_cast<std::uint8_t>(c.head % c.bios.heads);
+      const std::uint32_t s = sector % static_cast<std::uint32_t>(c.bios.sectorsPerTrack) + 1;
+      c.sectorByte = static_cast<std::uint8_t>((cylinder >> 2 & 0xC0) | s);
+      c.firstSector = (cylinder * static_cast<std::uint32_t>(c.bios.heads) + c.head) *
+                          static_cast<std::uint32_t>(c.bios.sectorsPerTrack) + s - 1 +
+                      (n % 4 == 2 ? 1 : 0);
+    } else if (n % 4 == 1) {
+      c.firstSector = draw(0, 0xFFFFFFFF);
+    } else {
+      // A start within the BIOS's cylinders, with fields drawn apart.
+      c.firstSector = draw(0, static_cast<std::uint32_t>(c.lastCylinder + 1) *
+                                  static_cast<std::uint32_t>(c.bios.heads) *
+                                  static_cast<std::uint32_t>(c.bios.sectorsPerTrack) - 1);
     }
+    c.label = "case " + std::to_string(n) + ": " + std::to_string(cylinder) + "/" +
+              std::to_string(c.head) + "/" + std::to_string(c.sectorByte & 0x3F) + " at " +
+              std::to_string(c.firstSector) + ", BIOS " + std::to_string(c.lastCylinder + 1) +
+              "/" + std::to_string(c.bios.heads) + "/" + std::to_string(c.bios.sectorsPerTrack);
+    seen.insert(ExpectMenuReadsAsTheToolSays(c));
   }
+  EXPECT_EQ(seen.size(), 4u) << "every way of reading among the draws";
 }
 
 }  // namespace

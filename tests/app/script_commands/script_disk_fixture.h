@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -43,12 +42,14 @@ class ScriptDiskTest : public ::testing::Test {
  public:
   // Runs `torvik ARGS...`; backups go to the test's folder unless off.
   CommandRun Run(std::vector<std::string> args, bool backups = false) {
-    std::ostringstream out, err;
-    ScriptContext context{out, err, {.Enabled = backups, .Folder = (folder.path / "state").string()}};
     CommandRun run;
+    ScriptContext context{[&run](std::string_view text) {
+                            run.out += text;
+                            return true;
+                          },
+                          [&run](std::string_view text) { run.err += text; },
+                          {.Enabled = backups, .Folder = (folder.path / "state").string()}};
     run.exitCode = RunScriptCommand(args, context);
-    run.out = out.str();
-    run.err = err.str();
     return run;
   }
   // The same with the test geometry and --yes appended.

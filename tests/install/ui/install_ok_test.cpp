@@ -17,9 +17,12 @@
 #include "tests/temp_folder.h"
 #include "tui/commands.h"
 #include "tui/history_store.h"
+#include "tests/headless_tool.h"
 
 namespace torvik::testing {
 namespace {
+
+using testing::HeadlessTool;
 
 namespace fs = std::filesystem;
 
@@ -42,13 +45,12 @@ TEST_F(InstallDialogTest, TheSavedBootSectorIsWrittenOnlyWhenChosenAndTheQuestio
     tui::HistoryClearAll();
     TempFolder folder;
     const fs::path target = folder.path / kSavedBootSectorName;
-    MemoryDevice plain{kPlainDiskGeometry};
+    HeadlessTool headless{kPlainDiskGeometry};
+    MemoryDevice& plain = headless.disk;
     WritePlainDisk(plain, {0x06, 0x05, 0x00, 0x00});
     const std::vector<std::uint8_t> before(plain.Bytes().begin(), plain.Bytes().end());
-    tui::HeadlessTerminal screen;
-    TrackModel model;
-    DiskGeometry geo;
-    ManagerApp tool(screen, plain, model, geo);
+    tui::HeadlessTerminal& screen = headless.terminal;
+    ManagerApp& tool = headless.Start();
     screen.PushAlt('i');
     screen.PushClick(kOldListX, kListY).PushChar('>');
     if (choice == FileChoice::BoxCleared) ClearSaveBox(screen);
@@ -89,7 +91,7 @@ TEST_F(InstallDialogTest, TheSavedBootSectorIsWrittenOnlyWhenChosenAndTheQuestio
       screen.PushChar('n');
     });
     ExpectDialogOpenThenEsc(screen, tool, "No leaves the dialog open");
-    EXPECT_TRUE(QuitAfterSteps(screen, tool));
+    EXPECT_TRUE(QuitAfterSteps(headless));
     EXPECT_EQ(std::vector<std::uint8_t>(plain.Bytes().begin(), plain.Bytes().end()), before)
         << "No writes nothing to the disk";
     // The name taken goes into the history list that deinstallation offers.
@@ -185,7 +187,7 @@ TEST_F(InstallDialogTest, InputEndingAtTheQuestionWritesNothingAndStillCloses) {
     EXPECT_TRUE(Shows("Activate Boot-Manager now?"));
     bells = terminal.BellCount();
   });
-  EXPECT_FALSE(Run()) << "the input ran out";
+  EXPECT_TRUE(RunToEndOfInput()) << "the input ran out";
   EXPECT_EQ(Image(), before);
   EXPECT_EQ(terminal.BellCount(), bells + 1) << "the close ran";
   EXPECT_FALSE(app->Installed());
@@ -208,19 +210,18 @@ TEST_F(InstallDialogTest, AFailedWriteIsReportedAndTheCloseShowsWhatTheDiskHolds
   };
   for (const FailureCase& c : cases) {
     SCOPED_TRACE(c.what);
-    MemoryDevice plain{kPlainDiskGeometry};
+    HeadlessTool headless{kPlainDiskGeometry};
+    MemoryDevice& plain = headless.disk;
     WritePlainDisk(plain, {0x06, 0x00, 0x00, 0x00});
     const std::vector<std::uint8_t> before(plain.Bytes().begin(), plain.Bytes().end());
-    FaultInjectingDevice device{plain};
+    FaultInjectingDevice& device = headless.faults;
     FaultRule rule;
     rule.match.op = TransferOp::Write;
     rule.match.sectorByte = c.failingSector;
     rule.status = BiosStatus::WriteProtected;
     device.AddFault(rule);
-    tui::HeadlessTerminal screen;
-    TrackModel model;
-    DiskGeometry geo;
-    ManagerApp tool(screen, device, model, geo);
+    tui::HeadlessTerminal& screen = headless.terminal;
+    ManagerApp& tool = headless.Start();
     screen.PushAlt('i');
     screen.PushClick(kOldListX, kListY).PushChar('>');
     ClearSaveBox(screen);
@@ -235,7 +236,7 @@ TEST_F(InstallDialogTest, AFailedWriteIsReportedAndTheCloseShowsWhatTheDiskHolds
           << "the dialog ends after the report";
       screen.PushAlt('x');
     });
-    tool.Run();
+    ASSERT_TRUE(headless.Run());
     EXPECT_FALSE(tool.Terminating());
     const std::vector<std::uint8_t> after(plain.Bytes().begin(), plain.Bytes().end());
     EXPECT_EQ(Sectors(after, 1, 1), Sectors(before, 1, 1)) << "the old loader stays in force";
@@ -293,14 +294,13 @@ TEST_F(InstallDialogTest, WarningsComeBeforeTheQuestionOnTheRightDisksOnly) {
   };
   for (const WarningCase& c : cases) {
     SCOPED_TRACE(c.what);
-    MemoryDevice plain{kPlainDiskGeometry};
+    HeadlessTool headless{kPlainDiskGeometry};
+    MemoryDevice& plain = headless.disk;
     WritePlainDisk(plain, {0x06, 0x00, 0x00, 0x00});
     if (c.signature) plain.Sector(0)[kDiskSignatureOffset] = 0x12;
     if (c.foreign) plain.Sector(2)[100] = 0x90;
-    tui::HeadlessTerminal screen;
-    TrackModel model;
-    DiskGeometry geo;
-    ManagerApp tool(screen, plain, model, geo);
+    tui::HeadlessTerminal& screen = headless.terminal;
+    ManagerApp& tool = headless.Start();
     screen.PushAlt('i');
     screen.PushClick(kOldListX, kListY).PushChar('>');
     ClearSaveBox(screen);
@@ -320,7 +320,7 @@ TEST_F(InstallDialogTest, WarningsComeBeforeTheQuestionOnTheRightDisksOnly) {
       screen.PushKey(tui::Key::Esc);
     });
     ExpectDialogOpenThenEsc(screen, tool, "Esc at the question leaves the dialog open");
-    EXPECT_TRUE(QuitAfterSteps(screen, tool));
+    EXPECT_TRUE(QuitAfterSteps(headless));
   }
 }
 
