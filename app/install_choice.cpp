@@ -38,9 +38,22 @@ std::string InstallRefusalText(const TrackModel& track, const InstallPlan& plan)
 }
 
 std::string InstallationFailureText(const InstallationWriteResult& result) {
+  const std::string programFailed =
+      WriteFailureText(kProgramFirstSector, kProgramSectorCount, result.ProgramStatus);
+  if (result.ProgramStatus != 0 && result.RestoreStatus == 0) {
+    return programFailed + ". Sector 1 was not written: the old master boot record stays in force.";
+  }
   if (result.ProgramStatus != 0) {
-    return WriteFailureText(kProgramFirstSector, kProgramSectorCount, result.ProgramStatus) +
-           ". Sector 1 was not written: the old master boot record stays in force.";
+    return programFailed + ". " +
+           WriteFailureText(kProgramFirstSector, kProgramSectorCount, result.RestoreStatus) +
+           " when putting them back: they may hold the new boot menu beside the old sector "
+           "1, which still boots; Install writes the boot manager again.";
+  }
+  if (result.MbrStatus != 0 && result.MbrPutBackStatus != 0) {
+    return WriteFailureText(kMbrSectorNumber, 1, result.MbrStatus) + ". " +
+           WriteFailureText(kMbrSectorNumber, 1, result.MbrPutBackStatus) +
+           " when putting it back: it holds the new loader or the old master boot record, "
+           "and sectors 2 to 4 the new boot menu, which either boots.";
   }
   if (result.MbrStatus != 0 && result.RestoreStatus == 0) {
     return WriteFailureText(kMbrSectorNumber, 1, result.MbrStatus) +

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "app/disk_state_texts.h"
 #include "app/json_writer.h"
 #include "app/overview_texts.h"
 #include "app/table_texts.h"
@@ -34,7 +35,8 @@ ListedRecord DecodeRecord(std::span<const std::uint8_t, kPartitionEntrySize> ent
   record.Last = ListedOf(fields.last);
   record.FirstSector = fields.firstSector;
   record.SectorCount = fields.sectorCount;
-  record.SizeKb = SizeInKb(ListedSectorCount(entry));
+  // The lists keep their signed texts; the number is the stored one's.
+  record.SizeKb = fields.sectorCount / 2;
   record.SizeText = SizeText(ListedSectorCount(entry)) + " KB";
   return record;
 }
@@ -106,6 +108,11 @@ void NumberMember(JsonWriter& json, const char* key, std::int64_t value) {
   json.Key(key);
   json.Number(value);
 }
+// Counts of sectors and their sizes: unsigned 64-bit, never negative.
+void UnsignedMember(JsonWriter& json, const char* key, std::uint64_t value) {
+  json.Key(key);
+  json.Unsigned(value);
+}
 
 void WriteAddress(JsonWriter& json, const char* key, const ListedAddress& a) {
   json.Key(key);
@@ -127,9 +134,9 @@ void WriteRecord(JsonWriter& json, const char* numberKey, const ListedRecord& r,
   json.String(r.TypeName);
   WriteAddress(json, "start", r.First);
   WriteAddress(json, "end", r.Last);
-  NumberMember(json, "start_sector", r.FirstSector);
-  NumberMember(json, "sectors", r.SectorCount);
-  NumberMember(json, "size_kb", r.SizeKb);
+  UnsignedMember(json, "start_sector", r.FirstSector);
+  UnsignedMember(json, "sectors", r.SectorCount);
+  UnsignedMember(json, "size_kb", r.SizeKb);
   if (r.RecordSector != 0) NumberMember(json, "ebr_sector", static_cast<std::int64_t>(r.RecordSector));
   if (isEntry) {
     json.Key("name");
@@ -142,21 +149,40 @@ void WriteRecord(JsonWriter& json, const char* numberKey, const ListedRecord& r,
   json.EndObject();
 }
 
+// A member that is a string, or null when empty.
+void StringOrNullMember(JsonWriter& json, const char* key, const std::string& value) {
+  json.Key(key);
+  if (value.empty()) {
+    json.Null();
+  } else {
+    json.String(value);
+  }
+}
+
+void WriteContent(JsonWriter& json, const DiskContent& content) {
+  json.Key("holds");
+  json.BeginObject();
+  json.Key("text");
+  json.String(DiskContentText(content));
+  StringOrNullMember(json, "partition_table", content.tableType);
+  StringOrNullMember(json, "whole_disk", content.wholeDiskType);
+  StringOrNullMember(json, "whole_disk_usage", content.wholeDiskUsage);
+  json.Key("fit_for_boot_manager");
+  json.Bool(FitForBootManager(content));
+  json.EndObject();
+}
+
 }  // namespace
 
 DiskListing MakeListing(const MbrSector& mbr, const ProgramSectors& program,
                         const DiskGeometry& geometry) {
   DiskListing listing;
   listing.Geometry = geometry;
-  listing.Installed = IsInstalled(program);
+  const InstallationState state = InstallationStateOf(mbr, program);
+  listing.Installed = state == InstallationState::Installed;
+  listing.InterruptedInstallation = state == InstallationState::Interrupted;
   for (int slot = 1; slot <= kPartitionSlotCount; ++slot) {
     listing.Partitions.push_back(DecodeRecord(PartitionSlot(mbr, slot), slot));
-  }
-  listing.PartitionTable = !HasBootSignature(mbr) ? "none" : "dos";
-  for (int slot = 1; slot <= kPartitionSlotCount; ++slot) {
-    if (HasBootSignature(mbr) && PartitionSlot(mbr, slot)[kEntryType] == kTypeGptProtective) {
-      listing.PartitionTable = "gpt";
-    }
   }
   if (!listing.Installed || ListedEntryCount(program) < kBootEntryCount) {
     listing.DiskSignature = Load32(DiskSignature(mbr), 0);
@@ -174,13 +200,18 @@ DiskListing MakeListing(const MbrSector& mbr, const ProgramSectors& program,
   return listing;
 }
 
-ListingRead ReadListing(SectorDevice& device) {
+ListingRead ReadListing(SectorDevice& device, const std::string& probePath, bool probeByPath) {
   TrackModel track;
   ListingRead result;
   result.Reads = ReadTrack(device, track);
   DiskGeometry geometry;
   GetDriveParameters(device, kBootDrive, geometry);
   result.Listing = MakeListing(track.CurrentMbr, track.Program, geometry);
+  if (!probePath.empty()) {
+    result.Listing.Content = probeByPath
+                                 ? ProbeDiskContent(probePath, track.CurrentMbr)
+                                 : ProbeFirstTrack(device, geometry.MaxSector, track.CurrentMbr);
+  }
   return result;
 }
 
@@ -194,6 +225,14 @@ std::string ListingText(const DiskListing& listing, const std::string& disk) {
   text += listing.Installed ? "installed, " + std::to_string(listing.Entries.size()) +
                                   (listing.Entries.size() == 1 ? " entry" : " entries")
                             : std::string("not installed");
+  if (listing.InterruptedInstallation) text += std::string("\n") + kInterruptedInstallationText;
+  if (listing.Content) {
+    text += "\nDisk holds: " + DiskContentText(*listing.Content);
+    if (!FitForBootManager(*listing.Content)) {
+      text += "\nInstall refuses this disk: the boot manager needs a disk partitioned with a DOS "
+              "partition table.";
+    }
+  }
   text += "\n\nBoottable (the partition table of sector 1):\n";
   text += HeaderLine("Slot", false) + "\n";
   for (const ListedRecord& r : listing.Partitions) text += RecordLine(r, false) + "\n";
@@ -232,8 +271,6 @@ std::string ListingJson(const DiskListing& listing, const std::string& disk) {
     NumberMember(json, "disk_sectors", static_cast<std::int64_t>(listing.DiskSectors));
     NumberMember(json, "sector_size", listing.LogicalSectorSize);
   }
-  json.Key("partition_table");
-  json.String(listing.PartitionTable);
   json.Key("disk_signature");
   if (listing.DiskSignature) {
     char hex[16];
@@ -244,6 +281,9 @@ std::string ListingJson(const DiskListing& listing, const std::string& disk) {
   }
   json.Key("installed");
   json.Bool(listing.Installed);
+  json.Key("interrupted_installation");
+  json.Bool(listing.InterruptedInstallation);
+  if (listing.Content) WriteContent(json, *listing.Content);
   json.Key("partitions");
   json.BeginArray();
   for (const ListedRecord& r : listing.Partitions) WriteRecord(json, "slot", r, false);

@@ -14,13 +14,21 @@
 #include "app/script_commands/script_arguments.h"
 #include "app/script_commands/script_commands.h"
 #include "app/transfer_messages.h"
+#include "disk/image_device.h"
 #include "disk/open_disk.h"
 #include "tui/terminal/ncurses_terminal.h"
 
 namespace {
 
+// libblkid reads a raw image or a block device by its path; a disk served
+// by an NBD server only through the tool's own transfers.
+bool ReadableByPath(const torvik::DiskDevice& device) {
+  return dynamic_cast<const torvik::ImageDevice*>(&device) != nullptr;
+}
+
 // --list and --json: the two start-up reads and the geometry query on a
-// read-only descriptor, so that nothing can reach the disk.
+// read-only descriptor, so that nothing can reach the disk, and the probe of
+// what the disk holds, which only reads too.
 int RunListing(const torvik::CommandLine& commandLine) {
   torvik::DiskOpening opened =
       torvik::OpenDisk(commandLine.disk, commandLine.geometry, torvik::DiskAccess::ReadOnly);
@@ -28,7 +36,8 @@ int RunListing(const torvik::CommandLine& commandLine) {
     torvik::PrintError(opened.error);
     return 1;
   }
-  torvik::ListingRead read = torvik::ReadListing(*opened.device);
+  torvik::ListingRead read =
+      torvik::ReadListing(*opened.device, commandLine.disk, ReadableByPath(*opened.device));
   if (!read.Reads.Succeeded()) {
     for (const std::string& text : torvik::ReadFailureTexts(read.Reads)) {
       torvik::PrintError(text);
@@ -110,7 +119,8 @@ int main(int argc, char** argv) {
                             .inUse = opened.device->InUse(),
                             .diskPath = commandLine.disk,
                             .backups = torvik::BackupSettingsFromEnvironment(),
-                            .diskSectors = opened.device->TotalSectors()});
+                            .diskSectors = opened.device->TotalSectors(),
+                            .probeByPath = ReadableByPath(*opened.device)});
     app.Run();
     stopSignal = terminal->TerminatingSignal();
   }

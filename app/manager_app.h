@@ -28,6 +28,10 @@ struct StartupOptions {
   BackupSettings backups = {};
   // The disk's size, recorded with each backup.
   std::uint64_t diskSectors = 0;
+  // libblkid can read the disk by that path (a raw image or a block
+  // device); otherwise what it holds is probed over the first track read
+  // through the tool's own transfers.
+  bool probeByPath = true;
 };
 
 class ManagerApp : public tui::Application, public ToolHost {
@@ -57,6 +61,7 @@ class ManagerApp : public tui::Application, public ToolHost {
   void Beep() override;
   std::string DiskPath() const override { return options_.diskPath; }
   std::string BackUpTrack(const std::string& operation) override;
+  DiskContent ProbeDisk() override;
 
   bool Installed() const { return track_.Installed; }
   tui::Application& App() override { return *this; }

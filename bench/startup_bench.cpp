@@ -35,9 +35,25 @@
 #include <string>
 #include <vector>
 
+#include "disk/disk_content.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// The median time of the libblkid probe of what the disk holds, which
+// start-up does not do (Install, Overview and the listings do).
+double ProbeMilliseconds(const std::string& image, int runs) {
+  const torvik::MbrSector sector1{};
+  std::vector<double> times;
+  for (int i = 0; i < runs; ++i) {
+    const auto start = Clock::now();
+    (void)torvik::ProbeDiskContent(image, sector1);
+    times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+  }
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
+}
 
 // The program under a pty of its own.
 struct PtyChild {
@@ -287,6 +303,8 @@ int main(int argc, char** argv) {
     if (!bytes) return 1;
     std::printf("%-34s %7.1f  (%.2fx of the target)\n", c.name.c_str(), *bytes, *bytes / c.target);
   }
+  std::printf("\nprobe of what the disk holds (libblkid, on demand): median %.2f ms\n",
+              ProbeMilliseconds(demo, runs));
   std::filesystem::remove(large);
   std::filesystem::remove(small);
   return 0;

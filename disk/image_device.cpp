@@ -11,9 +11,12 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "disk/geometry.h"
+#include "disk/loop_names.h"
 #include "disk/partition_device.h"
 #include "disk/transfer_check.h"
 
@@ -135,18 +138,64 @@ std::optional<std::string> PartitionRefusal(const struct stat& status) {
   return reason + ", whose first sector holds the master boot record";
 }
 
+// A block device's logical sectors other than 512 bytes: every sector
+// number the loader and the menu hold would mean another place on the disk.
+std::optional<std::string> SectorSizeRefusal(int fd) {
+  int logical = 0;
+  if (ioctl(fd, BLKSSZGET, &logical) != 0 || logical == static_cast<int>(SectorSize)) {
+    return std::nullopt;
+  }
+  return "has " + std::to_string(logical) +
+         "-byte logical sectors; the boot manager works only on disks of 512-byte sectors "
+         "(a BIOS boots a disk of larger sectors by other means)";
+}
+
 enum class WriteLock { Held, InUse, Unavailable };
+
+// How long a writer waits for readers that hold the disk for a moment: a
+// listing, or the system probing the disk.
+constexpr auto kReadersWait = std::chrono::seconds(2);
 
 // The exclusive lock that disk tools hold on a disk they write: the system
 // does not probe a half-written partition table, and a second instance
-// finds the disk in use. A file system without locks leaves the disk
-// unlocked rather than unwritable.
+// finds the disk in use. The shared lock of readers is waited for, within a
+// bound; a writer's lock makes the disk in use at once. A file system
+// without locks leaves the disk unlocked rather than unwritable.
 WriteLock LockForWriting(int fd) {
+  const auto deadline = std::chrono::steady_clock::now() + kReadersWait;
   while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     if (errno == EINTR) continue;
-    return errno == EWOULDBLOCK ? WriteLock::InUse : WriteLock::Unavailable;
+    if (errno != EWOULDBLOCK) return WriteLock::Unavailable;
+    // A shared lock is granted beside readers only.
+    const bool onlyReaders = ::flock(fd, LOCK_SH | LOCK_NB) == 0;
+    if (onlyReaders) ::flock(fd, LOCK_UN);
+    if (!onlyReaders || std::chrono::steady_clock::now() >= deadline) return WriteLock::InUse;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return WriteLock::Held;
+}
+
+// Readers take the shared lock, beside each other; a writer that holds the
+// disk does not stop them.
+void LockForReading(int fd) {
+  while (::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EINTR) {
+  }
+}
+
+// Locks the disk's other names (a loop device and the file behind it) as
+// the disk itself. False, with nothing held, when another holds one of them.
+bool LockOtherNames(const struct stat& status, std::vector<int>& held) {
+  for (const std::string& name : OtherNamesOfDisk(status)) {
+    const int fd = ::open(name.c_str(), O_RDONLY | kOpenWithoutWaiting);
+    if (fd < 0) continue;
+    held.push_back(fd);
+    if (LockForWriting(fd) == WriteLock::InUse) {
+      for (const int each : held) ::close(each);
+      held.clear();
+      return false;
+    }
+  }
+  return true;
 }
 
 // Gives up a descriptor opened for writing for one that only reads. The
@@ -179,9 +228,10 @@ OpenResult ImageDevice::OpenForReading(const std::string& path,
                                        std::optional<DiskGeometry> geometryOverride) {
   // Every open Open asks for, read-only; it keeps its flags, so the open
   // still never waits.
-  OpenResult result = Open(path, geometryOverride, [](const char* file, int flags) {
-    return ::open(file, (flags & ~O_ACCMODE) | O_RDONLY);
-  });
+  OpenResult result = OpenWith(
+      path, geometryOverride,
+      [](const char* file, int flags) { return ::open(file, (flags & ~O_ACCMODE) | O_RDONLY); },
+      Access::Reading);
   if (result.device) result.device->readOnly_ = true;
   return result;
 }
@@ -189,6 +239,12 @@ OpenResult ImageDevice::OpenForReading(const std::string& path,
 OpenResult ImageDevice::Open(const std::string& path,
                              std::optional<DiskGeometry> geometryOverride,
                              const OpenFunction& openFunction) {
+  return OpenWith(path, geometryOverride, openFunction, Access::Writing);
+}
+
+OpenResult ImageDevice::OpenWith(const std::string& path,
+                                 std::optional<DiskGeometry> geometryOverride,
+                                 const OpenFunction& openFunction, Access access) {
   OpenResult result;
   if (const auto refusal = RefusalBeforeOpening(path)) {
     result.error = Failure(path, *refusal);
@@ -204,9 +260,12 @@ OpenResult ImageDevice::Open(const std::string& path,
     result.error = Failure(path, errno == EISDIR ? NotADisk(true) : std::strerror(errno));
     return result;
   }
-  // Gives the descriptor up and says why the disk did not open.
-  const auto closeAndRefuse = [&path, &fd](const std::string& reason) {
+  // Descriptors of the disk's other names, once locked.
+  std::vector<int> otherNamesHeld;
+  // Gives the descriptors up and says why the disk did not open.
+  const auto closeAndRefuse = [&path, &fd, &otherNamesHeld](const std::string& reason) {
     ::close(fd);
+    for (const int held : otherNamesHeld) ::close(held);
     return OpenResult{nullptr, Failure(path, reason), std::nullopt, false};
   };
   struct stat status {};
@@ -216,6 +275,7 @@ OpenResult ImageDevice::Open(const std::string& path,
   std::uint64_t bytes = 0;
   if (blockDevice) {
     if (const auto refusal = PartitionRefusal(status)) return closeAndRefuse(*refusal);
+    if (const auto refusal = SectorSizeRefusal(fd)) return closeAndRefuse(*refusal);
     if (ioctl(fd, BLKGETSIZE64, &bytes) != 0) return closeAndRefuse(std::strerror(errno));
     // Some kernels open a write-protected device for writing and refuse only
     // the writes themselves; the device's own flag tells beforehand.
@@ -250,9 +310,12 @@ OpenResult ImageDevice::Open(const std::string& path,
   // An image its owner protected, or a disk that another program writes:
   // read it, write nothing.
   bool inUse = false;
-  if (!readOnly) {
+  if (access == Access::Reading) {
+    LockForReading(fd);
+  } else if (!readOnly) {
     const bool protectedImage = ModeForbidsWriting(status);
-    inUse = !protectedImage && LockForWriting(fd) == WriteLock::InUse;
+    inUse = !protectedImage && (LockForWriting(fd) == WriteLock::InUse ||
+                                !LockOtherNames(status, otherNamesHeld));
     if (protectedImage || inUse) {
       fd = ReopenReadOnly(path, fd, status, openFunction);
       if (fd < 0) {
@@ -277,6 +340,7 @@ OpenResult ImageDevice::Open(const std::string& path,
   result.device.reset(new ImageDevice(fd, path, readOnly, blockDevice, totalSectors,
                                       geometry.reported, geometry.addressable));
   result.device->inUse_ = inUse;
+  result.device->otherNamesHeld_ = std::move(otherNamesHeld);
   if (sector1Read && sector1Bytes == SectorSize) result.device->firstSector_ = sector1;
   return result;
 }
@@ -292,7 +356,10 @@ ImageDevice::ImageDevice(int fd, std::string path, bool readOnly, bool blockDevi
       parameters_(parameters),
       addressable_(addressable) {}
 
-ImageDevice::~ImageDevice() { ::close(fd_); }
+ImageDevice::~ImageDevice() {
+  ::close(fd_);
+  for (const int fd : otherNamesHeld_) ::close(fd);
+}
 
 // An image cut short since the open has lost its sector 1 on the disk too.
 bool ImageDevice::StillHoldsFirstSector() const {

@@ -18,6 +18,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "disk/bios_disk.h"
 #include "disk/container_format.h"
@@ -46,16 +47,20 @@ class ImageDevice : public DiskDevice {
   // Opens read-write; when that is refused for want of permission (EACCES,
   // EPERM, EROFS) opens read-only, and every write then returns 03h. An
   // image file without any write permission bit opens read-only even for
-  // root. Opened for writing, the disk is held under an exclusive flock;
-  // when another holds it, the disk opens read-only and InUse() is true.
-  // Only regular files and whole-disk block devices are accepted: a
-  // partition is refused with an error naming its disk, a file in a
-  // container format (qcow2, VHD...) with one naming the format.
+  // root. Opened for writing, the disk is held under an exclusive flock,
+  // and so are its other names: the file behind a loop device, the loop
+  // devices over an image. When another writer holds one of them, the disk
+  // opens read-only and InUse() is true; readers are waited for a moment.
+  // Only regular files and whole-disk block devices of 512-byte logical
+  // sectors are accepted: a partition is refused with an error naming its
+  // disk, another sector size with the size, a file in a container format
+  // (qcow2, VHD...) with one naming the format.
   static OpenResult Open(const std::string& path, std::optional<DiskGeometry> geometryOverride);
   static OpenResult Open(const std::string& path, std::optional<DiskGeometry> geometryOverride,
                          const OpenFunction& openFunction);
   // Read-only whatever the permissions would allow, for the modes that never
-  // write: the descriptor itself then refuses every write.
+  // write: the descriptor itself then refuses every write. The disk is held
+  // under a shared flock, beside other readers.
   static OpenResult OpenForReading(const std::string& path,
                                    std::optional<DiskGeometry> geometryOverride);
 
@@ -81,6 +86,9 @@ class ImageDevice : public DiskDevice {
   const DiskGeometry& AddressableGeometry() const override { return addressable_; }
 
  private:
+  enum class Access { Writing, Reading };
+  static OpenResult OpenWith(const std::string& path, std::optional<DiskGeometry> geometryOverride,
+                             const OpenFunction& openFunction, Access access);
   ImageDevice(int fd, std::string path, bool readOnly, bool blockDevice,
               std::uint64_t totalSectors, DriveParameterRegisters parameters,
               DiskGeometry addressable);
@@ -95,6 +103,8 @@ class ImageDevice : public DiskDevice {
   DriveParameterRegisters parameters_;
   DiskGeometry addressable_;
   bool inUse_ = false;
+  // Descriptors of the disk's other names, locked with it.
+  std::vector<int> otherNamesHeld_;
   // Sector 1 as the open read it, for the first read that asks for it
   // alone; any other transfer first drops it.
   std::optional<std::array<std::uint8_t, SectorSize>> firstSector_;

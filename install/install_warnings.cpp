@@ -42,7 +42,7 @@ bool HasDiskSignature(const MbrSector& mbr) {
 }
 
 bool HasForeignProgram(const ProgramSectors& program) {
-  if (IsInstalled(program)) return false;
+  if (HasMenuSignature(program)) return false;
   return std::ranges::any_of(program, [](std::uint8_t b) { return b != 0; });
 }
 

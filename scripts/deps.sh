@@ -8,6 +8,8 @@ packages=(
   nasm                    # assembles the two boot programs
   qemu-system-x86 qemu-utils seabios   # boots them under a real PC BIOS; qemu-nbd serves qcow2, VHD...
   libnbd-dev              # talks to qemu-nbd and to NBD servers
+  libblkid-dev            # tells what a disk holds before anything is installed on it
+  fdisk dosfstools exfatprogs ntfs-3g cryptsetup-bin   # make the disks of other kinds the tests refuse
   libunicorn-dev          # runs them instruction by instruction with hooked BIOS calls
   jq                      # reads the JSON listing in end-to-end tests
   nlohmann-json3-dev      # reads the JSON document that apply takes back

@@ -164,6 +164,13 @@ int RunApply(const ScriptArguments& arguments, ScriptContext& context) {
                                arguments.Disk + " carries it: take it off with torvik deinstall " +
                                arguments.Disk + " --from FILE. Nothing was written.");
   }
+  if (doc.Installed && !disk.Track.Installed) {
+    // An installation by document: the disk must take the boot manager.
+    if (const std::string refusal = InstallRefusalText(ProbeScriptDisk(disk, arguments.Disk));
+        !refusal.empty()) {
+      return Refuse(context, refusal);
+    }
+  }
   const AppliedTrack applied = Apply(disk.Track, disk.Geometry, doc);
   if (!applied.Error.empty()) return Refuse(context, arguments.File + ": " + applied.Error + ". Nothing was written.");
 
@@ -173,9 +180,11 @@ int RunApply(const ScriptArguments& arguments, ScriptContext& context) {
   change.Warnings = applied.Warnings;
   if (doc.Installed && !disk.Track.Installed) {
     // A new installation: the menu before the loader, as Install writes it.
+    const MbrSector previousMbr = disk.Track.CurrentMbr;
     const ProgramSectors previous = disk.Track.ProgramOnDisk;
-    change.Write = [applied, previous](SectorDevice& device) {
-      return InstallationFailureText(WriteInstallation(device, applied.Mbr, applied.Program, previous));
+    change.Write = [applied, previousMbr, previous](SectorDevice& device) {
+      return InstallationFailureText(
+          WriteInstallation(device, applied.Mbr, applied.Program, previousMbr, previous));
     };
   } else {
     TrackModel track = disk.Track;

@@ -53,7 +53,8 @@ std::vector<VanishingPartition> TakenOverPartitions(const TrackSpan& backup,
 
   std::vector<VanishingPartition> taken;
   for (const VanishingPartition& p :
-       VanishingPartitions(backupMbr, IsInstalled(ProgramOf(backup)), track.CurrentMbr, track.Installed)) {
+       VanishingPartitions(backupMbr, IsInstalled(backupMbr, ProgramOf(backup)), track.CurrentMbr,
+                           track.Installed)) {
     EntryFields fields;
     fields.type = p.Type;
     fields.firstSector = p.FirstSector;
@@ -105,7 +106,7 @@ int RunRestore(const ScriptArguments& arguments, ScriptContext& context) {
   const TrackSpan sectors = backup.Sectors;
   // A boot manager coming back gets its menu before its loader; a plain
   // master boot record goes first, before the menu is cleared.
-  const bool programFirst = IsInstalled(ProgramOf(sectors));
+  const bool programFirst = IsInstalled(MbrOf(sectors), ProgramOf(sectors));
   change.Write = [sectors, programFirst](SectorDevice& device) -> std::string {
     const std::uint8_t status = WriteTrackSpan(device, sectors, programFirst);
     if (status == 0) return {};

@@ -5,6 +5,7 @@
 #include "app/script_commands/change_report.h"
 #include "app/transfer_messages.h"
 #include "disk/bios_disk.h"
+#include "disk/image_device.h"
 #include "disk/open_disk.h"
 #include "tui/cp437.h"
 
@@ -59,7 +60,7 @@ int OpenScriptDisk(const ScriptArguments& arguments, ScriptContext& context, Scr
   disk.Device = std::move(opened.device);
   // The reads of start-up, in their order.
   const TrackReadResult read = ReadTrack(*disk.Device, disk.Track);
-  disk.Track.Installed = IsInstalled(disk.Track.Program);
+  disk.Track.Installed = IsInstalled(disk.Track.CurrentMbr, disk.Track.Program);
   GetDriveParameters(*disk.Device, kBootDrive, disk.Geometry);
   if (!read.Succeeded()) {
     for (const std::string& text : ReadFailureTexts(read)) Tell(context, text);
@@ -69,6 +70,13 @@ int OpenScriptDisk(const ScriptArguments& arguments, ScriptContext& context, Scr
     return Refuse(context, ReadFailureText(kMbrSectorNumber, kTrackSpanSectorCount, status));
   }
   return kExitDone;
+}
+
+DiskContent ProbeScriptDisk(ScriptDisk& disk, const std::string& path) {
+  if (dynamic_cast<const ImageDevice*>(disk.Device.get()) != nullptr) {
+    return ProbeDiskContent(path, disk.Track.CurrentMbr);
+  }
+  return ProbeFirstTrack(*disk.Device, disk.Geometry.MaxSector, disk.Track.CurrentMbr);
 }
 
 int RefuseWithoutBootManager(const ScriptDisk& disk, const ScriptArguments& arguments,

@@ -10,6 +10,7 @@
 
 #include "app/script_commands/script_arguments.h"
 #include "app/script_commands/script_commands.h"
+#include "disk/disk_content.h"
 #include "disk/disk_device.h"
 #include "install/track_model.h"
 #include "install/track_span.h"
@@ -54,6 +55,10 @@ int CarryOut(const ScriptArguments& arguments, ScriptContext& context, ScriptDis
 
 // "torvik: TEXT" on context.Err, for each line of the UTF-8 text.
 void Tell(ScriptContext& context, const std::string& text);
+
+// What the disk holds as a whole, probed as the screen probes it: by its
+// path where libblkid can read it, else over the first track.
+DiskContent ProbeScriptDisk(ScriptDisk& disk, const std::string& path);
 
 // Tell and the code.
 int Refuse(ScriptContext& context, const std::string& text, int exitCode = kExitError);

@@ -51,6 +51,12 @@ int RefuseMissingEntry(ScriptContext& context, const ScriptArguments& arguments,
 int RunInstall(const ScriptArguments& arguments, ScriptContext& context) {
   ScriptDisk disk;
   if (const int failed = OpenScriptDisk(arguments, context, disk)) return failed;
+  // Only a disk with a DOS partition table, or an empty one, takes the boot
+  // manager, as the Install button refuses the others.
+  if (const std::string refusal = InstallRefusalText(ProbeScriptDisk(disk, arguments.Disk));
+      !refusal.empty()) {
+    return Refuse(context, refusal + " Nothing was written.");
+  }
   const TrackModel& track = disk.Track;
   for (const int slot : arguments.Slots) {
     if (!SlotMayBecomeEntry(track, slot)) {
@@ -81,9 +87,11 @@ int RunInstall(const ScriptArguments& arguments, ScriptContext& context) {
       return std::string();
     };
   }
+  const MbrSector previousMbr = track.CurrentMbr;
   const ProgramSectors previous = track.ProgramOnDisk;
-  change.Write = [&plan, previous](SectorDevice& device) {
-    return InstallationFailureText(WriteInstallation(device, plan.Mbr, plan.Program, previous));
+  change.Write = [&plan, previousMbr, previous](SectorDevice& device) {
+    return InstallationFailureText(
+        WriteInstallation(device, plan.Mbr, plan.Program, previousMbr, previous));
   };
   return CarryOut(arguments, context, disk, change);
 }

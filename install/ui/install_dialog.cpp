@@ -60,7 +60,7 @@ InstallDialog::~InstallDialog() {
   host_.Beep();
   TrackModel& track = host_.Track();
   const TrackReadResult read = ReadTrack(host_.Disk(), track);
-  track.Installed = IsInstalled(track.Program);
+  track.Installed = IsInstalled(track.CurrentMbr, track.Program);
   RefillTableLists(host_.Boot(), host_.Primary(), track);
   ApplyCommandStates(host_.App(), CommandMoment::InstallClosed, IsEmpty(host_.Primary()));
   ShowReadFailures(read);
@@ -163,7 +163,7 @@ void InstallDialog::Activate(const MbrSector& mbr, const ProgramSectors& program
   }
   TrackModel& track = host_.Track();
   const InstallationWriteResult result =
-      WriteInstallation(host_.Disk(), mbr, program, track.ProgramOnDisk);
+      WriteInstallation(host_.Disk(), mbr, program, track.CurrentMbr, track.ProgramOnDisk);
   if (result.Succeeded()) {
     track.CurrentMbr = mbr;
     track.Program = program;

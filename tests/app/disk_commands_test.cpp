@@ -435,6 +435,27 @@ TEST_F(DiskCommandsTest, OverviewWithoutTheBootManagerShowsThePartitionTableAndC
   EXPECT_EQ(Image(), image);
 }
 
+// The menu beside a foreign sector 1: the notice at start-up, and the
+// overview's warnings say it again; no entries are decoded from that sector.
+TEST_F(DiskCommandsTest, OverviewOfAnInterruptedInstallationSaysSo) {
+  testing::WritePlainTrack(disk, 0xB8, 0x03);
+  Start();
+  terminal.Then([&] {
+    EXPECT_TRUE(Shows("An earlier installation did not"));
+    terminal.PushKey(tui::Key::Enter);
+  });
+  terminal.Then([&] { terminal.PushAlt('o'); });
+  terminal.Then([&] {
+    EXPECT_TRUE(Shows("Warnings:"));
+    EXPECT_TRUE(Shows("  An earlier installation did not finish: sector 1 holds another master"));
+    EXPECT_TRUE(Shows("    boot record. Install writes the boot manager again; nothing else"))
+        << "the words wrap within the list";
+    EXPECT_FALSE(Shows("P 1")) << "no entries";
+    terminal.PushKey(tui::Key::Enter);
+  });
+  RunToExit();
+}
+
 TEST_F(DiskCommandsTest, OverviewScrollsToItsWarnings) {
   // Thirteen entries on the same cylinder: more lines than rows, and
   // overlaps among all of them.

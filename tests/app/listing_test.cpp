@@ -84,8 +84,10 @@ TEST(Listing, InstalledDiskListsWhatBothListsShow) {
   EXPECT_EQ(listing.Entries[2].Name,
             "  \u00DCbung \u00E9t\u00DF \u2591\u2592\u2593 \u2554\u2550\u2557");
   EXPECT_EQ(listing.Entries[4].SectorCount, 0x80000001u);
-  EXPECT_EQ(listing.Entries[4].SizeKb, -1073741823);
-  EXPECT_EQ(listing.Entries[5].SizeKb, 0) << "-1 sector is -0.5 KB, truncated to 0";
+  // The number is the stored count halved, never negative, whatever the
+  // lists' signed text says.
+  EXPECT_EQ(listing.Entries[4].SizeKb, 0x80000001u / 2);
+  EXPECT_EQ(listing.Entries[5].SizeKb, 0xFFFFFFFFu / 2);
   EXPECT_EQ(listing.Entries[0].First.Head, 1);
   EXPECT_EQ(listing.Entries[0].First.Sector, 1);
   EXPECT_EQ(listing.Entries[12].First.Sector, 13);
@@ -198,7 +200,8 @@ TEST(Listing, JsonCarriesTheSameFacts) {
   for (const char* part :
        {"\"format\": \"torvik-list\"", "\"version\": 1", "\"disk\": \"odd \\\"name\\\".img\"",
         "\"cylinders\": 2", "\"heads\": 2", "\"sectors\": 17", "\"installed\": true",
-        "\"entry\": 13", "\"sectors\": 2147483649", "\"size_kb\": -1073741823",
+        "\"entry\": 13", "\"sectors\": 2147483649", "\"size_kb\": 1073741824",
+        "\"size_kb\": 2147483647", "\"interrupted_installation\": false",
         "\"name\": \"  \u00DCbung \u00E9t\u00DF \u2591\u2592\u2593 \u2554\u2550\u2557\"",
         "\"type_name\": \"BIGDOS\"", "\"slot\": 4"}) {
     EXPECT_NE(json.find(part), std::string::npos) << part << "\n" << json;

@@ -124,7 +124,8 @@ TEST(ContainerImages, AServerThatEndsMidSessionIsReportedAndNothingIsLost) {
   ASSERT_TRUE(session.WaitFor("Activate Boot-Manager now?")) << session.Capture();
   session.SendLiteral("y");
   ASSERT_TRUE(session.WaitFor("Writing sectors 2 to 4 failed:")) << session.Capture();
-  EXPECT_TRUE(session.WaitFor("write fault (CCh). Sector 1 was")) << session.Capture();
+  // Putting sectors 2 to 4 back fails as well, and the box says what that leaves.
+  EXPECT_TRUE(session.WaitFor("putting them back")) << session.Capture();
   session.SendKeys({"Enter"});
   // The dialog closes and reads the disk again, which fails in words too.
   for (const char* failure : {"Reading sector 1 failed:", "Reading sectors 2 to 4 failed:"}) {

@@ -66,7 +66,11 @@ TEST(StartupReads, SectorOneOnceThenSectorsTwoToFour) {
       argv.insert(argv.end(), {"-o", listLog, kBinary, "--list", *image});
       const auto listed = RunProcess(argv);
       ASSERT_EQ(listed.status, 0) << listed.output;
-      EXPECT_EQ(ReadsOf(listLog, *image), expected);
+      // Then libblkid's probe of what the disk holds, which the listing
+      // reports: on a descriptor of its own, after the two transfers.
+      const std::vector<std::string> reads = ReadsOf(listLog, *image);
+      ASSERT_GE(reads.size(), expected.size());
+      EXPECT_EQ(std::vector<std::string>(reads.begin(), reads.begin() + 2), expected);
     }
     {
       SCOPED_TRACE(*image + " on the screen");

@@ -26,7 +26,7 @@ class ApplyTest : public ScriptDiskTest {
   Json Dump(const std::string& disk) {
     DiskOpening opened = OpenDisk(disk, kScriptGeometry, DiskAccess::ReadOnly);
     EXPECT_TRUE(opened.device) << opened.error;
-    ListingRead read = ReadListing(*opened.device);
+    ListingRead read = ReadListing(*opened.device, disk);
     EXPECT_TRUE(read.Reads.Succeeded());
     AddDiskFacts(*opened.device, read.Listing);
     return Json::parse(ListingJson(read.Listing, disk));
@@ -186,7 +186,7 @@ TEST_F(ApplyTest, TheDocumentNamesTheDiskAsSfdiskDoes) {
   const Json document = Dump(disk);
   EXPECT_EQ(document["disk_sectors"], kScriptDiskSectors);
   EXPECT_EQ(document["sector_size"], table["sectorsize"]);
-  EXPECT_EQ(document["partition_table"], table["label"]);
+  EXPECT_EQ(document["holds"]["partition_table"], table["label"]);
   EXPECT_EQ("0x" + document["disk_signature"].get<std::string>(), table["id"]);
   const Json& logical = document["logical_partitions"];
   ASSERT_EQ(logical.size(), 2u);

@@ -9,6 +9,7 @@
 #include "app/disk_facts.h"
 #include "app/listing.h"
 #include "app/script_commands/change_report.h"
+#include "boot/boot_images.h"
 #include "disk/open_disk.h"
 #include "tests/app/script_commands/command_cases.h"
 
@@ -70,10 +71,9 @@ TEST_F(NoActTest, ReportsWhatTheCommandThenChangesAndWritesNothing) {
 // Every changed byte lies in a range of its meaning, and the ranges count
 // exactly the changed bytes.
 TEST(ChangeReportTest, RangesCoverEveryChangedByteByItsMeaning) {
-  TrackSpan before{}, after{};
-  before[kMbrSectorNumber * kSectorSize + 0x0] = 0xB8;  // sector 2 begins B8 03: installed
-  before[kMbrSectorNumber * kSectorSize + 0x1] = 0x03;
-  after = before;
+  // A track with the boot manager: its loader and its menu.
+  const TrackSpan before = WithTrack(TrackSpan{}, MbrLoader, BootMenuProgram);
+  TrackSpan after = before;
   const std::size_t changed[] = {0x0EE, 0x0F0, 0x0FD, 0x0FE, 0x1B9, 0x1BE, 0x1FF,
                                  512 + 0x000, 1024 + 0x0B1, 2048 + 0x100};
   for (std::size_t i : changed) after[i] ^= 0xFF;

@@ -57,12 +57,15 @@ TEST_F(RefusalsTest, WhatTheDiskDoesNotAllowExitsWithOneAndWritesNothing) {
   const std::string bare = ThreePartitionImage("bare.img");
   const std::string installed = InstalledImage("installed.img");
   WriteFile(Path("short.org"), std::vector<std::uint8_t>(100, 0x55));
+  const std::string gpt = Path("gpt.img").string();
+  ASSERT_TRUE(MakeSfdiskImage(gpt, "label: gpt\\n,4M\\n"));
   struct Case {
     std::vector<std::string> args;
     const char* why;
   };
   const Case cases[] = {
       {{"remove", bare, "1"}, "does not carry the boot manager"},
+      {{"install", gpt, "1"}, "This disk holds a GPT partition table"},
       {{"dummy", bare}, "does not carry the boot manager"},
       {{"remove", installed, "4"}, "has no boot entry 4: its boot manager lists 3 entries"},
       {{"edit", installed, "2", "--first", "99/0/1"}, "Range error in input field"},

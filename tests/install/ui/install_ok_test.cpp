@@ -198,15 +198,26 @@ struct FailureCase {
   const char* what;
   std::uint8_t failingSector;  // the write that fails
   const char* report;
+  // Only the first write of the sector fails, landing all the same, as when
+  // its flush fails; otherwise every write of it is refused.
+  bool lands;
+  const char* consequence;
   bool programLands;
-  bool installedAfter;
+  std::vector<std::uint8_t> writes;  // sectors written, repeats of one transfer as one
 };
 
 TEST_F(InstallDialogTest, AFailedWriteIsReportedAndTheCloseShowsWhatTheDiskHolds) {
   const FailureCase cases[] = {
       {"sectors 2 to 4", kProgramFirstSector, "Writing sectors 2 to 4 failed:", false,
-       false},
-      {"sector 1", kMbrSectorNumber, "Writing sector 1 failed:", false, false},
+       "they may hold the new boot", false, {kProgramFirstSector}},
+      {"sectors 2 to 4, flush failed", kProgramFirstSector, "Writing sectors 2 to 4 failed:",
+       true, "was not written", false, {kProgramFirstSector}},
+      // Sector 1 cannot be put back either: the new menu stays beside it.
+      {"sector 1", kMbrSectorNumber, "Writing sector 1 failed:", false, "putting it back",
+       true, {kProgramFirstSector, kMbrSectorNumber}},
+      {"sector 1, flush failed", kMbrSectorNumber, "Writing sector 1 failed:", true,
+       "were put back as", false,
+       {kProgramFirstSector, kMbrSectorNumber, kProgramFirstSector}},
   };
   for (const FailureCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -219,15 +230,22 @@ TEST_F(InstallDialogTest, AFailedWriteIsReportedAndTheCloseShowsWhatTheDiskHolds
     rule.match.op = TransferOp::Write;
     rule.match.sectorByte = c.failingSector;
     rule.status = BiosStatus::WriteProtected;
-    device.AddFault(rule);
+    rule.passThrough = c.lands;
     tui::HeadlessTerminal& screen = headless.terminal;
     ManagerApp& tool = headless.Start();
     screen.PushAlt('i');
     screen.PushClick(kOldListX, kListY).PushChar('>');
     ClearSaveBox(screen);
-    screen.PushChar('o').PushChar('y');
+    screen.PushChar('o');
+    screen.Then([&] {
+      // Transfers from here on are the installation's.
+      if (c.lands) rule.match.ordinal = device.TransferCount() + (c.failingSector == kMbrSectorNumber);
+      device.AddFault(rule);
+      screen.PushChar('y');
+    });
     screen.Then([&] {
       EXPECT_TRUE(screen.Find(c.report)) << screen.RowText(10) << "\n" << screen.RowText(11);
+      EXPECT_TRUE(screen.Find(c.consequence)) << screen.RowText(10) << "\n" << screen.RowText(11);
       EXPECT_TRUE(screen.Find("Error"));
       screen.PushKey(tui::Key::Enter);
     });
@@ -247,13 +265,8 @@ TEST_F(InstallDialogTest, AFailedWriteIsReportedAndTheCloseShowsWhatTheDiskHolds
         writes.push_back(call.sectorByte);
       }
     }
-    const std::vector<std::uint8_t> expectedWrites =
-        c.failingSector == kProgramFirstSector
-            ? std::vector<std::uint8_t>{kProgramFirstSector}
-            : std::vector<std::uint8_t>{kProgramFirstSector, kMbrSectorNumber, kProgramFirstSector};
-    EXPECT_EQ(writes, expectedWrites)
-        << "nothing follows a failed write of the program; a failed sector 1 puts it back";
-    EXPECT_EQ(tool.Installed(), c.installedAfter);
+    EXPECT_EQ(writes, c.writes) << "sector 1 only after the program arrived";
+    EXPECT_FALSE(tool.Installed()) << "the new menu beside the old sector 1 is no installation";
   }
 }
 
