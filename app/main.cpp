@@ -14,17 +14,11 @@
 #include "app/script_commands/script_arguments.h"
 #include "app/script_commands/script_commands.h"
 #include "app/transfer_messages.h"
-#include "disk/image_device.h"
 #include "disk/open_disk.h"
 #include "tui/terminal/ncurses_terminal.h"
 
 namespace {
 
-// libblkid reads a raw image or a block device by its path; a disk served
-// by an NBD server only through the tool's own transfers.
-bool ReadableByPath(const torvik::DiskDevice& device) {
-  return dynamic_cast<const torvik::ImageDevice*>(&device) != nullptr;
-}
 
 // --list and --json: the two start-up reads and the geometry query on a
 // read-only descriptor, so that nothing can reach the disk, and the probe of
@@ -36,8 +30,12 @@ int RunListing(const torvik::CommandLine& commandLine) {
     torvik::PrintError(opened.error);
     return 1;
   }
-  torvik::ListingRead read =
-      torvik::ReadListing(*opened.device, commandLine.disk, ReadableByPath(*opened.device));
+  // libblkid reads a raw image or a block device by its path, a disk behind
+  // NBD by a copy of its first and last MiB; without that copy, over the
+  // first track read through the tool's own transfers.
+  const std::string probePath = opened.device->ProbePath();
+  torvik::ListingRead read = torvik::ReadListing(
+      *opened.device, probePath.empty() ? commandLine.disk : probePath, !probePath.empty());
   if (!read.Reads.Succeeded()) {
     for (const std::string& text : torvik::ReadFailureTexts(read.Reads)) {
       torvik::PrintError(text);
@@ -113,6 +111,8 @@ int main(int argc, char** argv) {
   torvik::TrackModel track;
   torvik::DiskGeometry geometry;
   int stopSignal = 0;
+  // As for the listing: the file libblkid reads, or none (the first track).
+  const std::string probePath = opened.device->ProbePath();
   {
     torvik::ManagerApp app(*terminal, *opened.device, track, geometry,
                            {.readOnly = opened.device->ReadOnly(),
@@ -120,7 +120,8 @@ int main(int argc, char** argv) {
                             .diskPath = commandLine.disk,
                             .backups = torvik::BackupSettingsFromEnvironment(),
                             .diskSectors = opened.device->TotalSectors(),
-                            .probeByPath = ReadableByPath(*opened.device)});
+                            .probeByPath = !probePath.empty(),
+                            .probePath = probePath});
     app.Run();
     stopSignal = terminal->TerminatingSignal();
   }

@@ -32,6 +32,9 @@ struct StartupOptions {
   // device); otherwise what it holds is probed over the first track read
   // through the tool's own transfers.
   bool probeByPath = true;
+  // The file libblkid reads for that probe, when it is not diskPath (a
+  // disk behind NBD gives a copy of the regions that matter).
+  std::string probePath = {};
 };
 
 class ManagerApp : public tui::Application, public ToolHost {

@@ -24,6 +24,11 @@ class DiskDevice : public SectorDevice {
   virtual const DiskGeometry& AddressableGeometry() const = 0;
   // The format QEMU opens the disk in to boot it: "raw", "qcow2", "vpc"...
   virtual std::string QemuFormat() const { return "raw"; }
+  // A file that holds the guest's sectors for a prober of signatures
+  // (libblkid) to open and read; empty when there is none. An image or
+  // block device is its own; a disk behind NBD gives a copy of the regions
+  // where partition tables and superblocks live.
+  virtual std::string ProbePath() { return Path(); }
 };
 
 }  // namespace torvik

@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -75,10 +76,13 @@ class ServerMessages {
   int fd_;
 };
 
-// QEMU refuses an image whose lock another QEMU process holds with
-// 'Failed to get "write" lock' (or a shared one).
-bool IsLockRefusal(const std::string& message) {
-  return message.find("lock") != std::string::npos;
+// QEMU refuses an image whose lock another QEMU process holds with "...
+// '/path': Failed to get "write" lock" (or a shared one): those last words,
+// or nothing for any other failure.
+std::optional<std::string> LockRefusal(const std::string& message) {
+  if (message.find("lock") == std::string::npos) return std::nullopt;
+  const std::size_t colon = message.rfind(": ");
+  return colon == std::string::npos ? message : message.substr(colon + 2);
 }
 
 }  // namespace
@@ -99,19 +103,18 @@ NbdDevice::NbdDevice(const NbdLibrary& nbd, nbd_handle* handle, std::string name
       readOnly_(readOnly) {}
 
 // Closing the handle ends a server this process started.
-NbdDevice::~NbdDevice() { nbd_.close(handle_); }
+NbdDevice::~NbdDevice() {
+  nbd_.close(handle_);
+  if (probeCopy_ >= 0) ::close(probeCopy_);
+}
 
-namespace {
-
-// A new handle of the loaded library, wrapped in a device that closes it;
-// nothing with `error` set.
-template <typename Make>
-std::unique_ptr<NbdDevice> NewDevice(const std::string& name, std::string& error, Make make) {
+std::unique_ptr<NbdDevice> NbdDevice::Create(const std::string& name, std::string qemuFormat,
+                                             bool readOnly, std::string& error) {
   std::string why;
   const NbdLibrary* nbd = LoadNbdLibrary(why);
   if (nbd == nullptr) {
-    error = Failure(name, "NBD disks need libnbd (Debian package " + std::string(kNbdLibraryPackage) +
-                              "): " + why);
+    error = Failure(name, "NBD disks need libnbd (Debian package " +
+                              std::string(kNbdLibraryPackage) + "): " + why);
     return nullptr;
   }
   nbd_handle* handle = nbd->create();
@@ -119,10 +122,9 @@ std::unique_ptr<NbdDevice> NewDevice(const std::string& name, std::string& error
     error = Failure(name, LibraryError(*nbd));
     return nullptr;
   }
-  return make(*nbd, handle);
+  return std::unique_ptr<NbdDevice>(
+      new NbdDevice(*nbd, handle, name, std::move(qemuFormat), readOnly));
 }
-
-}  // namespace
 
 NbdOpening NbdDevice::ServeImage(const std::string& path, const ContainerFormat& format,
                                  bool readOnly, std::optional<DiskGeometry> geometryOverride) {
@@ -135,11 +137,7 @@ NbdOpening NbdDevice::ServeImage(const std::string& path, const ContainerFormat&
                                        ")")};
   }
   std::string error;
-  std::unique_ptr<NbdDevice> device =
-      NewDevice(path, error, [&](const NbdLibrary& nbd, nbd_handle* handle) {
-        return std::unique_ptr<NbdDevice>(
-            new NbdDevice(nbd, handle, path, std::string(format.qemuName), readOnly));
-      });
+  std::unique_ptr<NbdDevice> device = Create(path, std::string(format.qemuName), readOnly, error);
   if (!device) return {nullptr, error};
 
   // The format is named, never probed: a guest that wrote a qcow2 header
@@ -166,31 +164,31 @@ NbdOpening NbdDevice::ServeImage(const std::string& path, const ContainerFormat&
       [&] { return device->nbd_.connectSocketActivation(device->handle_, argv.data()); });
   if (connected != 0) {
     const std::string said = messages.FirstLine();
-    if (IsLockRefusal(said)) {
-      // The lock's own words come last, after the file's name.
-      const std::string lock = said.substr(said.rfind(": ") == std::string::npos ? 0 : said.rfind(": ") + 2);
-      return {nullptr, Failure(path, "in use: another QEMU process holds the image (" + lock + ")")};
+    if (const auto lock = LockRefusal(said)) {
+      return {nullptr,
+              Failure(path, "in use: another QEMU process holds the image (" + *lock + ")")};
     }
-    return {nullptr, Failure(path, kServerProgram + std::string(" could not open ") + title + ": " +
-                                       (said.empty() ? LibraryError(device->nbd_) : said))};
+    return {nullptr, Failure(path, kServerProgram + std::string(" could not open ") + title +
+                                       ": " + (said.empty() ? LibraryError(device->nbd_) : said))};
   }
-  if (const auto problem = device->Settle(geometryOverride)) return {nullptr, Failure(path, *problem)};
+  if (const auto problem = device->Settle(geometryOverride)) {
+    return {nullptr, Failure(path, *problem)};
+  }
   return {std::move(device), ""};
 }
 
 NbdOpening NbdDevice::Connect(const std::string& uri, bool readOnly,
                               std::optional<DiskGeometry> geometryOverride) {
   std::string error;
-  std::unique_ptr<NbdDevice> device =
-      NewDevice(uri, error, [&](const NbdLibrary& nbd, nbd_handle* handle) {
-        return std::unique_ptr<NbdDevice>(new NbdDevice(nbd, handle, uri, "raw", readOnly));
-      });
+  std::unique_ptr<NbdDevice> device = Create(uri, "raw", readOnly, error);
   if (!device) return {nullptr, error};
   if (device->nbd_.connectUri(device->handle_, uri.c_str()) != 0) {
     return {nullptr, Failure(uri, LibraryError(device->nbd_))};
   }
   if (device->nbd_.isReadOnly(device->handle_) == 1) device->readOnly_ = true;
-  if (const auto problem = device->Settle(geometryOverride)) return {nullptr, Failure(uri, *problem)};
+  if (const auto problem = device->Settle(geometryOverride)) {
+    return {nullptr, Failure(uri, *problem)};
+  }
   return {std::move(device), ""};
 }
 
@@ -249,6 +247,32 @@ std::uint8_t NbdDevice::Write(std::uint8_t drive, std::uint8_t head, std::uint8_
   }
   if (canFlush_ && nbd_.flush(handle_, 0) != 0) return BiosStatus::WriteFailed;
   return BiosStatus::Success;
+}
+
+std::string NbdDevice::ProbePath() {
+  if (probeCopy_ < 0) {
+    const int copy = memfd_create("torvik-probe", MFD_CLOEXEC);
+    const std::uint64_t size = totalSectors_ * SectorSize;
+    bool copied = copy >= 0 && ftruncate(copy, static_cast<off_t>(size)) == 0;
+    // The head, then the tail where it lies beyond the head.
+    const std::uint64_t headBytes = std::min(size, kProbedBytes);
+    const std::uint64_t tailStart = std::max(headBytes, size - std::min(size, kProbedBytes));
+    std::vector<std::uint8_t> data(kProbedBytes);
+    for (const auto& [start, length] : {std::pair{std::uint64_t{0}, headBytes},
+                                        std::pair{tailStart, size - tailStart}}) {
+      if (!copied || length == 0) continue;
+      copied = nbd_.pread(handle_, data.data(), length, start, 0) == 0 &&
+               pwrite(copy, data.data(), length, static_cast<off_t>(start)) ==
+                   static_cast<ssize_t>(length);
+    }
+    if (!copied) {
+      if (copy >= 0) ::close(copy);
+      return "";
+    }
+    probeCopy_ = copy;
+  }
+  // Through the process's own entry, which another process may open too.
+  return "/proc/" + std::to_string(getpid()) + "/fd/" + std::to_string(probeCopy_);
 }
 
 DriveParameterRegisters NbdDevice::DriveParameters(std::uint8_t drive) {

@@ -62,10 +62,20 @@ class NbdDevice : public DiskDevice {
   std::uint64_t TotalSectors() const override { return totalSectors_; }
   const DiskGeometry& AddressableGeometry() const override { return addressable_; }
   std::string QemuFormat() const override { return qemuFormat_; }
+  // A file of memory as long as the disk, holding its first and last
+  // kProbedBytes (made at the first call), zeros between: every partition
+  // table and whole-disk signature libblkid knows lies there. Empty when
+  // the copy cannot be made.
+  std::string ProbePath() override;
+  static constexpr std::uint64_t kProbedBytes = 1 << 20;
 
  private:
   NbdDevice(const NbdLibrary& nbd, nbd_handle* handle, std::string name, std::string qemuFormat,
             bool readOnly);
+  // A device on a new handle of the loaded library, not yet connected;
+  // nothing, with `error` set, when libnbd is missing.
+  static std::unique_ptr<NbdDevice> Create(const std::string& name, std::string qemuFormat,
+                                           bool readOnly, std::string& error);
   // Size, flush support and geometry, once connected; an error on failure.
   std::optional<std::string> Settle(std::optional<DiskGeometry> geometryOverride);
 
@@ -77,6 +87,7 @@ class NbdDevice : public DiskDevice {
   bool canFlush_ = false;
   bool canFua_ = false;
   std::uint64_t totalSectors_ = 0;
+  int probeCopy_ = -1;
   DriveParameterRegisters parameters_{};
   DiskGeometry addressable_{};
 };

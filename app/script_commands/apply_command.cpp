@@ -166,7 +166,7 @@ int RunApply(const ScriptArguments& arguments, ScriptContext& context) {
   }
   if (doc.Installed && !disk.Track.Installed) {
     // An installation by document: the disk must take the boot manager.
-    if (const std::string refusal = InstallRefusalText(ProbeScriptDisk(disk, arguments.Disk));
+    if (const std::string refusal = InstallRefusalText(ProbeScriptDisk(disk));
         !refusal.empty()) {
       return Refuse(context, refusal);
     }

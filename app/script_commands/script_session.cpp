@@ -5,7 +5,6 @@
 #include "app/script_commands/change_report.h"
 #include "app/transfer_messages.h"
 #include "disk/bios_disk.h"
-#include "disk/image_device.h"
 #include "disk/open_disk.h"
 #include "tui/cp437.h"
 
@@ -72,9 +71,11 @@ int OpenScriptDisk(const ScriptArguments& arguments, ScriptContext& context, Scr
   return kExitDone;
 }
 
-DiskContent ProbeScriptDisk(ScriptDisk& disk, const std::string& path) {
-  if (dynamic_cast<const ImageDevice*>(disk.Device.get()) != nullptr) {
-    return ProbeDiskContent(path, disk.Track.CurrentMbr);
+DiskContent ProbeScriptDisk(ScriptDisk& disk) {
+  // The disk's own path, or for a disk behind NBD a copy of its first and
+  // last MiB; without either, the first track through the tool's transfers.
+  if (const std::string probe = disk.Device->ProbePath(); !probe.empty()) {
+    return ProbeDiskContent(probe, disk.Track.CurrentMbr);
   }
   return ProbeFirstTrack(*disk.Device, disk.Geometry.MaxSector, disk.Track.CurrentMbr);
 }

@@ -56,9 +56,10 @@ int CarryOut(const ScriptArguments& arguments, ScriptContext& context, ScriptDis
 // "torvik: TEXT" on context.Err, for each line of the UTF-8 text.
 void Tell(ScriptContext& context, const std::string& text);
 
-// What the disk holds as a whole, probed as the screen probes it: by its
-// path where libblkid can read it, else over the first track.
-DiskContent ProbeScriptDisk(ScriptDisk& disk, const std::string& path);
+// What the disk holds as a whole, probed as the screen probes it: through
+// the device's probe path where libblkid can read one, else over the first
+// track.
+DiskContent ProbeScriptDisk(ScriptDisk& disk);
 
 // Tell and the code.
 int Refuse(ScriptContext& context, const std::string& text, int exitCode = kExitError);

@@ -53,7 +53,7 @@ int RunInstall(const ScriptArguments& arguments, ScriptContext& context) {
   if (const int failed = OpenScriptDisk(arguments, context, disk)) return failed;
   // Only a disk with a DOS partition table, or an empty one, takes the boot
   // manager, as the Install button refuses the others.
-  if (const std::string refusal = InstallRefusalText(ProbeScriptDisk(disk, arguments.Disk));
+  if (const std::string refusal = InstallRefusalText(ProbeScriptDisk(disk));
       !refusal.empty()) {
     return Refuse(context, refusal + " Nothing was written.");
   }

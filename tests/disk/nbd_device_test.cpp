@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -153,6 +155,53 @@ TEST(NbdDevice, AServerThatEndsMidSessionFailsTransfersAndLosesNothing) {
   EXPECT_TRUE(testing::ServersOf(getpid()).empty());
 }
 
+// What blkid finds at `path`, without the line naming it.
+std::string Probed(const std::string& path) {
+  const std::string command = "blkid -p -o export " + path + " 2>&1 | grep -v ^DEVNAME=";
+  std::string text;
+  if (FILE* out = popen(command.c_str(), "r")) {
+    char buffer[256];
+    while (fgets(buffer, sizeof buffer, out) != nullptr) text += buffer;
+    pclose(out);
+  }
+  return text;
+}
+
+// libblkid probes a copy of the guest's sectors, not the container: it
+// finds there what it finds on the raw disk, and nothing that the raw disk
+// lacks.
+TEST(NbdDevice, TheProbeCopyShowsTheGuestsTablesAndFileSystems) {
+  struct Made {
+    const char* tool;  // run on the raw image, its path appended
+    const char* found;  // a line blkid prints for it
+  };
+  const Made kMade[] = {
+      {"printf 'label: gpt\\nstart=2048,type=linux\\n' | sfdisk -q", "PTTYPE=gpt"},
+      {"printf 'start=2048,type=7\\n' | sfdisk -q", "PTTYPE=dos"},
+      {"mkfs.vfat", "TYPE=vfat"},
+      {"mkfs.exfat", "TYPE=exfat"},
+      {"true", ""},  // an empty disk holds nothing
+  };
+  for (const Made& made : kMade) {
+    SCOPED_TRACE(made.tool);
+    TempFolder folder;
+    const fs::path raw = folder.path / "disk.raw";
+    std::ofstream(raw).close();
+    fs::resize_file(raw, kRawSectors * 512);
+    Shell(std::string(made.tool) + " " + raw.string());
+    const fs::path image = Convert(raw, "raw", kFormats[0], folder.path / "disk.qcow2");
+    DiskOpening opened = OpenDisk(image.string(), std::nullopt, DiskAccess::ReadOnly);
+    ASSERT_TRUE(opened.device) << opened.error;
+    const std::string probePath = opened.device->ProbePath();
+    ASSERT_FALSE(probePath.empty());
+    EXPECT_EQ(opened.device->ProbePath(), probePath) << "made once";
+    EXPECT_EQ(fs::file_size(probePath), kRawSectors * 512);
+    const std::string onRaw = Probed(raw.string());
+    EXPECT_NE(onRaw.find(made.found), std::string::npos) << onRaw;
+    EXPECT_EQ(Probed(probePath), onRaw);
+  }
+}
+
 // A server the user runs: qemu-nbd on a raw image behind a Unix socket.
 class LocalServer {
  public:
@@ -161,8 +210,8 @@ class LocalServer {
     const std::string socketPath = socket.string();
     // --persistent: it serves one client after another, as a server a user
     // keeps running does.
-    const char* argv[] = {"qemu-nbd", "--persistent", "--format", "raw", "--socket", socketPath.c_str(),
-                          imagePath.c_str(), nullptr};
+    const char* argv[] = {"qemu-nbd", "--persistent", "--format", "raw",
+                          "--socket", socketPath.c_str(), imagePath.c_str(), nullptr};
     posix_spawnp(&pid_, "qemu-nbd", nullptr, nullptr, const_cast<char**>(argv), environ);
   }
   ~LocalServer() {

@@ -69,7 +69,8 @@ inline std::vector<pid_t> ServersOf(pid_t parent, const std::string& word = "") 
 
 // Polls until `pid` has ended (gone, or a zombie its parent has not
 // reaped yet) or the time runs out.
-inline bool WaitUntilEnded(pid_t pid, std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+inline bool WaitUntilEnded(pid_t pid,
+                           std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   while (std::chrono::steady_clock::now() < deadline) {
     const ProcessStatus status = StatusOf(pid);

@@ -28,8 +28,8 @@ void Shell(const std::string& command) {
 // qemu-img's check of the container's own structures; a format without
 // one (VHD) answers 63.
 void ExpectConsistent(const std::string& format, const fs::path& image) {
-  const int status =
-      std::system(("qemu-img check -q -f " + format + " " + image.string() + " >/dev/null 2>&1").c_str());
+  const std::string command = "qemu-img check -q -f " + format + " " + image.string();
+  const int status = std::system((command + " >/dev/null 2>&1").c_str());
   EXPECT_TRUE(WIFEXITED(status) && (WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == 63))
       << format << " " << status;
 }
@@ -86,7 +86,8 @@ TEST(ContainerImages, InstallingOnEachFormatWritesWhatItWritesOnTheRawDisk) {
 TEST(ContainerImages, TheServerEndsWhenTheToolIsKilled) {
   const testing::TempFolder folder;
   const fs::path image = folder.path / "disk.qcow2";
-  Shell("qemu-img convert -f raw -O qcow2 " + std::string(TORVIK_DEMO_IMAGE) + " " + image.string());
+  Shell("qemu-img convert -f raw -O qcow2 " + std::string(TORVIK_DEMO_IMAGE) + " " +
+        image.string());
   TmuxSession session({TORVIK_BINARY, image.string()});
   ASSERT_TRUE(session.WaitFor("Alt-X Exit")) << session.Capture();
   const std::vector<pid_t> servers = testing::ServersOf(0, image.string());
