@@ -60,7 +60,8 @@ std::string GeometryError(std::string_view text, const GeometryText& read) {
 
 std::string UsageText() {
   return "usage: torvik [--ascii] [--geometry C/H/S] DISK\n"
-         "  DISK               a raw disk image or a block device, used as BIOS drive 80h\n"
+         "  DISK               a disk image (raw, qcow2, VDI, VMDK, VHD, VHDX...), a block\n"
+         "                     device or an nbd:// URI, used as BIOS drive 80h\n"
          "  --geometry C/H/S   cylinders (1-1024), heads (1-256) and sectors per track (1-63)\n"
          "                     to report instead of the geometry a PC BIOS would use\n"
          "  --ascii            draw with plain ASCII characters only, for a terminal that\n"

@@ -108,6 +108,11 @@ void JsonWriter::Number(std::int64_t value) {
   out_ += std::to_string(value);
 }
 
+void JsonWriter::Unsigned(std::uint64_t value) {
+  BeforeValue();
+  out_ += std::to_string(value);
+}
+
 void JsonWriter::Bool(bool value) {
   BeforeValue();
   out_ += value ? "true" : "false";

@@ -22,6 +22,7 @@ class JsonWriter {
   // document stays valid UTF-8 whatever a file name holds.
   void String(std::string_view utf8);
   void Number(std::int64_t value);
+  void Unsigned(std::uint64_t value);
   void Bool(bool value);
   void Null();
 

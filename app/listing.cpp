@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include "app/disk_state_texts.h"
 #include "app/json_writer.h"
 #include "app/overview_texts.h"
 #include "app/table_texts.h"
 #include "disk/partition_types.h"
+#include "install/boot_reach_text.h"
 #include "install/last_boot_copy.h"
 #include "install/partition_entry.h"
 #include "install/track_layout.h"
@@ -31,7 +33,8 @@ ListedRecord DecodeRecord(std::span<const std::uint8_t, kPartitionEntrySize> ent
   record.Last = ListedOf(fields.last);
   record.FirstSector = fields.firstSector;
   record.SectorCount = fields.sectorCount;
-  record.SizeKb = SizeInKb(ListedSectorCount(entry));
+  // The lists keep their signed texts; the number is the stored one's.
+  record.SizeKb = fields.sectorCount / 2;
   record.SizeText = SizeText(ListedSectorCount(entry)) + " KB";
   return record;
 }
@@ -87,10 +90,26 @@ std::string RecordLine(const ListedRecord& r, bool withName) {
   return line + PadRight(r.TypeName, kTypeNameWidth) + " " + r.Name;
 }
 
+// How the boot menu reads an entry, as the JSON listing names it.
+const char* MenuReadKey(MenuRead read) {
+  switch (read) {
+    case MenuRead::ByStartFields: return "start_chs";
+    case MenuRead::FieldsUnaddressable: return "chs_not_addressable";
+    case MenuRead::FieldsElsewhere: return "chs_elsewhere";
+    case MenuRead::BeyondChsReach: return "beyond_chs_reach";
+  }
+  return "";
+}
+
 // A member whose value is an integer.
 void NumberMember(JsonWriter& json, const char* key, std::int64_t value) {
   json.Key(key);
   json.Number(value);
+}
+// Counts of sectors and their sizes: unsigned 64-bit, never negative.
+void UnsignedMember(JsonWriter& json, const char* key, std::uint64_t value) {
+  json.Key(key);
+  json.Unsigned(value);
 }
 
 void WriteAddress(JsonWriter& json, const char* key, const ListedAddress& a) {
@@ -113,15 +132,40 @@ void WriteRecord(JsonWriter& json, const char* numberKey, const ListedRecord& r,
   json.String(r.TypeName);
   WriteAddress(json, "start", r.First);
   WriteAddress(json, "end", r.Last);
-  NumberMember(json, "start_sector", r.FirstSector);
-  NumberMember(json, "sectors", r.SectorCount);
-  NumberMember(json, "size_kb", r.SizeKb);
+  UnsignedMember(json, "start_sector", r.FirstSector);
+  UnsignedMember(json, "sectors", r.SectorCount);
+  UnsignedMember(json, "size_kb", r.SizeKb);
   if (isEntry) {
     json.Key("name");
     json.String(r.Name);
     json.Key("last_boot");
     json.Bool(r.LastBoot);
+    json.Key("read");
+    json.String(MenuReadKey(r.Read));
   }
+  json.EndObject();
+}
+
+// A member that is a string, or null when empty.
+void StringOrNullMember(JsonWriter& json, const char* key, const std::string& value) {
+  json.Key(key);
+  if (value.empty()) {
+    json.Null();
+  } else {
+    json.String(value);
+  }
+}
+
+void WriteContent(JsonWriter& json, const DiskContent& content) {
+  json.Key("holds");
+  json.BeginObject();
+  json.Key("text");
+  json.String(DiskContentText(content));
+  StringOrNullMember(json, "partition_table", content.tableType);
+  StringOrNullMember(json, "whole_disk", content.wholeDiskType);
+  StringOrNullMember(json, "whole_disk_usage", content.wholeDiskUsage);
+  json.Key("fit_for_boot_manager");
+  json.Bool(FitForBootManager(content));
   json.EndObject();
 }
 
@@ -131,7 +175,9 @@ DiskListing MakeListing(const MbrSector& mbr, const ProgramSectors& program,
                         const DiskGeometry& geometry) {
   DiskListing listing;
   listing.Geometry = geometry;
-  listing.Installed = IsInstalled(program);
+  const InstallationState state = InstallationStateOf(mbr, program);
+  listing.Installed = state == InstallationState::Installed;
+  listing.InterruptedInstallation = state == InstallationState::Interrupted;
   for (int slot = 1; slot <= kPartitionSlotCount; ++slot) {
     listing.Partitions.push_back(DecodeRecord(PartitionSlot(mbr, slot), slot));
   }
@@ -142,18 +188,24 @@ DiskListing MakeListing(const MbrSector& mbr, const ProgramSectors& program,
     ListedRecord record = DecodeRecord(BootEntrySlot(mbr, entry - 1), entry);
     record.Name = tui::Cp437ToUtf8(MenuName(program, entry));
     record.LastBoot = lastBoot == entry;
+    record.Read = MenuReadOf(BootEntrySlot(mbr, entry - 1), geometry);
     listing.Entries.push_back(std::move(record));
   }
   return listing;
 }
 
-ListingRead ReadListing(SectorDevice& device) {
+ListingRead ReadListing(SectorDevice& device, const std::string& probePath, bool probeByPath) {
   TrackModel track;
   ListingRead result;
   result.Reads = ReadTrack(device, track);
   DiskGeometry geometry;
   GetDriveParameters(device, kBootDrive, geometry);
   result.Listing = MakeListing(track.CurrentMbr, track.Program, geometry);
+  if (!probePath.empty()) {
+    result.Listing.Content = probeByPath
+                                 ? ProbeDiskContent(probePath, track.CurrentMbr)
+                                 : ProbeFirstTrack(device, geometry.MaxSector, track.CurrentMbr);
+  }
   return result;
 }
 
@@ -167,6 +219,14 @@ std::string ListingText(const DiskListing& listing, const std::string& disk) {
   text += listing.Installed ? "installed, " + std::to_string(listing.Entries.size()) +
                                   (listing.Entries.size() == 1 ? " entry" : " entries")
                             : std::string("not installed");
+  if (listing.InterruptedInstallation) text += std::string("\n") + kInterruptedInstallationText;
+  if (listing.Content) {
+    text += "\nDisk holds: " + DiskContentText(*listing.Content);
+    if (!FitForBootManager(*listing.Content)) {
+      text += "\nInstall refuses this disk: the boot manager needs a disk partitioned with a DOS "
+              "partition table.";
+    }
+  }
   text += "\n\nBoottable (the partition table of sector 1):\n";
   text += HeaderLine("Slot", false) + "\n";
   for (const ListedRecord& r : listing.Partitions) text += RecordLine(r, false) + "\n";
@@ -176,6 +236,14 @@ std::string ListingText(const DiskListing& listing, const std::string& disk) {
       "> marks the entry in the last-boot slot):\n";
   text += HeaderLine("Entry", true) + "\n";
   for (const ListedRecord& r : listing.Entries) text += RecordLine(r, true) + "\n";
+  std::string reads;
+  for (const ListedRecord& r : listing.Entries) {
+    if (r.Read == MenuRead::ByStartFields) continue;
+    reads += "Entry " + std::to_string(r.Number) + ": " + MenuReadText(r.Read) + "\n";
+  }
+  if (!reads.empty()) {
+    text += "\nNot read by their start C/H/S under this BIOS geometry:\n" + reads;
+  }
   return text;
 }
 
@@ -195,6 +263,9 @@ std::string ListingJson(const DiskListing& listing, const std::string& disk) {
   json.EndObject();
   json.Key("installed");
   json.Bool(listing.Installed);
+  json.Key("interrupted_installation");
+  json.Bool(listing.InterruptedInstallation);
+  if (listing.Content) WriteContent(json, *listing.Content);
   json.Key("partitions");
   json.BeginArray();
   for (const ListedRecord& r : listing.Partitions) WriteRecord(json, "slot", r, false);

@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "disk/bios_disk.h"
+#include "disk/disk_content.h"
 #include "disk/sector_device.h"
+#include "install/boot_reach.h"
 #include "install/track_model.h"
 
 namespace torvik {
@@ -34,17 +36,22 @@ struct ListedRecord {
   ListedAddress Last;
   std::uint32_t FirstSector = 0;
   std::uint32_t SectorCount = 0;  // as stored
-  std::int32_t SizeKb = 0;        // as the lists show it: signed count / 2
+  std::uint64_t SizeKb = 0;       // the stored count / 2, never negative
   std::string SizeText;           // the lists' size text and " KB", e.g. "  300 KB"
   std::string Name;               // boot entries: the menu name in UTF-8
   bool LastBoot = false;          // boot entries: the one in the last-boot slot
+  MenuRead Read = MenuRead::ByStartFields;  // boot entries: how the boot menu reads it
 };
 
 struct DiskListing {
   DiskGeometry Geometry;  // as INT 13h AH=08h reports drive 80h
   bool Installed = false;
+  // Sectors 2 to 4 hold the menu, sector 1 another master boot record.
+  bool InterruptedInstallation = false;
   std::vector<ListedRecord> Partitions;  // always the four slots
   std::vector<ListedRecord> Entries;     // only when installed, as the list shows them
+  // What the disk holds as a whole, when it was probed.
+  std::optional<DiskContent> Content;
 };
 
 struct ListingRead {
@@ -53,8 +60,12 @@ struct ListingRead {
 };
 
 // The two transfers of start-up (sector 1, then sectors 2 to 4) and the
-// geometry query, in that order; nothing else reaches the device.
-ListingRead ReadListing(SectorDevice& device);
+// geometry query, in that order; nothing else reaches the device. With a
+// `probePath`, what the disk holds is probed as well: by that path, or when
+// libblkid cannot read the disk by it (`probeByPath` false), over the first
+// track read through `device`.
+ListingRead ReadListing(SectorDevice& device, const std::string& probePath = {},
+                        bool probeByPath = true);
 
 // The listing of a track already in memory.
 DiskListing MakeListing(const MbrSector& mbr, const ProgramSectors& program,

@@ -2,11 +2,11 @@
 // a block device, which plays BIOS drive 80h.
 
 #include <cstdio>
-#include <iostream>
 #include <string>
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/console_output.h"
 #include "app/listing.h"
 #include "app/manager_app.h"
 #include "app/preview.h"
@@ -16,28 +16,35 @@
 
 namespace {
 
+
 // --list and --json: the two start-up reads and the geometry query on a
-// read-only descriptor, so that nothing can reach the disk.
+// read-only descriptor, so that nothing can reach the disk, and the probe of
+// what the disk holds, which only reads too.
 int RunListing(const torvik::CommandLine& commandLine) {
   torvik::DiskOpening opened =
       torvik::OpenDisk(commandLine.disk, commandLine.geometry, torvik::DiskAccess::ReadOnly);
   if (!opened.device) {
-    std::cerr << "torvik: " << opened.error << "\n";
+    torvik::PrintError(opened.error);
     return 1;
   }
-  const torvik::ListingRead read = torvik::ReadListing(*opened.device);
+  // libblkid reads a raw image or a block device by its path, a disk behind
+  // NBD by a copy of its first and last MiB; without that copy, over the
+  // first track read through the tool's own transfers.
+  const std::string probePath = opened.device->ProbePath();
+  const torvik::ListingRead read = torvik::ReadListing(
+      *opened.device, probePath.empty() ? commandLine.disk : probePath, !probePath.empty());
   if (!read.Reads.Succeeded()) {
     for (const std::string& text : torvik::ReadFailureTexts(read.Reads)) {
-      std::cerr << "torvik: " << text << "\n";
+      torvik::PrintError(text);
     }
     return 1;
   }
-  std::cout << (commandLine.mode == torvik::CommandLine::Mode::Json
-                    ? torvik::ListingJson(read.Listing, commandLine.disk)
-                    : torvik::ListingText(read.Listing, commandLine.disk))
-            << std::flush;
-  if (!std::cout) {
-    std::cerr << "torvik: the listing could not be written to standard output\n";
+  const bool written =
+      torvik::PrintOut(commandLine.mode == torvik::CommandLine::Mode::Json
+                           ? torvik::ListingJson(read.Listing, commandLine.disk)
+                           : torvik::ListingText(read.Listing, commandLine.disk));
+  if (!written) {
+    torvik::PrintError("the listing could not be written to standard output");
     return 1;
   }
   return 0;
@@ -50,13 +57,14 @@ int main(int argc, char** argv) {
   const CommandLine commandLine = torvik::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   switch (commandLine.action) {
     case CommandLine::Action::Help:
-      std::cout << torvik::UsageText();
+      torvik::PrintOut(torvik::UsageText());
       return 0;
     case CommandLine::Action::Version:
-      std::cout << torvik::VersionText();
+      torvik::PrintOut(torvik::VersionText());
       return 0;
     case CommandLine::Action::Error:
-      std::cerr << "torvik: " << commandLine.error << "\n" << torvik::UsageText();
+      torvik::PrintError(commandLine.error);
+      std::fputs(torvik::UsageText().c_str(), stderr);
       return 2;
     case CommandLine::Action::Run:
       break;
@@ -76,24 +84,28 @@ int main(int argc, char** argv) {
   torvik::DiskOpening opened =
       torvik::OpenDisk(commandLine.disk, commandLine.geometry, torvik::DiskAccess::ReadWrite);
   if (!opened.device) {
-    std::cerr << "torvik: " << opened.error << "\n";
+    torvik::PrintError(opened.error);
     return 1;
   }
   std::string terminalError;
   auto terminal = tui::NcursesTerminal::Open(terminalError, {.ascii = commandLine.ascii});
   if (!terminal) {
-    std::cerr << "torvik: " << terminalError << "\n";
+    torvik::PrintError(terminalError);
     return 1;
   }
 
   torvik::TrackModel track;
   torvik::DiskGeometry geometry;
   int stopSignal = 0;
+  // As for the listing: the file libblkid reads, or none (the first track).
+  const std::string probePath = opened.device->ProbePath();
   {
     torvik::ManagerApp app(*terminal, *opened.device, track, geometry,
                            {.readOnly = opened.device->ReadOnly(),
                             .inUse = opened.device->InUse(),
-                            .diskPath = commandLine.disk});
+                            .diskPath = commandLine.disk,
+                            .probeByPath = !probePath.empty(),
+                            .probePath = probePath});
     app.Run();
     stopSignal = terminal->TerminatingSignal();
   }

@@ -4,6 +4,7 @@
 #include "app/beep.h"
 #include "app/command_states.h"
 #include "app/commands.h"
+#include "app/disk_state_texts.h"
 #include "app/main_window.h"
 #include "app/overview_dialog.h"
 #include "app/read_failure_boxes.h"
@@ -29,7 +30,7 @@ ManagerApp::ManagerApp(tui::Terminal& terminal, SectorDevice& disk, TrackModel& 
       geometry_(geometry),
       options_(options) {
   startupRead_ = ReadTrackAtStartup(disk_, track_);
-  track_.Installed = IsInstalled(track_.Program);
+  track_.Installed = IsInstalled(track_.CurrentMbr, track_.Program);
   GetDriveParameters(disk_, kBootDrive, geometry_);
 }
 
@@ -43,6 +44,11 @@ void ManagerApp::Run() {
   if (!track_.Installed) ApplyCommandStates(*this, CommandMoment::StartupNotInstalled, true);
 
   ShowReadFailures(startupRead_);
+  // Said only of a track read whole: a failed read of sector 1 tells nothing.
+  if (startupRead_.Succeeded() &&
+      InstallationStateOf(track_.CurrentMbr, track_.Program) == InstallationState::Interrupted) {
+    tui::MessageBox(kInterruptedInstallationText, tui::mfInformation | tui::mfOKButton);
+  }
   ReportReadOnly();
   tui::Application::Run();
 }
@@ -113,6 +119,15 @@ std::uint16_t ManagerApp::ExecDialogData(std::unique_ptr<tui::Dialog> dialog,
   result = ExecView(*dialog);
   if (result != tui::cmCancel && data != nullptr) *data = dialog->GetData();
   return result;
+}
+
+DiskContent ManagerApp::ProbeDisk() {
+  if (options_.diskPath.empty()) return SectorOneContent(track_.CurrentMbr);
+  if (options_.probeByPath) {
+    return ProbeDiskContent(options_.probePath.empty() ? options_.diskPath : options_.probePath,
+                            track_.CurrentMbr);
+  }
+  return ProbeFirstTrack(disk_, geometry_.MaxSector, track_.CurrentMbr);
 }
 
 bool ManagerApp::PrimaryEmpty() const {

@@ -23,6 +23,13 @@ struct StartupOptions {
   bool inUse = false;
   // The path the disk was opened by.
   std::string diskPath = {};
+  // libblkid can read the disk by that path (a raw image or a block
+  // device); otherwise what it holds is probed over the first track read
+  // through the tool's own transfers.
+  bool probeByPath = true;
+  // The file libblkid reads for that probe, when it is not diskPath (a
+  // disk behind NBD gives a copy of the regions that matter).
+  std::string probePath = {};
 };
 
 class ManagerApp : public tui::Application, public ToolHost {
@@ -51,6 +58,7 @@ class ManagerApp : public tui::Application, public ToolHost {
   // A short 1000 Hz tone.
   void Beep() override;
   std::string DiskPath() const override { return options_.diskPath; }
+  DiskContent ProbeDisk() override;
 
   bool Installed() const { return track_.Installed; }
   tui::Application& App() override { return *this; }

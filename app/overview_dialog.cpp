@@ -1,6 +1,7 @@
 #include "app/overview_dialog.h"
 
 #include "app/disk_bar_view.h"
+#include "app/disk_state_texts.h"
 #include "app/overview_texts.h"
 #include "app/table_lists.h"
 #include "tui/button.h"
@@ -28,9 +29,11 @@ constexpr tui::Rect kOkButton{34, 19, 46, 21};
 // Warnings sit two columns in, and their further lines two more.
 constexpr int kWarningIndent = 2;
 
-// The rows as they are (they fit), then the warnings wrapped a column short
-// of the scroll bar, each going on under its first line.
-std::unique_ptr<tui::StringCollection> ListItems(const OverviewLines& lines) {
+// The rows as they are (they fit), then the warnings and what the disk
+// holds, wrapped a column short of the scroll bar, each going on under its
+// first line.
+std::unique_ptr<tui::StringCollection> ListItems(const OverviewLines& lines,
+                                                 const std::string& holds) {
   std::vector<std::string> wrapped = lines.rows;
   wrapped.emplace_back();
   if (lines.warnings.empty()) {
@@ -43,6 +46,12 @@ std::unique_ptr<tui::StringCollection> ListItems(const OverviewLines& lines) {
            tui::WrapText(margin + warning, kListTextWidth - 1, 2 * kWarningIndent)) {
         wrapped.push_back(std::move(line));
       }
+    }
+  }
+  if (!holds.empty()) {
+    wrapped.emplace_back();
+    for (std::string& line : tui::WrapText(holds, kListTextWidth - 1, kWarningIndent)) {
+      wrapped.push_back(std::move(line));
     }
   }
   auto items = std::make_unique<tui::StringCollection>(wrapped.size(), 4);
@@ -63,11 +72,15 @@ std::string LegendText() {
 }  // namespace
 
 std::unique_ptr<tui::Dialog> OverviewDialog(const MbrSector& mbr, const ProgramSectors& program,
-                                            int bootEntries, const DiskGeometry& geometry) {
+                                            int bootEntries, const DiskGeometry& geometry,
+                                            const std::string& holds) {
   const std::vector<MappedPartition> partitions = MapPartitions(mbr, bootEntries);
-  const OverviewLines lines =
+  OverviewLines lines =
       BuildOverviewLines(partitions, BootEntryNames(program, bootEntries),
                          DiskWarnings(geometry, partitions), kListTextWidth);
+  if (InstallationStateOf(mbr, program) == InstallationState::Interrupted) {
+    lines.warnings.insert(lines.warnings.begin(), kInterruptedInstallationText);
+  }
   std::vector<char> letters;
   for (const MappedPartition& p : partitions) letters.push_back(PartitionLetter(p));
 
@@ -80,14 +93,16 @@ std::unique_ptr<tui::Dialog> OverviewDialog(const MbrSector& mbr, const ProgramS
   dialog->Insert(std::make_unique<tui::Button>(kOkButton, "O~K~", tui::cmOK, tui::bfDefault));
   auto* bar = dialog->Insert(std::make_unique<tui::ScrollBar>(kListScrollBar));
   auto* list = dialog->Insert(std::make_unique<tui::ListBox>(kList, 1, bar));
-  list->NewList(ListItems(lines));
+  list->NewList(ListItems(lines, holds));
   return dialog;
 }
 
 void RunOverviewCommand(ToolHost& host) {
+  const std::string words = DiskContentText(host.ProbeDisk());
+  const std::string holds = words.empty() ? std::string() : "The disk holds " + words + ".";
   const TrackModel& track = host.Track();
-  host.ExecAndDispose(
-      OverviewDialog(track.CurrentMbr, track.Program, ItemCount(host.Primary()), host.Geometry()));
+  host.ExecAndDispose(OverviewDialog(track.CurrentMbr, track.Program, ItemCount(host.Primary()),
+                                     host.Geometry(), holds));
 }
 
 }  // namespace torvik

@@ -4,6 +4,7 @@
 // the partition table alone.
 
 #include <memory>
+#include <string>
 
 #include "app/tool_host.h"
 #include "tui/dialog.h"
@@ -11,9 +12,11 @@
 namespace torvik {
 
 // The first `bootEntries` entries of the boot manager and the partition
-// table of `mbr`, under `geometry`; fits the 23 rows of the desktop.
+// table of `mbr`, under `geometry`, and below them `holds`, what the disk
+// holds in words (when not empty); fits the 23 rows of the desktop.
 std::unique_ptr<tui::Dialog> OverviewDialog(const MbrSector& mbr, const ProgramSectors& program,
-                                            int bootEntries, const DiskGeometry& geometry);
+                                            int bootEntries, const DiskGeometry& geometry,
+                                            const std::string& holds = {});
 
 void RunOverviewCommand(ToolHost& host);
 

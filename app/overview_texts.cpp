@@ -6,6 +6,7 @@
 #include "app/table_texts.h"
 #include "disk/chs.h"
 #include "disk/partition_types.h"
+#include "install/boot_reach_text.h"
 
 namespace torvik {
 namespace {
@@ -143,13 +144,8 @@ std::string WarningText(const DiskWarning& warning,
       return Subject(p, true) + ": last C/H/S " + ChsText(p.fields.last) +
              ", but its last sector " + std::to_string(EntryEnd(p.fields) - 1) + " is " +
              ChsText(warning.expected);
-    case WarningKind::BeyondChsReach:
-      // The words of the reach decision in DiskWarnings; they change with it.
-      return Subject(p, true) +
-             " boots only where the BIOS has disk extensions (INT 13h 41h/42h): " +
-             (p.fields.first.cylinder >= kMaxChsCylinder
-                  ? "its start lies beyond what the CHS fields can reach"
-                  : "its CHS fields cannot be used under the BIOS geometry");
+    case WarningKind::BootRead:
+      return Subject(p, true) + ": " + MenuReadText(warning.read);
   }
   return {};
 }

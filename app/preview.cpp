@@ -6,8 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <iostream>
 
+#include "app/console_output.h"
+#include "disk/nbd_device.h"
 #include "disk/open_disk.h"
 
 namespace torvik {
@@ -21,8 +22,8 @@ std::string QemuOptionValue(const std::string& text) {
   return out;
 }
 
-std::vector<std::string> PreviewArguments(const std::string& absolutePath,
-                                          const DiskGeometry& geometry) {
+std::vector<std::string> PreviewArguments(const std::string& file, const DiskGeometry& geometry,
+                                          const std::string& format) {
   // The drive is declared apart from its IDE device so that the device can
   // carry the logical geometry (lcyls/lheads/lsecs), which QEMU hands to its
   // BIOS. snapshot=on sends every write of the guest to a temporary overlay.
@@ -31,7 +32,7 @@ std::vector<std::string> PreviewArguments(const std::string& absolutePath,
       kQemuProgram,
       "-display", "curses",
       "-nic", "none",
-      "-drive", "if=none,id=disk0,format=raw,snapshot=on,file=" + QemuOptionValue(absolutePath),
+      "-drive", "if=none,id=disk0,format=" + format + ",snapshot=on,file=" + QemuOptionValue(file),
       "-device", "ide-hd,drive=disk0,bus=ide.0,unit=0,bootindex=0"
                  ",lcyls=" + std::to_string(geometry.MaxCylinder + 1) +
                  ",lheads=" + std::to_string(geometry.MaxHead + 1) +
@@ -52,55 +53,44 @@ std::optional<std::string> PreviewGeometryProblem(const DiskGeometry& geometry) 
   return std::nullopt;
 }
 
-std::optional<std::string> FindExecutable(const std::string& name, const std::string& path) {
-  std::size_t begin = 0;
-  while (begin <= path.size()) {
-    const std::size_t end = std::min(path.find(':', begin), path.size());
-    const std::string folder = path.substr(begin, end - begin);
-    const std::string candidate = (folder.empty() ? std::string(".") : folder) + "/" + name;
-    if (access(candidate.c_str(), X_OK) == 0 && !std::filesystem::is_directory(candidate)) {
-      return candidate;
-    }
-    begin = end + 1;
-  }
-  return std::nullopt;
-}
-
 int RunPreview(const std::string& disk, const std::optional<DiskGeometry>& geometryOverride) {
   // Opened only for its geometry; QEMU opens the disk itself, under its
   // snapshot.
+  // A container's server ends with the device, before QEMU takes the
+  // image's lock.
   DiskGeometry geometry;
+  std::string format;
   {
     DiskOpening opened = OpenDisk(disk, geometryOverride, DiskAccess::ReadOnly);
     if (!opened.device) {
-      std::cerr << "torvik: " << opened.error << "\n";
+      PrintError(opened.error);
       return 1;
     }
     geometry = opened.device->AddressableGeometry();
+    format = opened.device->QemuFormat();
   }
   if (const auto problem = PreviewGeometryProblem(geometry)) {
-    std::cerr << "torvik: " << *problem << "\n";
+    PrintError(*problem);
     return 1;
   }
-  const char* pathVariable = std::getenv("PATH");
-  const std::optional<std::string> qemu =
-      FindExecutable(kQemuProgram, pathVariable != nullptr ? pathVariable : "/usr/bin:/bin");
+  const std::optional<std::string> qemu = FindProgram(kQemuProgram);
   if (!qemu) {
-    std::cerr << "torvik: " << kQemuProgram << " was not found; install the Debian package "
-              << kQemuPackage << " (apt-get install " << kQemuPackage << ")\n";
+    PrintError(std::string(kQemuProgram) + " was not found; install the Debian package " +
+               kQemuPackage + " (apt-get install " + kQemuPackage + ")");
     return 1;
   }
 
   std::error_code ignored;
-  const std::string absolute = std::filesystem::absolute(disk, ignored).string();
-  const std::vector<std::string> arguments = PreviewArguments(absolute, geometry);
+  const std::string file =
+      IsNbdUri(disk) ? disk : std::filesystem::absolute(disk, ignored).string();
+  const std::vector<std::string> arguments = PreviewArguments(file, geometry, format);
   std::vector<char*> argv;
   for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
 
-  std::cout << PreviewQuitHint() << std::flush;
+  PrintOut(PreviewQuitHint());
   execv(qemu->c_str(), argv.data());
-  std::cerr << "torvik: cannot start " << *qemu << ": " << std::strerror(errno) << "\n";
+  PrintError("cannot start " + *qemu + ": " + std::strerror(errno));
   return 1;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "disk/bios_disk.h"
+#include "disk/executable_search.h"
 
 namespace torvik {
 
@@ -22,11 +23,13 @@ inline constexpr int kQemuMaxHeads = 255;
 // comma in a file name cannot start an option of its own.
 std::string QemuOptionValue(const std::string& text);
 
-// The argument vector, program name first. `absolutePath` must begin with
-// '/', so that QEMU reads no protocol prefix ("nbd:", "json:") out of it;
-// `geometry` is the one the tool addresses (cylinders, heads, sectors).
-std::vector<std::string> PreviewArguments(const std::string& absolutePath,
-                                          const DiskGeometry& geometry);
+// The argument vector, program name first. `file` is an absolute path,
+// which begins with '/' so that QEMU reads no protocol prefix ("nbd:",
+// "json:") out of it, or an NBD URI the user gave; QEMU opens it in
+// `format` ("raw", "qcow2", "vpc"...). `geometry` is the one the tool
+// addresses (cylinders, heads, sectors).
+std::vector<std::string> PreviewArguments(const std::string& file, const DiskGeometry& geometry,
+                                          const std::string& format = "raw");
 
 // The one line printed before QEMU takes over the terminal.
 std::string PreviewQuitHint();
@@ -34,11 +37,7 @@ std::string PreviewQuitHint();
 // Why the preview cannot show `geometry` as it is, or nothing.
 std::optional<std::string> PreviewGeometryProblem(const DiskGeometry& geometry);
 
-// The first executable `name` in the folders of `path` (a PATH value), or
-// nothing. An empty folder stands for the current one, as in a shell.
-std::optional<std::string> FindExecutable(const std::string& name, const std::string& path);
-
-// Opens the disk read-only for its geometry, prints the quit hint and
+// Opens the disk read-only for its geometry and format, prints the quit hint and
 // replaces the process with QEMU. Returns only on failure: the exit code,
 // after the error is written to standard error.
 int RunPreview(const std::string& disk, const std::optional<DiskGeometry>& geometryOverride);

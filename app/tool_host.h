@@ -9,6 +9,7 @@
 #include <string>
 
 #include "disk/bios_disk.h"
+#include "disk/disk_content.h"
 #include "disk/sector_device.h"
 #include "install/track_model.h"
 #include "tui/application.h"
@@ -41,6 +42,13 @@ class ToolHost {
   // The path the disk was opened by (empty when it has none, as in tests):
   // no file the tool writes may replace it.
   virtual std::string DiskPath() const { return {}; }
+  // What the disk holds as a whole, asked when the answer is needed (the
+  // probe reads the disk): probed through DiskPath() when there is one,
+  // else what sector 1 as read tells.
+  virtual DiskContent ProbeDisk() {
+    if (DiskPath().empty()) return SectorOneContent(Track().CurrentMbr);
+    return ProbeDiskContent(DiskPath(), Track().CurrentMbr);
+  }
 };
 
 }  // namespace torvik

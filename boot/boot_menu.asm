@@ -123,19 +123,17 @@ RecordChoice:
         jmp ErrorScreen
 
 ; ---------------------------------------------------------------------------
-; Load the chosen partition's boot sector to 0000:7C00 and start it. Whether
-; the entry's cylinder/head/sector can be read as it stands is decided behind
-; the menu text (PickReadMethod); a read by CHS comes back to .byChs.
+; Load the chosen partition's boot sector to 0000:7C00 and start it. How it
+; is read is decided behind the menu text (PickReadMethod); a read by CHS
+; comes back to .byChs with the address to read in CX and DX.
 ; ---------------------------------------------------------------------------
 StartSystem:
         jmp PickReadMethod
-.byChs:                             ; In: SI = LastBootSlot
-        mov dx, [si]                ; DL = 80h, DH = start head
-        mov cx, [si + 2]            ; CL = sector and cylinder bits 8-9, CH = cylinder bits 0-7
+.byChs:                             ; In: DL = 80h, DH = head, CX = sector and cylinder
         mov di, DiskAttempts
 .read:
         ; INT 13h AH=02h: read AL sectors to ES:BX, registers as for the write.
-        ; CX and DX stay as taken from the slot.
+        ; CX and DX stay as they came.
         mov ax, 0x0201
         mov bx, BiosLoadAddress
         call DiskCallWithReset
@@ -151,7 +149,11 @@ StartSystem:
         int 0x10
         cmp word [BootSignatureAddress], 0xAA55
         jne .noSignature
-        mov si, LastBootSlot        ; DS:SI names the partition being booted
+        ; DS:SI names the partition being booted; DL, DH and CX are its
+        ; fields, whichever way its boot sector was read.
+        mov si, LastBootSlot
+        mov dx, [si]
+        mov cx, [si + 2]
         jmp 0x0000:BiosLoadAddress
 
 .noSignature:
@@ -308,66 +310,77 @@ pad_to MenuTailCodeOffset, menu text
 ; ---------------------------------------------------------------------------
 
 ; ---------------------------------------------------------------------------
-; PickReadMethod: how the chosen entry's boot sector is read. Its start
-; cylinder/head/sector is used as it stands unless it cannot be the
-; partition's real start:
-;   - its cylinder is 1023, the value partitioning tools write for a start
-;     that the 10-bit cylinder field cannot reach;
-;   - under the geometry the BIOS reports (INT 13h AH=08h) it names another
-;     linear sector than bytes 8 to 11 of the entry, as when the partition
-;     was laid out for a geometry other than this BIOS's.
-; Such an entry is read by its linear start through the BIOS disk extensions
-; when the BIOS has them; without them, or when the geometry cannot be read,
-; the entry is read by CHS as any other.
+; PickReadMethod: how the chosen entry's boot sector is read. Under the
+; geometry the BIOS reports (INT 13h AH=08h) the linear start in bytes 8 to
+; 11 of the entry is turned into a cylinder/head/sector. When that is the
+; entry's own start CHS, the fields are addressable and agree, and the
+; sector is read by them. Otherwise the fields cannot be used as they stand
+; (a head or sector beyond this BIOS's, as partitioning tools write for 255
+; heads, or a layout for another geometry), and the linear start is read
+; through the BIOS disk extensions. A BIOS without them is given the
+; computed CHS, when its cylinder is one the BIOS has, else the fields as
+; they stand, whatever they name: the start lies beyond what CHS reaches.
+; Comparing the computed address with the fields, byte for byte, decides
+; both tests at once: an address within the geometry has one linear sector.
 ; In: the chosen entry in the last-boot slot, ES = 0, SP = 7C00h (nothing on
-; the stack). Does not return: goes on at StartSystem.byChs with SI = the
-; slot, or at ReadByLinearStart.
+; the stack). Does not return: goes on at StartSystem.byChs or at
+; ReadByLinearStart.
 ; ---------------------------------------------------------------------------
 PickReadMethod:
         mov si, LastBootSlot
-        mov ax, [si + 2]            ; AL = sector and cylinder bits 8-9, AH = cylinder bits 0-7
-        xchg al, ah
-        shr ah, 6                   ; AX = start cylinder
-        cmp ax, CylinderBeyondReach
-        je .checkExtensions
-        ; INT 13h AH=08h: drive parameters of drive DL; DH = last head, CL
-        ; bits 0-5 = sectors per track, CF set on error. Some BIOSes point
-        ; ES:DI at a parameter table.
-        push ax
+        mov dx, [si]                ; DL = 80h, DH = start head
+        mov cx, [si + 2]            ; CL = sector and cylinder bits 8-9, CH = cylinder bits 0-7
+        ; The address for a BIOS without the extensions, kept on the stack:
+        ; the fields, until a computed one replaces them.
+        push dx
+        push cx
+        ; INT 13h AH=08h: drive parameters of drive DL; CH = last cylinder
+        ; bits 0-7, CL bits 6-7 its bits 8-9 and bits 0-5 the sectors per
+        ; track, DH = last head, CF set on error. Some BIOSes point ES:DI at
+        ; a parameter table.
         push es
         mov ah, 0x08
-        mov dl, BootDrive
         int 0x13
         pop es
-        pop ax
-        jc .byChs
-        ; (cylinder x heads + head) x sectors per track + sector - 1 in
-        ; DX:AX, modulo 2^32 as the entry's 32-bit start
+        jc .viaExtensions
+        mov ax, cx
+        xchg al, ah
+        shr ah, 6
+        xchg ax, bp                 ; BP = last cylinder
+        and cx, 0x3F                ; CX = sectors per track
+        jz .viaExtensions           ; no geometry to compute with
         mov bl, dh
         xor bh, bh
-        inc bx                      ; heads, up to 256
-        mul bx                      ; DX:AX = cylinder x heads
-        add al, [si + 1]
-        adc ah, 0
-        adc dx, 0                   ; + head
-        and cx, 0x3F                ; sectors per track
-        mov di, ax
-        mov ax, dx
-        mul cx                      ; high word x sectors: below 4 x 63, no carry out
-        xchg ax, di
-        mul cx
-        add dx, di                  ; DX:AX = (cylinder x heads + head) x sectors
-        mov bl, [si + 2]
-        and bx, 0x3F                ; start sector
-        add ax, bx
-        adc dx, 0
-        sub ax, 1
-        sbb dx, 0
-        cmp ax, [si + 8]
-        jne .checkExtensions
-        cmp dx, [si + 10]
-        je .byChs
-.checkExtensions:
+        inc bx                      ; BX = heads, up to 256
+        ; linear start / sectors per track, 32 by 16 bits in two steps
+        xor dx, dx
+        mov ax, [si + 10]
+        div cx
+        xchg ax, di                 ; DI = quotient bits 16-31
+        mov ax, [si + 8]
+        div cx                      ; AX = quotient bits 0-15, DX = sector - 1
+        inc dx
+        xchg dx, di                 ; DX:AX = quotient, DI = sector
+        cmp dx, bx
+        jae .viaExtensions          ; a cylinder beyond 65535: no CHS reaches it
+        div bx                      ; AX = cylinder, DX = head
+        cmp ax, bp
+        ja .viaExtensions           ; beyond the BIOS's last cylinder
+        mov ch, al
+        mov cl, ah
+        ror cl, 2                   ; cylinder bits 8-9 to bits 6-7
+        or cx, di
+        mov dh, dl
+        mov dl, BootDrive
+        pop ax
+        pop ax
+        push dx
+        push cx                     ; the computed address replaces the fields
+        cmp dh, [si + 1]
+        jne .viaExtensions
+        cmp cx, [si + 2]
+        je .byChs                   ; the fields are addressable and agree
+.viaExtensions:
         ; INT 13h AH=41h, BX = 55AAh: with the extensions CF is clear, BX =
         ; AA55h, and bit 0 of CX says that the extended read (AH=42h) is there.
         mov ah, 0x41
@@ -378,24 +391,23 @@ PickReadMethod:
         cmp bx, 0xAA55
         jne .byChs
         test cl, 1
-        jnz ReadByLinearStart
+        jnz ReadByLinearStart       ; drops the kept address with its stack
 .byChs:
-        mov si, LastBootSlot
+        pop cx
+        pop dx
         jmp StartSystem.byChs
 
 ; ---------------------------------------------------------------------------
 ; ReadByLinearStart: the boot sector read from the linear start in bytes 8
 ; to 11 of the last-boot slot by INT 13h AH=42h, with the attempts, resets
-; and message of a read by CHS. DL, DH and CX are taken from the slot as for
-; a read by CHS, so the boot sector is handed the same registers.
-; In: SP = 7C00h (nothing on the stack). Does not return.
+; and message of a read by CHS.
+; In: nothing the stack must keep. Does not return.
 ; ---------------------------------------------------------------------------
 ReadByLinearStart:
         mov di, DiskAttempts
 .attempt:
         mov si, LastBootSlot
-        mov dx, [si]                ; DL = 80h, DH = start head
-        mov cx, [si + 2]
+        mov dl, BootDrive
         ; The disk address packet, built anew on the stack for every attempt
         ; since a BIOS may leave its block count changed after a failure.
         xor ax, ax

@@ -6,20 +6,23 @@ set(CPACK_PACKAGE_VENDOR "Torvik")
 set(CPACK_PACKAGE_CONTACT "Torvik developers <torvik@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "install, edit and remove a boot manager in the first track of a PC disk")
+# Lines of at most 72 columns: Debian shows them indented by one.
 set(CPACK_PACKAGE_DESCRIPTION
-    "Torvik puts a small boot manager into the first track of a PC hard disk or a\n\
-raw disk image: a loader in the master boot record and a boot menu of up to 13\n\
-entries in sectors 2 to 4. A full-screen text tool edits the entries; --list and\n\
---json print the tables for scripts, and --preview shows the boot menu in QEMU.")
+    "Torvik puts a small boot manager into the first track of a PC hard\n\
+disk or a raw disk image: a loader in the master boot record and a boot\n\
+menu of up to 13 entries in sectors 2 to 4. A full-screen text tool\n\
+edits the entries; --list and --json print the tables for scripts, and\n\
+--preview shows the boot menu in QEMU.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION admin)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# The library packages the binary links against (libc6, libstdc++6,
-# libncursesw6, libtinfo6, ...) come from dpkg-shlibdeps, so they follow
-# the libraries of the machine that builds the package.
+# The library packages the binary links against (libc6, libncursesw6,
+# libtinfo6; the C++ runtime is linked in) come from dpkg-shlibdeps, so
+# they follow the libraries of the machine that builds the package.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Only --preview needs QEMU.
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS qemu-system-x86)
+# Only --preview needs QEMU; only images in container formats need qemu-nbd,
+# and only they and NBD URIs libnbd, which the tool loads when they open.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "qemu-system-x86, qemu-utils, libnbd0")
 include(CPack)

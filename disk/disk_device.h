@@ -22,6 +22,13 @@ class DiskDevice : public SectorDevice {
   virtual std::uint64_t TotalSectors() const = 0;
   // The cylinders, heads and sectors a transfer may address.
   virtual const DiskGeometry& AddressableGeometry() const = 0;
+  // The format QEMU opens the disk in to boot it: "raw", "qcow2", "vpc"...
+  virtual std::string QemuFormat() const { return "raw"; }
+  // A file that holds the guest's sectors for a prober of signatures
+  // (libblkid) to open and read; empty when there is none. An image or
+  // block device is its own; a disk behind NBD gives a copy of the regions
+  // where partition tables and superblocks live.
+  virtual std::string ProbePath() { return Path(); }
 };
 
 }  // namespace torvik

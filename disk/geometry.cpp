@@ -189,26 +189,32 @@ DriveParameterRegisters BiosParametersForImage(std::span<const std::uint8_t, 512
   return BiosGeometryForImage(sector1, totalSectors).reported;
 }
 
-BiosDriveGeometry BiosGeometryForBlockDevice(int fd) {
+std::optional<BiosDriveGeometry> KernelGeometryForBlockDevice(int fd) {
   std::uint64_t bytes = 0;
   if (ioctl(fd, BLKGETSIZE64, &bytes) != 0) bytes = 0;
   const std::uint64_t totalSectors = bytes / SectorSize;
   hd_geometry kernel{};
-  if (ioctl(fd, HDIO_GETGEO, &kernel) == 0 && kernel.heads != 0 && kernel.sectors != 0 &&
-      kernel.sectors <= 63) {
-    // The kernel's cylinder field is 16 bits and wraps on large disks, so
-    // the count comes from the size.
-    const std::uint64_t cylinders = totalSectors / (std::uint64_t{kernel.heads} * kernel.sectors);
-    if (cylinders >= 1) {
-      return FromLogical(Chs{static_cast<std::uint32_t>(std::min<std::uint64_t>(cylinders, 1024)),
-                             kernel.heads, kernel.sectors});
-    }
+  if (ioctl(fd, HDIO_GETGEO, &kernel) != 0 || kernel.heads == 0 || kernel.sectors == 0 ||
+      kernel.sectors > 63) {
+    return std::nullopt;
   }
+  // The kernel's cylinder field is 16 bits and wraps on large disks, so
+  // the count comes from the size.
+  const std::uint64_t cylinders = totalSectors / (std::uint64_t{kernel.heads} * kernel.sectors);
+  if (cylinders < 1) return std::nullopt;
+  return FromLogical(Chs{static_cast<std::uint32_t>(std::min<std::uint64_t>(cylinders, 1024)),
+                         kernel.heads, kernel.sectors});
+}
+
+BiosDriveGeometry BiosGeometryForBlockDevice(int fd) {
+  if (const auto kernel = KernelGeometryForBlockDevice(fd)) return *kernel;
+  std::uint64_t bytes = 0;
+  if (ioctl(fd, BLKGETSIZE64, &bytes) != 0) bytes = 0;
   std::array<std::uint8_t, 512> sector1{};
   if (pread(fd, sector1.data(), sector1.size(), 0) != static_cast<ssize_t>(sector1.size())) {
     sector1.fill(0);
   }
-  return BiosGeometryForImage(sector1, totalSectors);
+  return BiosGeometryForImage(sector1, bytes / SectorSize);
 }
 
 DriveParameterRegisters BiosParametersForBlockDevice(int fd) {

@@ -38,6 +38,8 @@ BiosDriveGeometry BiosGeometryForImage(std::span<const std::uint8_t, 512> sector
 // no usable geometry, the image rule over the device's first sector and size.
 DriveParameterRegisters BiosParametersForBlockDevice(int fd);
 BiosDriveGeometry BiosGeometryForBlockDevice(int fd);
+// The kernel's part of that alone: nothing when the image rule decides.
+std::optional<BiosDriveGeometry> KernelGeometryForBlockDevice(int fd);
 
 // A geometry the user gave: reported and addressed exactly as given.
 BiosDriveGeometry BiosGeometryForOverride(const DiskGeometry& geometry);

@@ -11,9 +11,12 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "disk/geometry.h"
+#include "disk/loop_names.h"
 #include "disk/partition_device.h"
 #include "disk/transfer_check.h"
 
@@ -135,18 +138,64 @@ std::optional<std::string> PartitionRefusal(const struct stat& status) {
   return reason + ", whose first sector holds the master boot record";
 }
 
+// A block device's logical sectors other than 512 bytes: every sector
+// number the loader and the menu hold would mean another place on the disk.
+std::optional<std::string> SectorSizeRefusal(int fd) {
+  int logical = 0;
+  if (ioctl(fd, BLKSSZGET, &logical) != 0 || logical == static_cast<int>(SectorSize)) {
+    return std::nullopt;
+  }
+  return "has " + std::to_string(logical) +
+         "-byte logical sectors; the boot manager works only on disks of 512-byte sectors "
+         "(a BIOS boots a disk of larger sectors by other means)";
+}
+
 enum class WriteLock { Held, InUse, Unavailable };
+
+// How long a writer waits for readers that hold the disk for a moment: a
+// listing, or the system probing the disk.
+constexpr auto kReadersWait = std::chrono::seconds(2);
 
 // The exclusive lock that disk tools hold on a disk they write: the system
 // does not probe a half-written partition table, and a second instance
-// finds the disk in use. A file system without locks leaves the disk
-// unlocked rather than unwritable.
+// finds the disk in use. The shared lock of readers is waited for, within a
+// bound; a writer's lock makes the disk in use at once. A file system
+// without locks leaves the disk unlocked rather than unwritable.
 WriteLock LockForWriting(int fd) {
+  const auto deadline = std::chrono::steady_clock::now() + kReadersWait;
   while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     if (errno == EINTR) continue;
-    return errno == EWOULDBLOCK ? WriteLock::InUse : WriteLock::Unavailable;
+    if (errno != EWOULDBLOCK) return WriteLock::Unavailable;
+    // A shared lock is granted beside readers only.
+    const bool onlyReaders = ::flock(fd, LOCK_SH | LOCK_NB) == 0;
+    if (onlyReaders) ::flock(fd, LOCK_UN);
+    if (!onlyReaders || std::chrono::steady_clock::now() >= deadline) return WriteLock::InUse;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return WriteLock::Held;
+}
+
+// Readers take the shared lock, beside each other; a writer that holds the
+// disk does not stop them.
+void LockForReading(int fd) {
+  while (::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EINTR) {
+  }
+}
+
+// Locks the disk's other names (a loop device and the file behind it) as
+// the disk itself. False, with nothing held, when another holds one of them.
+bool LockOtherNames(const struct stat& status, std::vector<int>& held) {
+  for (const std::string& name : OtherNamesOfDisk(status)) {
+    const int fd = ::open(name.c_str(), O_RDONLY | kOpenWithoutWaiting);
+    if (fd < 0) continue;
+    held.push_back(fd);
+    if (LockForWriting(fd) == WriteLock::InUse) {
+      for (const int each : held) ::close(each);
+      held.clear();
+      return false;
+    }
+  }
+  return true;
 }
 
 // Gives up a descriptor opened for writing for one that only reads. The
@@ -179,9 +228,10 @@ OpenResult ImageDevice::OpenForReading(const std::string& path,
                                        std::optional<DiskGeometry> geometryOverride) {
   // Every open Open asks for, read-only; it keeps its flags, so the open
   // still never waits.
-  OpenResult result = Open(path, geometryOverride, [](const char* file, int flags) {
-    return ::open(file, (flags & ~O_ACCMODE) | O_RDONLY);
-  });
+  OpenResult result = OpenWith(
+      path, geometryOverride,
+      [](const char* file, int flags) { return ::open(file, (flags & ~O_ACCMODE) | O_RDONLY); },
+      Access::Reading);
   if (result.device) result.device->readOnly_ = true;
   return result;
 }
@@ -189,6 +239,12 @@ OpenResult ImageDevice::OpenForReading(const std::string& path,
 OpenResult ImageDevice::Open(const std::string& path,
                              std::optional<DiskGeometry> geometryOverride,
                              const OpenFunction& openFunction) {
+  return OpenWith(path, geometryOverride, openFunction, Access::Writing);
+}
+
+OpenResult ImageDevice::OpenWith(const std::string& path,
+                                 std::optional<DiskGeometry> geometryOverride,
+                                 const OpenFunction& openFunction, Access access) {
   OpenResult result;
   if (const auto refusal = RefusalBeforeOpening(path)) {
     result.error = Failure(path, *refusal);
@@ -204,10 +260,13 @@ OpenResult ImageDevice::Open(const std::string& path,
     result.error = Failure(path, errno == EISDIR ? NotADisk(true) : std::strerror(errno));
     return result;
   }
-  // Gives the descriptor up and says why the disk did not open.
-  const auto closeAndRefuse = [&path, &fd](const std::string& reason) {
+  // Descriptors of the disk's other names, once locked.
+  std::vector<int> otherNamesHeld;
+  // Gives the descriptors up and says why the disk did not open.
+  const auto closeAndRefuse = [&path, &fd, &otherNamesHeld](const std::string& reason) {
     ::close(fd);
-    return OpenResult{nullptr, Failure(path, reason), std::nullopt};
+    for (const int held : otherNamesHeld) ::close(held);
+    return OpenResult{nullptr, Failure(path, reason), std::nullopt, false};
   };
   struct stat status {};
   if (fstat(fd, &status) != 0) return closeAndRefuse(std::strerror(errno));
@@ -216,6 +275,7 @@ OpenResult ImageDevice::Open(const std::string& path,
   std::uint64_t bytes = 0;
   if (blockDevice) {
     if (const auto refusal = PartitionRefusal(status)) return closeAndRefuse(*refusal);
+    if (const auto refusal = SectorSizeRefusal(fd)) return closeAndRefuse(*refusal);
     if (ioctl(fd, BLKGETSIZE64, &bytes) != 0) return closeAndRefuse(std::strerror(errno));
     // Some kernels open a write-protected device for writing and refuse only
     // the writes themselves; the device's own flag tells beforehand.
@@ -243,15 +303,19 @@ OpenResult ImageDevice::Open(const std::string& path,
                       : std::nullopt) {
     OpenResult refused = closeAndRefuse(ContainerRefusal(*container));
     refused.container = container;
+    refused.containerReadOnly = readOnly || ModeForbidsWriting(status);
     return refused;
   }
 
   // An image its owner protected, or a disk that another program writes:
   // read it, write nothing.
   bool inUse = false;
-  if (!readOnly) {
+  if (access == Access::Reading) {
+    LockForReading(fd);
+  } else if (!readOnly) {
     const bool protectedImage = ModeForbidsWriting(status);
-    inUse = !protectedImage && LockForWriting(fd) == WriteLock::InUse;
+    inUse = !protectedImage && (LockForWriting(fd) == WriteLock::InUse ||
+                                !LockOtherNames(status, otherNamesHeld));
     if (protectedImage || inUse) {
       fd = ReopenReadOnly(path, fd, status, openFunction);
       if (fd < 0) {
@@ -266,7 +330,9 @@ OpenResult ImageDevice::Open(const std::string& path,
   if (geometryOverride) {
     geometry = BiosGeometryForOverride(*geometryOverride);
   } else if (blockDevice) {
-    geometry = BiosGeometryForBlockDevice(fd);
+    // Without a kernel geometry, the image rule over the sector just read.
+    geometry = KernelGeometryForBlockDevice(fd).value_or(
+        BiosGeometryForImage(sector1, totalSectors));
   } else {
     // The emulator counts a trailing partial sector as a whole one.
     geometry = BiosGeometryForImage(sector1, (bytes + SectorSize - 1) / SectorSize);
@@ -274,6 +340,8 @@ OpenResult ImageDevice::Open(const std::string& path,
   result.device.reset(new ImageDevice(fd, path, readOnly, blockDevice, totalSectors,
                                       geometry.reported, geometry.addressable));
   result.device->inUse_ = inUse;
+  result.device->otherNamesHeld_ = std::move(otherNamesHeld);
+  if (sector1Read && sector1Bytes == SectorSize) result.device->firstSector_ = sector1;
   return result;
 }
 
@@ -288,7 +356,17 @@ ImageDevice::ImageDevice(int fd, std::string path, bool readOnly, bool blockDevi
       parameters_(parameters),
       addressable_(addressable) {}
 
-ImageDevice::~ImageDevice() { ::close(fd_); }
+ImageDevice::~ImageDevice() {
+  ::close(fd_);
+  for (const int fd : otherNamesHeld_) ::close(fd);
+}
+
+// An image cut short since the open has lost its sector 1 on the disk too.
+bool ImageDevice::StillHoldsFirstSector() const {
+  struct stat status {};
+  return blockDevice_ ||
+         (fstat(fd_, &status) == 0 && static_cast<std::uint64_t>(status.st_size) >= SectorSize);
+}
 
 std::uint8_t ImageDevice::Read(std::uint8_t drive, std::uint8_t head, std::uint8_t cylinderByte,
                                std::uint8_t sectorByte, std::uint8_t count,
@@ -297,6 +375,14 @@ std::uint8_t ImageDevice::Read(std::uint8_t drive, std::uint8_t head, std::uint8
   const TransferCheck check = CheckTransfer(addressable_, totalSectors_, head, cylinderByte,
                                             sectorByte, count, buffer.size());
   if (check.status != BiosStatus::Success) return check.status;
+  // The start-up read of sector 1 gets the bytes the open read a moment
+  // before, under the same lock: sector 1 goes over the wire once.
+  std::optional<std::array<std::uint8_t, SectorSize>> kept;
+  kept.swap(firstSector_);
+  if (kept && check.firstLinear == 0 && count == 1 && StillHoldsFirstSector()) {
+    std::copy(kept->begin(), kept->end(), buffer.begin());
+    return BiosStatus::Success;
+  }
   const off_t offset = static_cast<off_t>(check.firstLinear * SectorSize);
   return ReadStatus(ReadAll(fd_, buffer.data(), std::size_t{count} * SectorSize, offset));
 }
@@ -308,6 +394,7 @@ std::uint8_t ImageDevice::Write(std::uint8_t drive, std::uint8_t head, std::uint
   const TransferCheck check = CheckTransfer(addressable_, totalSectors_, head, cylinderByte,
                                             sectorByte, count, buffer.size());
   if (check.status != BiosStatus::Success) return check.status;
+  firstSector_.reset();
   if (readOnly_) return BiosStatus::WriteProtected;
   const off_t offset = static_cast<off_t>(check.firstLinear * SectorSize);
   if (!WriteFully(fd_, buffer.data(), std::size_t{count} * SectorSize, offset)) {

@@ -11,12 +11,14 @@
 // status 0 means the sectors are on stable storage.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "disk/bios_disk.h"
 #include "disk/container_format.h"
@@ -30,8 +32,10 @@ struct OpenResult {
   std::unique_ptr<ImageDevice> device;  // empty on failure
   std::string error;                    // one line naming the path and the reason
   // Set when the file is in an emulator's container format (device empty):
-  // its sectors are not the guest's, and only the format's reader may open it.
+  // its sectors are not the guest's, and only the format's reader may open
+  // it; read-only when this open would have given a read-only disk.
   std::optional<ContainerFormat> container;
+  bool containerReadOnly = false;
 };
 
 class ImageDevice : public DiskDevice {
@@ -43,16 +47,20 @@ class ImageDevice : public DiskDevice {
   // Opens read-write; when that is refused for want of permission (EACCES,
   // EPERM, EROFS) opens read-only, and every write then returns 03h. An
   // image file without any write permission bit opens read-only even for
-  // root. Opened for writing, the disk is held under an exclusive flock;
-  // when another holds it, the disk opens read-only and InUse() is true.
-  // Only regular files and whole-disk block devices are accepted: a
-  // partition is refused with an error naming its disk, a file in a
-  // container format (qcow2, VHD...) with one naming the format.
+  // root. Opened for writing, the disk is held under an exclusive flock,
+  // and so are its other names: the file behind a loop device, the loop
+  // devices over an image. When another writer holds one of them, the disk
+  // opens read-only and InUse() is true; readers are waited for a moment.
+  // Only regular files and whole-disk block devices of 512-byte logical
+  // sectors are accepted: a partition is refused with an error naming its
+  // disk, another sector size with the size, a file in a container format
+  // (qcow2, VHD...) with one naming the format.
   static OpenResult Open(const std::string& path, std::optional<DiskGeometry> geometryOverride);
   static OpenResult Open(const std::string& path, std::optional<DiskGeometry> geometryOverride,
                          const OpenFunction& openFunction);
   // Read-only whatever the permissions would allow, for the modes that never
-  // write: the descriptor itself then refuses every write.
+  // write: the descriptor itself then refuses every write. The disk is held
+  // under a shared flock, beside other readers.
   static OpenResult OpenForReading(const std::string& path,
                                    std::optional<DiskGeometry> geometryOverride);
 
@@ -78,9 +86,14 @@ class ImageDevice : public DiskDevice {
   const DiskGeometry& AddressableGeometry() const override { return addressable_; }
 
  private:
+  enum class Access { Writing, Reading };
+  static OpenResult OpenWith(const std::string& path, std::optional<DiskGeometry> geometryOverride,
+                             const OpenFunction& openFunction, Access access);
   ImageDevice(int fd, std::string path, bool readOnly, bool blockDevice,
               std::uint64_t totalSectors, DriveParameterRegisters parameters,
               DiskGeometry addressable);
+
+  bool StillHoldsFirstSector() const;
 
   int fd_;
   std::string path_;
@@ -90,6 +103,11 @@ class ImageDevice : public DiskDevice {
   DriveParameterRegisters parameters_;
   DiskGeometry addressable_;
   bool inUse_ = false;
+  // Descriptors of the disk's other names, locked with it.
+  std::vector<int> otherNamesHeld_;
+  // Sector 1 as the open read it, for the first read that asks for it
+  // alone; any other transfer first drops it.
+  std::optional<std::array<std::uint8_t, SectorSize>> firstSector_;
 };
 
 }  // namespace torvik

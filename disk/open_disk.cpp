@@ -1,25 +1,30 @@
 #include "disk/open_disk.h"
 
 #include "disk/image_device.h"
+#include "disk/nbd_device.h"
 
 namespace torvik {
 
 namespace {
 
-// Until the tool serves container formats itself, the user converts them.
-std::string ConversionAdvice(const std::string& disk, const ContainerFormat& format) {
-  return "; convert it to one first: qemu-img convert -f " + std::string(format.qemuName) +
-         " -O raw " + disk + " " + disk + ".raw";
+DiskOpening FromNbd(NbdOpening opened) {
+  return {std::move(opened.device), std::move(opened.error)};
 }
 
 }  // namespace
 
 DiskOpening OpenDisk(const std::string& disk, std::optional<DiskGeometry> geometryOverride,
                      DiskAccess access) {
-  OpenResult opened = access == DiskAccess::ReadOnly
-                          ? ImageDevice::OpenForReading(disk, geometryOverride)
-                          : ImageDevice::Open(disk, geometryOverride);
-  if (opened.container) return {nullptr, opened.error + ConversionAdvice(disk, *opened.container)};
+  const bool readOnly = access == DiskAccess::ReadOnly;
+  if (IsNbdUri(disk)) return FromNbd(NbdDevice::Connect(disk, readOnly, geometryOverride));
+  // A raw image or block device opens directly, as cheaply as ever; only a
+  // file whose first or last sector shows a container goes to QEMU.
+  OpenResult opened = readOnly ? ImageDevice::OpenForReading(disk, geometryOverride)
+                               : ImageDevice::Open(disk, geometryOverride);
+  if (opened.container) {
+    return FromNbd(NbdDevice::ServeImage(disk, *opened.container,
+                                         readOnly || opened.containerReadOnly, geometryOverride));
+  }
   return {std::move(opened.device), std::move(opened.error)};
 }
 

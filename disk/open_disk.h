@@ -1,5 +1,7 @@
 // The one way every mode of the tool opens the disk it is given: a raw image
-// file or a block device directly, anything else refused with a reason.
+// file or a block device directly; an image in an emulator's container
+// format through a private qemu-nbd; an nbd:// or nbd+unix:// URI through
+// the server it names.
 #pragma once
 
 #include <memory>

@@ -1,6 +1,7 @@
 #pragma once
-// Which boot entries the boot menu can start only through the BIOS disk
-// extensions, decided by the rule the menu program applies at boot time.
+// How the boot menu reads a boot entry's boot sector, decided by the rule the
+// menu program applies at boot time, under the geometry the BIOS reports
+// for drive 0x80 (INT 13h AH=08h).
 #include <cstdint>
 #include <span>
 
@@ -10,17 +11,30 @@
 
 namespace torvik {
 
-// True when the entry's start cylinder/head/sector cannot be the
-// partition's real start, so that the boot menu reads its boot sector by the
-// linear start (bytes 8 to 11) through INT 13h AH=42h: the start cylinder is
-// 1023, or under `geometry` (as INT 13h AH=08h reports it for drive 0x80)
-// the start CHS is another linear sector than bytes 8 to 11. Such an entry
-// boots only where the BIOS has the extensions; without them the menu reads
-// the CHS as it stands, and the wrong sector.
+// The menu turns the linear start (bytes 8 to 11) into a cylinder/head/sector
+// under the BIOS geometry. Where that is the entry's own start CHS, the
+// fields are addressable and agree, and it reads by them. Otherwise it reads
+// the linear start through the disk extensions (INT 13h 41h/42h); a BIOS
+// without them is given the computed CHS when its cylinder is one the BIOS
+// has, and else the fields as they stand, which name the wrong sector or
+// none.
+enum class MenuRead {
+  ByStartFields,        // addressable under the geometry, and they agree
+  FieldsUnaddressable,  // a head, sector or cylinder beyond the geometry: by a computed CHS
+  FieldsElsewhere,      // addressable, but another sector: by a computed CHS
+  BeyondChsReach,       // the start lies past the BIOS's last cylinder: only by the extensions
+};
+
+MenuRead MenuReadOf(const EntryFields& entry, const DiskGeometry& geometry);
+MenuRead MenuReadOf(std::span<const std::uint8_t, kPartitionEntrySize> entry,
+                    const DiskGeometry& geometry);
+
+// The entry boots only where the BIOS has the disk extensions.
+bool NeedsDiskExtensions(const EntryFields& entry, const DiskGeometry& geometry);
 bool NeedsDiskExtensions(std::span<const std::uint8_t, kPartitionEntrySize> entry,
                          const DiskGeometry& geometry);
 
-// The same rule on an entry already decoded.
-bool NeedsDiskExtensions(const EntryFields& entry, const DiskGeometry& geometry);
+// The entry boots everywhere, but not by its own start fields.
+bool ReadByComputedChs(MenuRead read);
 
 }  // namespace torvik

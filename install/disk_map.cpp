@@ -142,11 +142,12 @@ std::vector<DiskWarning> DiskWarnings(const DiskGeometry& geometry,
       warnings.push_back(
           {.kind = WarningKind::EndChsMismatch, .partition = index, .expected = end});
     }
-    // Reach of the boot sector, by the rule the boot menu applies: where the
-    // start fields cannot be the real start, the menu reads the boot sector
-    // by its linear start, which only a BIOS with the disk extensions does.
-    if (IsBootableType(p.fields.type) && NeedsDiskExtensions(p.fields, geometry)) {
-      warnings.push_back({.kind = WarningKind::BeyondChsReach, .partition = index});
+    // How the boot menu reads the boot sector, by the rule it applies: an
+    // entry not read by its start fields is named even when it boots, as it
+    // boots only through the disk extensions or a CHS the menu computes.
+    const MenuRead read = MenuReadOf(p.fields, geometry);
+    if (IsBootableType(p.fields.type) && read != MenuRead::ByStartFields) {
+      warnings.push_back({.kind = WarningKind::BootRead, .partition = index, .read = read});
     }
   }
   return warnings;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "disk/bios_disk.h"
+#include "install/boot_reach.h"
 #include "install/partition_entry.h"
 #include "install/track_layout.h"
 
@@ -83,8 +84,8 @@ enum class WarningKind {
   Overlap,           // two partitions share sectors (Overlap record)
   StartChsMismatch,  // the first CHS address names another sector than the first linear one
   EndChsMismatch,    // the last CHS address names another sector than the last linear one
-  BeyondChsReach,    // the start fields cannot reach the boot sector: it boots only
-                     // through the BIOS disk extensions (NeedsDiskExtensions)
+  BootRead,          // the boot menu reads its boot sector other than by its start
+                     // fields (MenuReadOf): `read` says how
 };
 
 struct DiskWarning {
@@ -92,6 +93,7 @@ struct DiskWarning {
   int partition = 0;              // index into the mapped list
   Overlap overlap{};              // for WarningKind::Overlap
   CylinderHeadSector expected{};  // for the mismatches: the address of the linear sector
+  MenuRead read = MenuRead::ByStartFields;  // for WarningKind::BootRead
   bool operator==(const DiskWarning&) const = default;
 };
 

@@ -4,6 +4,7 @@
 
 #include "disk/partition_types.h"
 #include "install/boot_reach.h"
+#include "install/boot_reach_text.h"
 
 namespace torvik {
 
@@ -16,23 +17,24 @@ const char* const kForeignProgramWarning =
 
 namespace {
 
-// One warning per chosen partition whose start the boot menu can reach only
-// through the BIOS's disk extensions, by the same rule the menu applies.
+// One warning per chosen partition that the boot menu will not read by its
+// start fields, by the same rule the menu applies: it needs the BIOS's disk
+// extensions, or it boots by a computed CHS.
 void AddReachWarnings(const InstallWarningInput& input, std::vector<std::string>& warnings) {
   for (const int slot : input.chosenSlots) {
     const auto entry = PartitionSlot(input.current, slot);
-    if (!NeedsDiskExtensions(entry, input.geometry)) continue;
-    warnings.push_back(ReachWarningText(slot, entry[kEntryType]));
+    const MenuRead read = MenuReadOf(entry, input.geometry);
+    if (read == MenuRead::ByStartFields) continue;
+    warnings.push_back(ReachWarningText(slot, entry[kEntryType], read));
   }
 }
 
 }  // namespace
 
-std::string ReachWarningText(int slot, std::uint8_t type) {
+std::string ReachWarningText(int slot, std::uint8_t type, MenuRead read) {
   return "Partition " + std::to_string(slot) + " (" +
-         std::string(PartitionTypeName(type)).substr(1) +
-         ") starts where its cylinder/head/sector fields cannot reach. It boots only where "
-         "the BIOS has the disk extensions (INT 13h 41h/42h).";
+         std::string(PartitionTypeName(type)).substr(1) + "): " + MenuReadText(read) + ". " +
+         MenuReadConsequence(read);
 }
 
 bool HasDiskSignature(const MbrSector& mbr) {
@@ -40,7 +42,7 @@ bool HasDiskSignature(const MbrSector& mbr) {
 }
 
 bool HasForeignProgram(const ProgramSectors& program) {
-  if (IsInstalled(program)) return false;
+  if (HasMenuSignature(program)) return false;
   return std::ranges::any_of(program, [](std::uint8_t b) { return b != 0; });
 }
 

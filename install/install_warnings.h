@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "disk/bios_disk.h"
+#include "install/boot_reach.h"
 #include "install/track_layout.h"
 
 namespace torvik {
@@ -34,9 +35,9 @@ bool HasForeignProgram(const ProgramSectors& program);
 // to reach slot 12, the slot that covers those bytes.
 std::vector<std::string> InstallWarnings(const InstallWarningInput& input);
 
-// The warning for partition slot `slot` (1..4), of type `type`, whose start
-// the boot menu reaches only through the BIOS disk extensions.
-std::string ReachWarningText(int slot, std::uint8_t type);
+// The warning for partition slot `slot` (1..4), of type `type`, that the
+// boot menu reads as `read` says (not by its start fields).
+std::string ReachWarningText(int slot, std::uint8_t type, MenuRead read);
 
 // The texts themselves, for the tests that look for them on the screen.
 extern const char* const kDiskSignatureWarning;

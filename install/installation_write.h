@@ -15,19 +15,25 @@ struct InstallationWriteResult {
   std::uint8_t ProgramStatus = 0;  // sectors 2 to 4
   bool MbrWritten = false;         // sector 1 was tried: the program arrived
   std::uint8_t MbrStatus = 0;      // meaningful only when MbrWritten
-  bool Restored = false;           // sectors 2 to 4 were written back after sector 1 failed
+  bool MbrPutBack = false;         // the old sector 1 was written back after its write failed
+  std::uint8_t MbrPutBackStatus = 0;  // meaningful only when MbrPutBack
+  bool Restored = false;           // the old sectors 2 to 4 were written back
   std::uint8_t RestoreStatus = 0;  // meaningful only when Restored
   bool Succeeded() const { return ProgramStatus == 0 && MbrWritten && MbrStatus == 0; }
 };
 
 // Writes `program` to sectors 2 to 4 and then, only if that succeeded,
-// `mbr` to sector 1 (drive 0x80, cylinder 0, head 0). When sector 1 fails,
-// `previous` (what sectors 2 to 4 held before) is written back: the old
-// master boot record then finds the track as it was, and the tool does not
-// take the new menu beside an old sector 1 for an installed boot manager
-// whose table is the old loader's code.
+// `mbr` to sector 1 (drive 0x80, cylinder 0, head 0). A failed write may
+// still have landed, wholly or in part (a write whose flush failed): so
+// what failed is put back. When sectors 2 to 4 fail, `previousProgram` is
+// written back to them. When sector 1 fails, `previousMbr` is written back
+// to it and, once that succeeded, `previousProgram` to sectors 2 to 4: the
+// old master boot record then finds the track as it was. Should sector 1
+// not go back, the new menu stays, since both the old and the new sector 1
+// boot beside it, where the new loader beside the old sectors would not.
 InstallationWriteResult WriteInstallation(SectorDevice& device, const MbrSector& mbr,
                                           const ProgramSectors& program,
-                                          const ProgramSectors& previous);
+                                          const MbrSector& previousMbr,
+                                          const ProgramSectors& previousProgram);
 
 }  // namespace torvik

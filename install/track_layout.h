@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 namespace torvik {
 
@@ -285,8 +286,22 @@ inline std::span<const std::uint8_t, kMenuLineSize> MenuLine(const ProgramSector
       kMenuLineSize);
 }
 
-// Only the first two bytes decide; the rest of the program is not examined.
-inline bool IsInstalled(const ProgramSectors& program) {
+// ---- what makes a disk installed ---------------------------------------------
+
+// The loader's message, 0x085 to 0x0D4 with its closing 0x00. Every build of
+// the loader keeps it there, whatever its code: it is how sector 1 is
+// recognised as this boot manager's, by builds earlier or later than this.
+// The array's own terminating 0x00 is the message's.
+inline constexpr char kLoaderMessageText[] =
+    "Boot-Manager kann nicht geladen werden!\r\n"
+    "Boote nach Tastendruck letzte Auswahl!";
+inline constexpr std::string_view kLoaderMessage(kLoaderMessageText, sizeof kLoaderMessageText);
+static_assert(kLoaderMessage.size() == kLoaderMessageEndOffset - kLoaderMessageOffset + 1,
+              "the message and its 0x00 fill 0x085 to 0x0D4");
+
+// Sectors 2 to 4 begin with the menu's first instruction. Only the first
+// two bytes decide; the rest of the program is not examined.
+inline bool HasMenuSignature(const ProgramSectors& program) {
   return program[0] == kInstalledSignature0 && program[1] == kInstalledSignature1;
 }
 
@@ -294,6 +309,34 @@ inline bool IsInstalled(const ProgramSectors& program) {
 inline bool HasBootSignature(std::span<const std::uint8_t, kSectorSize> sector) {
   return sector[kSignatureOffset] == kBootSignature0 &&
          sector[kSignatureOffset + 1] == kBootSignature1;
+}
+
+// Sector 1 carries this boot manager's loader: its message and 0x55 0xAA.
+// The code bytes are not examined, since builds differ in them.
+inline bool HoldsOurLoader(std::span<const std::uint8_t, kSectorSize> sector) {
+  return HasBootSignature(sector) &&
+         std::string_view(reinterpret_cast<const char*>(sector.data()) + kLoaderMessageOffset,
+                          kLoaderMessage.size()) == kLoaderMessage;
+}
+
+enum class InstallationState {
+  NotInstalled,
+  Installed,
+  // The menu is in sectors 2 to 4 but sector 1 holds another master boot
+  // record: an installation stopped between its two transfers. The disk
+  // boots as before; it counts as not installed.
+  Interrupted,
+};
+
+inline InstallationState InstallationStateOf(const MbrSector& mbr, const ProgramSectors& program) {
+  if (!HasMenuSignature(program)) return InstallationState::NotInstalled;
+  return HoldsOurLoader(mbr) ? InstallationState::Installed : InstallationState::Interrupted;
+}
+
+// The boot manager is installed: the menu in sectors 2 to 4 and the loader
+// in sector 1.
+inline bool IsInstalled(const MbrSector& mbr, const ProgramSectors& program) {
+  return InstallationStateOf(mbr, program) == InstallationState::Installed;
 }
 
 // A saved master boot record is valid when it ends 0x55 0xAA; nothing else.

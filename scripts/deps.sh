@@ -6,12 +6,18 @@ packages=(
   libncurses-dev          # the terminal driver (ncursesw)
   libgtest-dev libgmock-dev
   nasm                    # assembles the two boot programs
-  qemu-system-x86 qemu-utils seabios   # boots them under a real PC BIOS
+  qemu-system-x86 qemu-utils seabios   # boots them under a real PC BIOS; qemu-nbd serves qcow2, VHD...
+  libnbd-dev              # talks to qemu-nbd and to NBD servers
+  libblkid-dev            # tells what a disk holds before anything is installed on it
+  fdisk dosfstools exfatprogs ntfs-3g cryptsetup-bin   # make the disks of other kinds the tests refuse
   libunicorn-dev          # runs them instruction by instruction with hooked BIOS calls
   jq                      # reads the JSON listing in end-to-end tests
   dpkg-dev file           # cpack -G DEB: dpkg-shlibdeps finds the library packages
   man-db groff-base       # the manual page is checked for warnings
   tmux                    # drives the real binary in end-to-end tests
+  strace                  # counts the disk reads of the real binary at start-up
+  fdisk                   # sfdisk lays out test disks as Linux users make them; cfdisk is the benchmark's reference
+  lintian                 # checks the Debian package
   locales                 # sources to build a Latin-1 locale for the test of an 8-bit terminal
   clang-14 libclang-rt-14-dev          # libFuzzer and the sanitizers of the fuzz targets
 )

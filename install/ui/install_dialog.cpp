@@ -65,7 +65,7 @@ InstallDialog::~InstallDialog() {
   host_.Beep();
   TrackModel& track = host_.Track();
   const TrackReadResult read = ReadTrack(host_.Disk(), track);
-  track.Installed = IsInstalled(track.Program);
+  track.Installed = IsInstalled(track.CurrentMbr, track.Program);
   RefillTableLists(host_.Boot(), host_.Primary(), track);
   ApplyCommandStates(host_.App(), CommandMoment::InstallClosed, IsEmpty(host_.Primary()));
   ShowReadFailures(read);
@@ -203,10 +203,22 @@ void InstallDialog::Activate(const MbrSector& mbr, const ProgramSectors& program
   }
   TrackModel& track = host_.Track();
   const InstallationWriteResult result =
-      WriteInstallation(host_.Disk(), mbr, program, track.ProgramOnDisk);
-  if (result.ProgramStatus != 0) {
-    ErrorBox(WriteFailureText(kProgramFirstSector, kProgramSectorCount, result.ProgramStatus) +
+      WriteInstallation(host_.Disk(), mbr, program, track.CurrentMbr, track.ProgramOnDisk);
+  const std::string programFailed =
+      WriteFailureText(kProgramFirstSector, kProgramSectorCount, result.ProgramStatus);
+  if (result.ProgramStatus != 0 && result.RestoreStatus == 0) {
+    ErrorBox(programFailed +
              ". Sector 1 was not written: the old master boot record stays in force.");
+  } else if (result.ProgramStatus != 0) {
+    ErrorBox(programFailed + ". " +
+             WriteFailureText(kProgramFirstSector, kProgramSectorCount, result.RestoreStatus) +
+             " when putting them back: they may hold the new boot menu beside the old sector "
+             "1, which still boots; Install writes the boot manager again.");
+  } else if (result.MbrStatus != 0 && result.MbrPutBackStatus != 0) {
+    ErrorBox(WriteFailureText(kMbrSectorNumber, 1, result.MbrStatus) + ". " +
+             WriteFailureText(kMbrSectorNumber, 1, result.MbrPutBackStatus) +
+             " when putting it back: it holds the new loader or the old master boot record, "
+             "and sectors 2 to 4 the new boot menu, which either boots.");
   } else if (result.MbrStatus != 0 && result.RestoreStatus == 0) {
     ErrorBox(WriteFailureText(kMbrSectorNumber, 1, result.MbrStatus) +
              ". Sectors 2 to 4 were put back as they were: the old master boot record stays "

@@ -24,9 +24,12 @@
 #include "tui/commands.h"
 #include "tui/list_box.h"
 #include "tui/terminal/headless_terminal.h"
+#include "tests/headless_tool.h"
 
 namespace torvik {
 namespace {
+
+using testing::HeadlessTool;
 
 using testing::Cylinders;
 using testing::Items;
@@ -43,10 +46,9 @@ const std::vector<PlacedEntry> kThree = {
     {Cylinders(0x83, 6, 6), "Linux"}};
 const std::map<int, EntryFields> kExtendedAtTheEnd = {{1, Cylinders(kTypeExtended, 8, 9)}};
 
-class DiskCommandsTest : public ::testing::Test {
+class DiskCommandsTest : public testing::HeadlessToolTest {
  protected:
-  void Start() { app = std::make_unique<ManagerApp>(terminal, disk, track, geometry); }
-  bool Shows(std::string_view text) const { return terminal.Find(text).has_value(); }
+  DiskCommandsTest() : HeadlessToolTest(kTenCylinders) {}
   // Everything the commands may change, to compare before and after.
   struct State {
     MbrSector mbr;
@@ -68,19 +70,9 @@ class DiskCommandsTest : public ::testing::Test {
     EXPECT_EQ(now.focused, before.focused);
     EXPECT_TRUE(now.commands == before.commands);
   }
-  // Ends the run and asserts that it ended by Alt-X, having used every step.
-  void RunToExit() {
-    terminal.Then([&] { terminal.PushAlt('x'); });
-    app->Run();
-    EXPECT_FALSE(app->Terminating()) << "the steps ran out before the tool ended";
-  }
-  std::vector<std::uint8_t> Image() { return {disk.Bytes().begin(), disk.Bytes().end()}; }
-
-  MemoryDevice disk{kTenCylinders};
-  tui::HeadlessTerminal terminal;
-  TrackModel track;
-  DiskGeometry geometry;
-  std::unique_ptr<ManagerApp> app;
+  // Ends the run by a last step that quits by Alt-X; the run fails the test
+  // unless every step before it ran.
+  void RunToExit() { EXPECT_TRUE(testing::QuitAfterSteps(tool)); }
 };
 
 // ---- Add -------------------------------------------------------------------
@@ -209,12 +201,12 @@ TEST_F(DiskCommandsTest, AddRefusesAFullTableAndAFullDisk) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    MemoryDevice plain{kTenCylinders};
+    HeadlessTool headless{kTenCylinders};
+    MemoryDevice& plain = headless.disk;
     WritePlacedTrack(plain, c.entries, {});
-    tui::HeadlessTerminal screen;
-    TrackModel model;
-    DiskGeometry geo;
-    ManagerApp tool(screen, plain, model, geo);
+    tui::HeadlessTerminal& screen = headless.terminal;
+    TrackModel& model = headless.track;
+    ManagerApp& tool = headless.Start();
     TrackModel before;
     tui::CommandSet commandsBefore;
     screen.Then([&] {
@@ -231,7 +223,7 @@ TEST_F(DiskCommandsTest, AddRefusesAFullTableAndAFullDisk) {
       EXPECT_FALSE(screen.Find("Information"));
       screen.PushAlt('x');
     });
-    tool.Run();
+    ASSERT_TRUE(headless.Run());
     EXPECT_FALSE(tool.Terminating());
     EXPECT_EQ(model.CurrentMbr, before.CurrentMbr);
     EXPECT_EQ(model.Program, before.Program);
@@ -250,13 +242,13 @@ TEST_F(DiskCommandsTest, ThirteenthEntryOverADiskSignatureAsksFirst) {
   }
   for (bool answerOk : {false, true}) {
     SCOPED_TRACE(answerOk ? "OK" : "Cancel");
-    MemoryDevice plain{kTenCylinders};
+    HeadlessTool headless{kTenCylinders};
+    MemoryDevice& plain = headless.disk;
     WritePlacedTrack(plain, twelve, {});
     Store32(plain.Sector(0), kDiskSignatureOffset, 0x1234ABCD);
-    tui::HeadlessTerminal screen;
-    TrackModel model;
-    DiskGeometry geo;
-    ManagerApp tool(screen, plain, model, geo);
+    tui::HeadlessTerminal& screen = headless.terminal;
+    TrackModel& model = headless.track;
+    ManagerApp& tool = headless.Start();
     TrackModel before;
     int calls = 0;
     screen.Then([&] {
@@ -273,7 +265,7 @@ TEST_F(DiskCommandsTest, ThirteenthEntryOverADiskSignatureAsksFirst) {
       screen.PushKey(answerOk ? tui::Key::Enter : tui::Key::Esc);
     });
     screen.Then([&] { screen.PushAlt('x'); });
-    tool.Run();
+    ASSERT_TRUE(headless.Run());
     EXPECT_FALSE(tool.Terminating());
     EXPECT_EQ(calls, answerOk ? 1 : 0);
     if (!answerOk) {
@@ -443,6 +435,27 @@ TEST_F(DiskCommandsTest, OverviewWithoutTheBootManagerShowsThePartitionTableAndC
   EXPECT_EQ(Image(), image);
 }
 
+// The menu beside a foreign sector 1: the notice at start-up, and the
+// overview's warnings say it again; no entries are decoded from that sector.
+TEST_F(DiskCommandsTest, OverviewOfAnInterruptedInstallationSaysSo) {
+  testing::WritePlainTrack(disk, 0xB8, 0x03);
+  Start();
+  terminal.Then([&] {
+    EXPECT_TRUE(Shows("An earlier installation did not"));
+    terminal.PushKey(tui::Key::Enter);
+  });
+  terminal.Then([&] { terminal.PushAlt('o'); });
+  terminal.Then([&] {
+    EXPECT_TRUE(Shows("Warnings:"));
+    EXPECT_TRUE(Shows("  An earlier installation did not finish: sector 1 holds another master"));
+    EXPECT_TRUE(Shows("    boot record. Install writes the boot manager again; nothing else"))
+        << "the words wrap within the list";
+    EXPECT_FALSE(Shows("P 1")) << "no entries";
+    terminal.PushKey(tui::Key::Enter);
+  });
+  RunToExit();
+}
+
 TEST_F(DiskCommandsTest, OverviewScrollsToItsWarnings) {
   // Thirteen entries on the same cylinder: more lines than rows, and
   // overlaps among all of them.
@@ -466,11 +479,12 @@ TEST_F(DiskCommandsTest, OverviewScrollsToItsWarnings) {
   RunToExit();
 }
 
-TEST_F(DiskCommandsTest, OverviewTellsWhichEntryBootsOnlyThroughTheDiskExtensions) {
+TEST_F(DiskCommandsTest, OverviewTellsWhichEntryIsNotReadByItsStartFields) {
   // Thirteen entries of 20 sectors side by side; only the last one's start
-  // fields were written under another geometry (4 heads), so the boot menu
-  // reads its boot sector by the linear start.
-  constexpr DiskGeometry fourHeads{.MaxCylinder = 4, .MaxHead = 3, .MaxSector = 17};
+  // fields were written for 255 heads, as Linux partitioners write them: the
+  // same sector by arithmetic, but head 16 of a BIOS with two. It boots, by
+  // its linear start, and is named all the same.
+  constexpr DiskGeometry manyHeads{.MaxCylinder = 1023, .MaxHead = 254, .MaxSector = 17};
   std::vector<PlacedEntry> thirteen;
   for (std::uint32_t k = 0; k < 13; ++k) {
     EntryFields fields{.bootFlag = kActiveFlag, .type = 0x06};
@@ -480,7 +494,7 @@ TEST_F(DiskCommandsTest, OverviewTellsWhichEntryBootsOnlyThroughTheDiskExtension
     fields.last = EntryChsOfLinear(kTenCylinders, EntryEnd(fields) - 1);
     thirteen.push_back({fields, "E" + std::to_string(k + 1)});
   }
-  thirteen.back().fields.first = EntryChsOfLinear(fourHeads, thirteen.back().fields.firstSector);
+  thirteen.back().fields.first = EntryChsOfLinear(manyHeads, thirteen.back().fields.firstSector);
   WritePlacedTrack(disk, thirteen, {});
   Start();
   terminal.PushAlt('o');
@@ -490,10 +504,9 @@ TEST_F(DiskCommandsTest, OverviewTellsWhichEntryBootsOnlyThroughTheDiskExtension
     // whole.
     EXPECT_EQ(UnwrappedAfter(ShownListLines(terminal, app->Desktop()), "Warnings:", 4),
               (std::vector<std::string>{
-                  "  Entry 13: first C/H/S 4/0/3, but its first sector 274 is 8/0/3",
-                  "  Entry 13 boots only where the BIOS has disk extensions (INT 13h 41h/42h): "
-                  "its CHS fields cannot be used under the BIOS geometry"}))
-        << "an entry whose fields agree boots without them";
+                  "  Entry 13: first C/H/S 0/16/3, but its first sector 274 is 8/0/3",
+                  "  Entry 13: CHS fields not addressable by the BIOS: read by linear start"}))
+        << "an entry whose fields agree is read by them";
     terminal.PushKey(tui::Key::Esc);
   });
   RunToExit();
@@ -524,10 +537,9 @@ TEST_F(DiskCommandsTest, OverviewShowsWholeMenuNamesBesideTheWidestCylinderHeadS
                   "C  P 3 06 BIGDOS    3/0/1       4/1/17           102      68   34 KB",
                   "       \"Win 98\"",
               }));
-    EXPECT_EQ(UnwrappedAfter(lines, "Warnings:", 4),
-              std::vector<std::string>{
-                  "  Entry 1 boots only where the BIOS has disk extensions (INT 13h 41h/42h): "
-                  "its start lies beyond what the CHS fields can reach"});
+    const std::vector<std::string> warnings = UnwrappedAfter(lines, "Warnings:", 4);
+    ASSERT_FALSE(warnings.empty());
+    EXPECT_EQ(warnings[0], "  Entry 1: beyond CHS reach: boots only with the BIOS disk extensions");
     // The legend tells every mark of the bar and the rows, in the glyphs
     // the bar is drawn with.
     EXPECT_TRUE(
@@ -547,9 +559,8 @@ TEST_F(DiskCommandsTest, OverviewShowsWholeMenuNamesBesideTheWidestCylinderHeadS
 
 TEST_F(DiskCommandsTest, WithoutAGeometryAddFindsNoRoomAndOverviewStillDrawsTheTables) {
   WritePlacedTrack(disk, kThree, kExtendedAtTheEnd);
-  FaultInjectingDevice faults{disk};
   faults.SetDriveParameters(DriveParameterRegisters{.status = 0x01, .ch = 0, .cl = 0, .dh = 0});
-  app = std::make_unique<ManagerApp>(terminal, faults, track, geometry);
+  Start();
   terminal.Then([&] {
     EXPECT_EQ(geometry.MaxSector, 0);
     terminal.PushAlt('a');

@@ -1,42 +1,11 @@
 #pragma once
-// The real application over the small in-memory disk (through a fault
-// injector that passes everything until told otherwise) on a headless
-// terminal, for the tests that drive it with keys and clicks.
+// The application's tests and the install and deinstall dialog tests start
+// from the one headless tool fixture (tests/headless_tool.h).
 
-#include <gtest/gtest.h>
-
-#include <cstdint>
-#include <memory>
-#include <string_view>
-#include <vector>
-
-#include "app/manager_app.h"
-#include "disk/fault_device.h"
-#include "tests/app/track_fixture.h"
-#include "tui/terminal/headless_terminal.h"
+#include "tests/headless_tool.h"
 
 namespace torvik::testing {
 
-class HeadlessAppTest : public ::testing::Test {
- protected:
-  void Start(StartupOptions options = {}) {
-    app = std::make_unique<ManagerApp>(terminal, faults, track, geometry, options);
-  }
-  // Runs until the steps end; true when the tool ended through its quit
-  // command rather than by running out of input.
-  bool Run() {
-    app->Run();
-    return !app->Terminating();
-  }
-  bool Shows(std::string_view text) const { return terminal.Find(text).has_value(); }
-  std::vector<std::uint8_t> Image() { return {disk.Bytes().begin(), disk.Bytes().end()}; }
-
-  MemoryDevice disk{kSmallDisk};
-  FaultInjectingDevice faults{disk};
-  tui::HeadlessTerminal terminal;
-  TrackModel track;
-  DiskGeometry geometry;
-  std::unique_ptr<ManagerApp> app;
-};
+using HeadlessAppTest = HeadlessToolTest;
 
 }  // namespace torvik::testing

@@ -6,8 +6,10 @@
 
 #include "app/table_texts.h"
 #include "app/transfer_messages.h"
+#include "disk/chs.h"
 #include "disk/fault_device.h"
 #include "disk/partition_types.h"
+#include "install/partition_entry.h"
 #include "tests/app/track_fixture.h"
 #include "tui/cp437.h"
 
@@ -82,8 +84,10 @@ TEST(Listing, InstalledDiskListsWhatBothListsShow) {
   EXPECT_EQ(listing.Entries[2].Name,
             "  \u00DCbung \u00E9t\u00DF \u2591\u2592\u2593 \u2554\u2550\u2557");
   EXPECT_EQ(listing.Entries[4].SectorCount, 0x80000001u);
-  EXPECT_EQ(listing.Entries[4].SizeKb, -1073741823);
-  EXPECT_EQ(listing.Entries[5].SizeKb, 0) << "-1 sector is -0.5 KB, truncated to 0";
+  // The number is the stored count halved, never negative, whatever the
+  // lists' signed text says.
+  EXPECT_EQ(listing.Entries[4].SizeKb, 0x80000001u / 2);
+  EXPECT_EQ(listing.Entries[5].SizeKb, 0xFFFFFFFFu / 2);
   EXPECT_EQ(listing.Entries[0].First.Head, 1);
   EXPECT_EQ(listing.Entries[0].First.Sector, 1);
   EXPECT_EQ(listing.Entries[12].First.Sector, 13);
@@ -196,12 +200,59 @@ TEST(Listing, JsonCarriesTheSameFacts) {
   for (const char* part :
        {"\"format\": \"torvik-list\"", "\"version\": 1", "\"disk\": \"odd \\\"name\\\".img\"",
         "\"cylinders\": 2", "\"heads\": 2", "\"sectors\": 17", "\"installed\": true",
-        "\"entry\": 13", "\"sectors\": 2147483649", "\"size_kb\": -1073741823",
+        "\"entry\": 13", "\"sectors\": 2147483649", "\"size_kb\": 1073741824",
+        "\"size_kb\": 2147483647", "\"interrupted_installation\": false",
         "\"name\": \"  \u00DCbung \u00E9t\u00DF \u2591\u2592\u2593 \u2554\u2550\u2557\"",
         "\"type_name\": \"BIGDOS\"", "\"slot\": 4"}) {
     EXPECT_NE(json.find(part), std::string::npos) << part << "\n" << json;
   }
   EXPECT_EQ(json.back(), '\n');
+}
+
+TEST(Listing, SaysHowTheBootMenuReadsEachEntry) {
+  MemoryDevice disk(kSmallDisk);
+  testing::WriteInstalledTrack(disk, {{0x06, 17, "Agrees"}, {0x06, 17, "Many heads"},
+                                      {0x06, 17, "Elsewhere"}, {0x06, 17, "Far"}});
+  Track track = ReadBack(disk);
+  // Starts under the small disk's 2 heads and 17 sectors: its own address;
+  // the address a 255-head layout gives (head 2); another sector's address;
+  // a start past its two cylinders.
+  const DiskGeometry manyHeads{.MaxCylinder = 1023, .MaxHead = 254, .MaxSector = 17};
+  const struct {
+    std::uint32_t first;
+    CylinderHeadSector fields;
+  } starts[] = {{17, ChsOfLinear(kSmallDisk, 17)},
+                {34, ChsOfLinear(manyHeads, 34)},
+                {35, ChsOfLinear(kSmallDisk, 34)},
+                {1000, {1023, 1, 17}}};
+  for (int k = 0; k < 4; ++k) {
+    auto slot = BootEntrySlot(track.mbr, k);
+    EntryFields fields = ReadEntry(slot);
+    fields.firstSector = starts[k].first;
+    fields.first = starts[k].fields;
+    WriteEntry(slot, fields);
+  }
+  const DiskListing listing = MakeListing(track.mbr, track.program, kSmallDisk);
+  ASSERT_EQ(listing.Entries.size(), 4u);
+  const MenuRead expected[] = {MenuRead::ByStartFields, MenuRead::FieldsUnaddressable,
+                               MenuRead::FieldsElsewhere, MenuRead::BeyondChsReach};
+  for (int k = 0; k < 4; ++k) EXPECT_EQ(listing.Entries[k].Read, expected[k]) << k;
+
+  const std::string text = ListingText(listing, "disk.img");
+  const std::string notes =
+      "\nNot read by their start C/H/S under this BIOS geometry:\n"
+      "Entry 2: CHS fields not addressable by the BIOS: read by linear start\n"
+      "Entry 3: CHS fields name another sector: read by linear start\n"
+      "Entry 4: beyond CHS reach: boots only with the BIOS disk extensions\n";
+  ASSERT_GE(text.size(), notes.size());
+  EXPECT_EQ(text.substr(text.size() - notes.size()), notes) << text;
+
+  const std::string json = ListingJson(listing, "disk.img");
+  std::size_t at = 0;
+  for (const char* read : {"start_chs", "chs_not_addressable", "chs_elsewhere", "beyond_chs_reach"}) {
+    at = json.find("\"read\": \"" + std::string(read) + "\"", at);
+    EXPECT_NE(at, std::string::npos) << read << " in entry order\n" << json;
+  }
 }
 
 }  // namespace

@@ -20,9 +20,12 @@
 #include "tui/scroll_bar.h"
 #include "tui/static_text.h"
 #include "tui/terminal/headless_terminal.h"
+#include "tests/headless_tool.h"
 
 namespace torvik {
 namespace {
+
+using testing::HeadlessTool;
 
 using testing::FixtureEntry;
 using testing::kSmallDisk;
@@ -109,13 +112,12 @@ TEST_F(MainWindowTest, ControlsStandAtTheirBoundsWithTheirTextsAndCommands) {
 TEST(MainWindowTabTest, TabAndShiftTabWalkEveryEnabledControlInInsertionOrder) {
   for (const bool installed : {true, false}) {
     SCOPED_TRACE(installed ? "installed" : "not installed");
-    MemoryDevice disk{kSmallDisk};
+    HeadlessTool headless{kSmallDisk};
+    MemoryDevice& disk = headless.disk;
     if (installed) WriteInstalledTrack(disk, kTwoEntries);
     else WritePlainTrack(disk, 0x00, 0x00);
-    tui::HeadlessTerminal terminal;
-    TrackModel track;
-    DiskGeometry geometry;
-    ManagerApp app(terminal, disk, track, geometry);
+    tui::HeadlessTerminal& terminal = headless.terminal;
+    ManagerApp& app = headless.Start();
     std::vector<tui::View*> expected;
     std::vector<tui::View*> forward;
     std::vector<tui::View*> backward;
@@ -144,7 +146,7 @@ TEST(MainWindowTabTest, TabAndShiftTabWalkEveryEnabledControlInInsertionOrder) {
       });
     }
     terminal.Then([&] { terminal.PushAlt('x'); });
-    app.Run();
+    ASSERT_TRUE(headless.Run());
     EXPECT_FALSE(app.Terminating()) << "every step ran";
     // From the last control Tab wraps to the first and walks back to it;
     // Shift-Tab walks the other way.

@@ -17,9 +17,12 @@
 #include "tui/commands.h"
 #include "tui/palette.h"
 #include "tui/terminal/headless_terminal.h"
+#include "tests/headless_tool.h"
 
 namespace torvik {
 namespace {
+
+using testing::HeadlessTool;
 
 using testing::FixtureEntry;
 using testing::Items;
@@ -72,12 +75,11 @@ TEST_F(ManagerAppTest, WithoutSignatureOnlyInstallOverviewAndExitAreEnabled) {
   };
   for (const Case c : {Case{0xB8, 0x00}, Case{0x00, 0x03}, Case{0x03, 0xB8}}) {
     SCOPED_TRACE(::testing::Message() << std::hex << int(c.byte0) << " " << int(c.byte1));
-    MemoryDevice plain{kSmallDisk};
+    HeadlessTool headless{kSmallDisk};
+    MemoryDevice& plain = headless.disk;
     WritePlainTrack(plain, c.byte0, c.byte1);
-    tui::HeadlessTerminal screen;
-    TrackModel model;
-    DiskGeometry geo;
-    ManagerApp tool(screen, plain, model, geo);
+    tui::HeadlessTerminal& screen = headless.terminal;
+    ManagerApp& tool = headless.Start();
     screen.Then([&] {
       for (tui::Command off : {cmAdd, cmEdit, cmRemove, cmReload, cmSave, cmDummy, cmDeinstall})
         EXPECT_FALSE(tool.CommandEnabled(off)) << off;
@@ -88,7 +90,7 @@ TEST_F(ManagerAppTest, WithoutSignatureOnlyInstallOverviewAndExitAreEnabled) {
       EXPECT_EQ(screen.Attr(edit->x, edit->y), tui::palette::kButtonDisabled);
       screen.PushAlt('x');
     });
-    tool.Run();
+    ASSERT_TRUE(headless.Run());
     EXPECT_FALSE(tool.Installed());
     EXPECT_TRUE(Items(tool.PrimaryList).empty());
     const auto boot = Items(tool.BootList);
@@ -160,18 +162,17 @@ TEST_F(ManagerAppTest, AboutOpensByF10AndByClickAndClosesByEnterEscAndButton) {
 TEST_F(ManagerAppTest, ExitButtonAndAltXEndTheTool) {
   for (bool byButton : {true, false}) {
     SCOPED_TRACE(byButton ? "Exit button" : "Alt-X");
-    MemoryDevice plain{kSmallDisk};
+    HeadlessTool headless{kSmallDisk};
+    MemoryDevice& plain = headless.disk;
     WriteInstalledTrack(plain, kThreeEntries);
-    tui::HeadlessTerminal screen;
-    TrackModel model;
-    DiskGeometry geo;
-    ManagerApp tool(screen, plain, model, geo);
+    tui::HeadlessTerminal& screen = headless.terminal;
+    ManagerApp& tool = headless.Start();
     if (byButton) {
       screen.PushClick(kExitButtonX, kExitButtonY);
     } else {
       screen.PushAlt('x');
     }
-    tool.Run();
+    ASSERT_TRUE(headless.Run());
     EXPECT_FALSE(tool.Terminating());
   }
 }
@@ -193,12 +194,12 @@ TEST_F(ManagerAppTest, RemoveTakesTheFocusedEntryOnlyAfterYes) {
   };
   for (const RemoveCase& c : cases) {
     SCOPED_TRACE(::testing::Message() << "entry " << c.k << " of " << c.entries << ", answer " << c.answer);
-    MemoryDevice plain{kSmallDisk};
+    HeadlessTool headless{kSmallDisk};
+    MemoryDevice& plain = headless.disk;
     WriteInstalledTrack(plain, std::vector<FixtureEntry>(thirteen.begin(), thirteen.begin() + c.entries));
-    tui::HeadlessTerminal screen;
-    TrackModel model;
-    DiskGeometry geo;
-    ManagerApp tool(screen, plain, model, geo);
+    tui::HeadlessTerminal& screen = headless.terminal;
+    TrackModel& model = headless.track;
+    ManagerApp& tool = headless.Start();
 
     TrackModel expected;
     std::vector<std::string> itemsBefore;
@@ -224,7 +225,7 @@ TEST_F(ManagerAppTest, RemoveTakesTheFocusedEntryOnlyAfterYes) {
       }
     });
     screen.Then([&] { screen.PushAlt('x'); });
-    tool.Run();
+    ASSERT_TRUE(headless.Run());
 
     auto items = Items(tool.PrimaryList);
     if (c.answer != 'y') {
@@ -269,12 +270,14 @@ TEST_F(ManagerAppTest, RemovingTheListedEntryOfAnEmptyMenuKeepsTheBottomFrame) {
   terminal.Then([&] {
     ASSERT_EQ(Items(app->PrimaryList).size(), 1u) << "entry 1 is always listed";
     EXPECT_TRUE(app->CommandEnabled(cmRemove));
+    // Input pushed here follows the check; pushed outside a step it would
+    // come before it.
+    FocusPrimaryEntry(1);
+    terminal.PushAlt('r');
+    terminal.PushChar('y');
+    terminal.PushAlt('s');
+    terminal.PushAlt('x');
   });
-  FocusPrimaryEntry(1);
-  terminal.PushAlt('r');
-  terminal.PushChar('y');
-  terminal.PushAlt('s');
-  terminal.PushAlt('x');
   EXPECT_TRUE(Run());
   const std::vector<std::uint8_t> image = Image();
   ProgramSectors program{};
@@ -489,13 +492,13 @@ TEST_F(ManagerAppTest, FailedReloadKeepsBuffersAndListsAndSaveRefuses) {
   const std::vector<FixtureEntry> changed = {{0x83, 8000, "Linux"}, {0x06, 2000, "MS-DOS 6.22"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "failing sector " << int(c.failingSector));
-    MemoryDevice plain{kSmallDisk};
+    HeadlessTool headless{kSmallDisk};
+    MemoryDevice& plain = headless.disk;
     WriteInstalledTrack(plain, kThreeEntries);
-    FaultInjectingDevice faulty{plain};
-    tui::HeadlessTerminal screen;
-    TrackModel model;
-    DiskGeometry geo;
-    ManagerApp tool(screen, faulty, model, geo);
+    FaultInjectingDevice& faulty = headless.faults;
+    tui::HeadlessTerminal& screen = headless.terminal;
+    TrackModel& model = headless.track;
+    ManagerApp& tool = headless.Start();
 
     std::vector<std::string> primaryBefore, bootBefore;
     TrackModel buffersBefore;
@@ -541,7 +544,7 @@ TEST_F(ManagerAppTest, FailedReloadKeepsBuffersAndListsAndSaveRefuses) {
       EXPECT_NE(items[0].find("AS Linux"), std::string::npos);
       screen.PushAlt('x');
     });
-    tool.Run();
+    ASSERT_TRUE(headless.Run());
     EXPECT_EQ(std::vector<std::uint8_t>(plain.Bytes().begin(), plain.Bytes().end()), changedDisk);
     for (const TransferCall& call : faulty.Calls()) EXPECT_EQ(call.op, TransferOp::Read);
   }

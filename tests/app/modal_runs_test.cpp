@@ -9,9 +9,12 @@
 #include "tui/commands.h"
 #include "tui/input_line.h"
 #include "tui/terminal/headless_terminal.h"
+#include "tests/headless_tool.h"
 
 namespace torvik {
 namespace {
+
+using testing::HeadlessTool;
 
 // A dialog with one input line and OK / Cancel buttons, which may refuse
 // to run at all.
@@ -37,14 +40,22 @@ class NameDialog : public tui::Dialog {
   bool* destroyed_;
 };
 
+ManagerApp& StartOverOneEntry(HeadlessTool& tool) {
+  testing::WriteInstalledTrack(tool.disk, {{0x06, 100, "DOS"}});
+  return tool.Start();
+}
+
+// The dialogs run modally from the test, outside the tool's event loop: every
+// scripted step must have run, and the input must not have ended.
 class ModalRunTest : public ::testing::Test {
  protected:
-  ModalRunTest() { testing::WriteInstalledTrack(disk, {{0x06, 100, "DOS"}}); }
-  MemoryDevice disk{testing::kSmallDisk};
-  tui::HeadlessTerminal terminal;
-  TrackModel track;
-  DiskGeometry geometry;
-  ManagerApp app{terminal, disk, track, geometry};
+  void TearDown() override {
+    EXPECT_TRUE(terminal.ScriptUsedUp()) << "a scripted step never ran";
+    EXPECT_FALSE(app.Terminating()) << "the input ran out";
+  }
+  HeadlessTool tool;
+  tui::HeadlessTerminal& terminal = tool.terminal;
+  ManagerApp& app = StartOverOneEntry(tool);
 };
 
 std::string Text(const tui::DialogData& data) { return std::get<std::string>(data.at(0)); }
@@ -97,17 +108,14 @@ TEST_F(ModalRunTest, BeepFallsBackToTheTerminalBellOffTheConsole) {
 }
 
 TEST_F(ModalRunTest, MenuNamesShowAsCodePage437Characters) {
-  MemoryDevice other{testing::kSmallDisk};
-  testing::WriteInstalledTrack(other, {{0x06, 100, "Ger\x84te \x94\x81"}});
-  tui::HeadlessTerminal screen;
-  TrackModel model;
-  DiskGeometry geo;
-  ManagerApp tool(screen, other, model, geo);
-  screen.Then([&] {
-    EXPECT_TRUE(screen.Find("Gerä" "te öü")) << screen.RowText(3);
-    screen.PushAlt('x');
+  HeadlessTool other;
+  testing::WriteInstalledTrack(other.disk, {{0x06, 100, "Ger\x84te \x94\x81"}});
+  other.Start();
+  other.terminal.Then([&] {
+    EXPECT_TRUE(other.Shows("Gerä" "te öü")) << other.terminal.RowText(3);
+    other.terminal.PushAlt('x');
   });
-  tool.Run();
+  EXPECT_TRUE(other.Run());
 }
 
 }  // namespace

@@ -147,14 +147,12 @@ TEST(WarningText, EveryKindInWords) {
        "Slot 3: first C/H/S 3/0/1, but its first sector 102 is 3/1/1"},
       {{.kind = WarningKind::EndChsMismatch, .partition = 0, .expected = {3, 0, 17}},
        "Entry 1: last C/H/S 3/1/17, but its last sector 135 is 3/0/17"},
-      // Why: fields that agree with no geometry of the BIOS, or a start
-      // beyond cylinder 1023.
-      {{.kind = WarningKind::BeyondChsReach, .partition = 0},
-       "Entry 1 boots only where the BIOS has disk extensions (INT 13h 41h/42h): "
-       "its CHS fields cannot be used under the BIOS geometry"},
-      {{.kind = WarningKind::BeyondChsReach, .partition = 1},
-       "Entry 2 boots only where the BIOS has disk extensions (INT 13h 41h/42h): "
-       "its start lies beyond what the CHS fields can reach"},
+      {{.kind = WarningKind::BootRead, .partition = 1, .read = MenuRead::BeyondChsReach},
+       "Entry 2: beyond CHS reach: boots only with the BIOS disk extensions"},
+      {{.kind = WarningKind::BootRead, .partition = 0, .read = MenuRead::FieldsUnaddressable},
+       "Entry 1: CHS fields not addressable by the BIOS: read by linear start"},
+      {{.kind = WarningKind::BootRead, .partition = 2, .read = MenuRead::FieldsElsewhere},
+       "Slot 3: CHS fields name another sector: read by linear start"},
   };
   for (const Case& c : cases) EXPECT_EQ(WarningText(c.warning, partitions), c.text);
 }

@@ -298,11 +298,17 @@ TEST(RandomUser, WritesOnlyAfterAConfirmationAndNeverHangs) {
       terminal.Then(feed);
     };
     terminal.Then(feed);
+    const std::size_t fedBefore = disk.eventsFed;
     app.Run();
     disk.app = nullptr;
     disk.terminal = nullptr;
     redirected += app.redirectedNames;
     ++runs;
+    // A tool that ends before its first step would make this loop endless.
+    if (disk.eventsFed == fedBefore) {
+      ADD_FAILURE() << "the tool ended before it took any input";
+      break;
+    }
     // Out of input ends the run through Terminate; that may only happen at
     // the end of the stream.
     if (app.Terminating()) {

@@ -13,9 +13,12 @@
 #include "tests/app/track_fixture.h"
 #include "tests/install/random_track.h"
 #include "tui/terminal/headless_terminal.h"
+#include "tests/headless_tool.h"
 
 namespace torvik {
 namespace {
+
+using testing::HeadlessTool;
 
 using testing::Items;
 
@@ -30,16 +33,15 @@ TEST(RemoveProperty, RemoveThenSaveKeepsEveryOtherEntryOnTheDisk) {
     const int n = std::uniform_int_distribution<int>(1, kBootEntryCount)(random);
     const int k = std::uniform_int_distribution<int>(1, n)(random);
     const TrackModel track = testing::RandomInstalledTrack(random, n);
-    MemoryDevice disk{testing::kSmallDisk};
+    HeadlessTool headless{testing::kSmallDisk};
+    MemoryDevice& disk = headless.disk;
     for (auto& b : disk.Bytes()) b = static_cast<std::uint8_t>(random());
     std::ranges::copy(track.CurrentMbr, disk.Bytes().begin());
     std::ranges::copy(track.Program, disk.Bytes().begin() + kSectorSize);
     const std::vector<std::uint8_t> before(disk.Bytes().begin(), disk.Bytes().end());
 
-    tui::HeadlessTerminal screen;
-    TrackModel model;
-    DiskGeometry geometry;
-    ManagerApp tool(screen, disk, model, geometry);
+    tui::HeadlessTerminal& screen = headless.terminal;
+    ManagerApp& tool = headless.Start();
     std::vector<std::string> items;
     // Steps run once the input pushed before them is consumed.
     screen.Then([&] {
@@ -53,7 +55,7 @@ TEST(RemoveProperty, RemoveThenSaveKeepsEveryOtherEntryOnTheDisk) {
       lastStepReached = true;
       screen.PushAlt('x');
     });
-    tool.Run();
+    ASSERT_TRUE(headless.Run());
     ASSERT_TRUE(lastStepReached);
     ASSERT_FALSE(tool.Terminating()) << "the tool ended by Alt-X, every step consumed";
 

@@ -198,12 +198,18 @@ void BiosEmulator::Disk(BiosCall& call, Registers& r) {
     r.ax &= 0x00FF;
     return;
   }
+  if (function == 0x08 && refuseDriveParameters) {
+    r.ax = 0x0100;
+    SetCarry(true);
+    return;
+  }
   if (function == 0x08) {
+    const int perCylinder = geometry_.heads * geometry_.sectorsPerTrack;
     const int cylinders =
-        static_cast<int>(disk_.size() / kSectorBytes) / (geometry_.heads * geometry_.sectorsPerTrack);
-    const int maxCylinder = std::max(cylinders, 1) - 1;
+        perCylinder == 0 ? 0 : static_cast<int>(disk_.size() / kSectorBytes) / perCylinder;
+    const int maxCylinder = reportedLastCylinder.value_or(std::max(cylinders, 1) - 1);
     r.cx = static_cast<std::uint16_t>(((maxCylinder & 0xFF) << 8) | ((maxCylinder >> 2) & 0xC0) |
-                                      geometry_.sectorsPerTrack);
+                                      reportedSectorsPerTrack.value_or(geometry_.sectorsPerTrack));
     r.dx = static_cast<std::uint16_t>(((geometry_.heads - 1) << 8) | 1);
     r.ax = 0;
     SetCarry(false);

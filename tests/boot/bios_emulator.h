@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -65,6 +66,13 @@ class BiosEmulator {
   std::vector<std::uint8_t> ReadMemory(std::uint32_t address, std::size_t length);
 
   DiskExtensions extensions;
+  // The last cylinder that INT 13h AH=08h reports; by default the last one
+  // the image fills (its low ten bits, as the register holds them).
+  std::optional<int> reportedLastCylinder;
+  // The sectors per track AH=08h reports, where not the disk's own.
+  std::optional<int> reportedSectorsPerTrack;
+  // AH=08h fails (CF set, AH = 01h) instead.
+  bool refuseDriveParameters = false;
 
   // Decides, before the fake disk acts, whether an INT 13h read or write
   // (AH = 02h, 03h or 42h) fails; `index` counts those calls from 0.

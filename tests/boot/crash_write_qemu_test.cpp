@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "boot/demo_install.h"
-#include "disk/forwarding_device.h"
 #include "disk/memory_device.h"
 #include "install/boot_entry_edit.h"
 #include "install/deinstall_track.h"
@@ -25,6 +24,7 @@
 #include "install/track_model.h"
 #include "tests/boot/qemu_machine.h"
 #include "tests/boot/test_disk.h"
+#include "tests/disk/power_cut_device.h"
 #include "tests/temp_folder.h"
 #include "tools/demo_image.h"
 
@@ -37,32 +37,7 @@ constexpr DiskGeometry kDemoGeometry{kDemoCylinders - 1, kDemoHeads - 1, kDemoSe
 // Only the first track is ever written; the image behind it is the demo's.
 constexpr std::size_t kTrackBytes = kDemoSectorsPerTrack * kSectorSize;
 
-// A drive that loses its power after `budget` sectors of writes: each
-// sector of a transfer lands on its own, and from the cut on nothing lands
-// and every write fails.
-class PowerCutDevice : public ForwardingDevice {
- public:
-  PowerCutDevice(MemoryDevice& inner, std::optional<std::size_t> budget)
-      : ForwardingDevice(inner), budget_(budget) {}
-  std::uint8_t Write(std::uint8_t drive, std::uint8_t head, std::uint8_t cylinderByte,
-                     std::uint8_t sectorByte, std::uint8_t count,
-                     std::span<const std::uint8_t> buffer) override {
-    for (std::uint8_t i = 0; i < count; ++i) {
-      if (budget_ && landed_ >= *budget_) return BiosStatus::WriteFailed;
-      const std::uint8_t status = ForwardingDevice::Write(
-          drive, head, cylinderByte, static_cast<std::uint8_t>(sectorByte + i), 1,
-          buffer.subspan(i * kSectorSize, kSectorSize));
-      if (status != 0) return status;
-      ++landed_;
-    }
-    return 0;
-  }
-  std::size_t Landed() const { return landed_; }
-
- private:
-  std::optional<std::size_t> budget_;
-  std::size_t landed_ = 0;
-};
+using testing::PowerCutDevice;
 
 struct Operation {
   std::string name;
@@ -198,14 +173,15 @@ Operation SaveAfter(std::string name, std::function<void(TrackModel&)> change) {
 TEST(CrashAtEveryWrite, InstallationAndDeinstallationBootTheOldOrTheNewState) {
   const Image plain = PlainDemo();
   const Image installed = InstalledDemo();
-  MbrSector mbr, saved;
+  MbrSector mbr, saved, previousMbr;
   ProgramSectors program, previous;
   std::copy_n(plain.begin() + kSectorSize, kProgramSize, previous.begin());
   std::copy_n(installed.begin(), kSectorSize, mbr.begin());
   std::copy_n(installed.begin() + kSectorSize, kProgramSize, program.begin());
   std::copy_n(plain.begin(), kSectorSize, saved.begin());
+  previousMbr = saved;
   ExpectEveryCrashBootsBeforeOrAfter({
-      {"installation", plain, [=](SectorDevice& d) { WriteInstallation(d, mbr, program, previous); }},
+      {"installation", plain, [=](SectorDevice& d) { WriteInstallation(d, mbr, program, previousMbr, previous); }},
       {"deinstallation", installed, [=](SectorDevice& d) { DeinstallTrack(d, saved); }},
   });
 }

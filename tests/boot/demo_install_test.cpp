@@ -72,7 +72,7 @@ TEST(DemoInstall, ComposesEntriesMenuAndTable) {
                            BootMenuProgram.begin() + kTailCodeOffset))
         << "the code behind the longest menu as carried";
     EXPECT_EQ(track.mbr[kSignatureOffset], kBootSignature0);
-    EXPECT_TRUE(IsInstalled(track.program));
+    EXPECT_TRUE(IsInstalled(track.mbr, track.program));
   }
 }
 

@@ -36,6 +36,7 @@ TEST(ImageLayout, LoaderKeepsItsMessageAndPresetTables) {
   EXPECT_TRUE(ZeroBetween(MbrLoader, kLastBootSlotOffset + 1, kSignatureOffset));
   EXPECT_EQ(MbrLoader[kSignatureOffset], kBootSignature0);
   EXPECT_EQ(MbrLoader[kSignatureOffset + 1], kBootSignature1);
+  EXPECT_TRUE(HoldsOurLoader(MbrLoader)) << "the tool recognises the loader it installs";
   // The far jump that ends the part running at 7C00h: jmp 0000:061D.
   const std::array<std::uint8_t, 5> farJump = {0xEA, 0x1D, 0x06, 0x00, 0x00};
   EXPECT_TRUE(std::equal(farJump.begin(), farJump.end(), MbrLoader.begin() + 24));

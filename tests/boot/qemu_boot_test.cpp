@@ -195,7 +195,7 @@ struct ReachCase {
   std::string label;
   std::uint32_t totalSectors;
   std::vector<TestPartition> partitions;  // boot entries in menu order
-  std::vector<bool> needExtensions;       // premise: how each entry is read
+  std::vector<MenuRead> reads;            // premise: how each entry is read
 };
 
 // Partitions laid out for 255 heads as Linux tools do, on sparse images.
@@ -207,10 +207,10 @@ TEST(QemuBoot, EveryPartitionBootsWhereTheChsFieldsCannotReach) {
   const ReachCase cases[] = {
       {"2 GiB", 2048u * 2048,
        {{" SECTOR 2048", 2048, 997952, 0x83}, {" SECTOR 1000000", 1'000'000, 1'000'000, 0x83}},
-       {false, true}},
+       {MenuRead::ByStartFields, MenuRead::FieldsElsewhere}},
       {"20 GiB", 20480u * 2048,
        {{" SECTOR 2048", 2048, 1'000'000, 0x83}, {" SECTOR 30000000", 30'000'000, 1'000'000, 0x83}},
-       {false, true}},
+       {MenuRead::ByStartFields, MenuRead::BeyondChsReach}},
   };
   for (const auto& c : cases) {
     TestDisk disk;
@@ -222,7 +222,7 @@ TEST(QemuBoot, EveryPartitionBootsWhereTheChsFieldsCannotReach) {
     for (std::size_t k = 0; k < disk.entries.size(); ++k) {
       SCOPED_TRACE(c.label + ", entry " + std::to_string(k + 1));
       const auto entry = RecordFor(disk.entries[k], disk.geometry);
-      ASSERT_EQ(NeedsDiskExtensions(entry, reported), c.needExtensions[k]) << "the case's premise";
+      ASSERT_EQ(MenuReadOf(entry, reported), c.reads[k]) << "the case's premise";
       testing::TempFolder dir;
       const std::string image = (dir.path / "disk.img").string();
       WriteSparseDiskImage(disk, image);

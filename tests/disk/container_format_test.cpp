@@ -1,5 +1,5 @@
 // Images in emulators' container formats, made by qemu-img itself, are
-// known at open and never read as raw disks.
+// known at open: never read as raw disks, served in their own format.
 #include "disk/container_format.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +20,7 @@ using testing::TempFolder;
 struct MadeImage {
   const char* createOptions;  // qemu-img create -f ...
   std::string_view expected;  // the qemu name recognised
+  std::uint64_t sectors = 8192;  // the guest's: 4 MiB, or a VHD's rounding up to whole cylinders
 };
 
 // Every format qemu-img makes that keeps its own header or footer; the
@@ -27,8 +28,8 @@ struct MadeImage {
 const MadeImage kMadeImages[] = {
     {"qcow2", "qcow2"},         {"qcow", "qcow"},
     {"qed", "qed"},             {"vdi", "vdi"},
-    {"vmdk", "vmdk"},           {"vpc", "vpc"},
-    {"vpc -o subformat=fixed", "vpc"}, {"vhdx", "vhdx"},
+    {"vmdk", "vmdk"},           {"vpc", "vpc", 8228},
+    {"vpc -o subformat=fixed", "vpc", 8228}, {"vhdx", "vhdx"},
     {"parallels", "parallels"},
 };
 
@@ -40,7 +41,7 @@ std::string MakeImage(const TempFolder& folder, const MadeImage& made) {
   return path;
 }
 
-TEST(ContainerFormat, ImagesQemuImgMakesAreRefusedNamingTheirFormat) {
+TEST(ContainerFormat, ImagesQemuImgMakesAreKnownAndServedInTheirFormat) {
   for (const MadeImage& made : kMadeImages) {
     SCOPED_TRACE(made.createOptions);
     TempFolder folder;
@@ -55,10 +56,9 @@ TEST(ContainerFormat, ImagesQemuImgMakesAreRefusedNamingTheirFormat) {
           << opened.error;
     }
     const DiskOpening disk = OpenDisk(path, std::nullopt, DiskAccess::ReadWrite);
-    EXPECT_FALSE(disk.device);
-    EXPECT_NE(disk.error.find("qemu-img convert -f " + std::string(made.expected) + " -O raw"),
-              std::string::npos)
-        << disk.error;
+    ASSERT_TRUE(disk.device) << disk.error;
+    EXPECT_EQ(disk.device->QemuFormat(), made.expected);
+    EXPECT_EQ(disk.device->TotalSectors(), made.sectors);
   }
 }
 

@@ -15,7 +15,12 @@
 #include <cstring>
 #include <vector>
 
+#include <sys/file.h>
+
+#include <thread>
+
 #include "install/track_layout.h"
+#include "tests/disk/loop_device.h"
 #include "temp_image.h"
 
 namespace torvik {
@@ -233,6 +238,60 @@ TEST(ImageDevice, ASecondOpenWhileOneWritesFindsTheDiskInUse) {
   ASSERT_TRUE(third);
   EXPECT_FALSE(third->InUse()) << "the lock goes with the writer; the reader holds none";
   EXPECT_FALSE(third->ReadOnly());
+}
+
+// A loop device and the image behind it are one disk: whichever name a
+// writer opens, a second instance by the other name finds the disk in use.
+TEST(ImageDevice, ALoopDeviceAndTheImageBehindItAreOneDisk) {
+  if (geteuid() != 0) GTEST_SKIP() << "attaching a loop device needs root";
+  TempImage image(SmallSectors);
+  testing::LoopDevice loop(image.Path());
+  if (loop.Path().empty()) GTEST_SKIP() << "no loop device here: " << loop.Unavailable();
+  for (const bool loopFirst : {true, false}) {
+    SCOPED_TRACE(loopFirst ? "the loop device first" : "the image first");
+    const std::string first = loopFirst ? loop.Path() : image.Path();
+    const std::string other = loopFirst ? image.Path() : loop.Path();
+    auto writer = OpenOrFail(first);
+    ASSERT_TRUE(writer);
+    EXPECT_FALSE(writer->InUse());
+    auto second = OpenOrFail(other);
+    ASSERT_TRUE(second);
+    EXPECT_TRUE(second->InUse()) << other;
+    EXPECT_TRUE(second->ReadOnly());
+    second.reset();
+    writer.reset();
+    auto alone = OpenOrFail(other);
+    ASSERT_TRUE(alone);
+    EXPECT_FALSE(alone->InUse()) << "both locks go with the writer";
+  }
+}
+
+// The listings only read: they hold the disk shared, beside each other and
+// beside a writer, and a writer that starts meanwhile waits for them rather
+// than taking the disk for in use.
+TEST(ImageDevice, ReadersShareTheDiskAndAWriterWaitsForThem) {
+  TempImage image(SmallSectors);
+  OpenResult reader = ImageDevice::OpenForReading(image.Path(), Small);
+  ASSERT_TRUE(reader.device) << reader.error;
+  const int probe = ::open(image.Path().c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(probe, 0);
+  EXPECT_EQ(::flock(probe, LOCK_SH | LOCK_NB), 0) << "another reader beside the listing";
+  ::flock(probe, LOCK_UN);
+  EXPECT_NE(::flock(probe, LOCK_EX | LOCK_NB), 0) << "the listing holds the disk";
+
+  std::thread listingEnds([&reader] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    reader.device.reset();
+  });
+  auto writer = OpenOrFail(image.Path());
+  listingEnds.join();
+  ASSERT_TRUE(writer);
+  EXPECT_FALSE(writer->InUse()) << "the writer waited for the listing to end";
+  EXPECT_FALSE(writer->ReadOnly());
+
+  OpenResult during = ImageDevice::OpenForReading(image.Path(), Small);
+  EXPECT_TRUE(during.device) << "a listing reads beside a writer: " << during.error;
+  ::close(probe);
 }
 
 // A user who took every write bit away meant to protect the image; root,

@@ -23,9 +23,10 @@ namespace torvik::testing {
 
 class LoopDevice {
  public:
-  // Attaches `image`; when the machine does not allow it, Path() is empty
-  // and Unavailable() says why.
-  explicit LoopDevice(const std::string& image) {
+  // Attaches `image`, with logical sectors of `sectorSize` bytes when given
+  // (as losetup --sector-size); when the machine does not allow it, Path()
+  // is empty and Unavailable() says why.
+  explicit LoopDevice(const std::string& image, std::uint32_t sectorSize = 0) {
     const int control = ::open("/dev/loop-control", O_RDWR | O_CLOEXEC);
     if (control < 0) {
       why_ = "/dev/loop-control: " + std::string(std::strerror(errno));
@@ -47,6 +48,7 @@ class LoopDevice {
       }
       loop_config config{};
       config.fd = static_cast<std::uint32_t>(backing);
+      config.block_size = sectorSize;
       // Partition scanning on: detaching then drops the partitions too.
       config.info.lo_flags = LO_FLAGS_AUTOCLEAR | LO_FLAGS_PARTSCAN;
       if (::ioctl(fd, LOOP_CONFIGURE, &config) == 0) {

@@ -16,6 +16,7 @@
 #include "app/table_texts.h"
 #include "install/track_model.h"
 #include "tests/app/track_fixture.h"
+#include "tests/disk/tool_made_image.h"
 #include "tests/e2e/tmux_session.h"
 #include "tests/temp_folder.h"
 #include "tui/cp437.h"
@@ -172,7 +173,7 @@ TEST(CommandModes, ListAndJsonOfAnInstalledImageShowWhatTheListsShow) {
     const std::size_t as = items[k].find(kNameSeparator);
     expected += std::to_string(k + 1) + "|" +
                 tui::Cp437ToUtf8(items[k].substr(as + kNameSeparator.size())) + "|" +
-                std::to_string(SizeInKb(static_cast<std::int32_t>(entries[k].sectorCount))) + "|" +
+                std::to_string(entries[k].sectorCount / 2) + "|" +
                 std::to_string(entries[k].sectorCount) + "\n";
   }
   EXPECT_EQ(names.out, expected);
@@ -187,25 +188,85 @@ TEST(CommandModes, ListAndJsonOfAnInstalledImageShowWhatTheListsShow) {
   EXPECT_TRUE(FileState(image) == before) << "listing changed the image";
 }
 
+// Sectors 2 to 4 beginning B8 03 beside a sector 1 that is not the loader
+// are an installation that did not finish: not installed, and said so.
 TEST(CommandModes, JsonOfADiskWithoutTheBootManager) {
+  for (const bool interrupted : {false, true}) {
+    SCOPED_TRACE(interrupted ? "interrupted installation" : "plain");
+    TempFolder folder;
+    MemoryDevice disk(testing::kSmallDisk);
+    testing::WritePlainTrack(disk, 0xB8, interrupted ? 0x03 : 0x00);
+    const fs::path image = folder.path / "plain.img";
+    WriteImage(image, disk, kFixtureSectors);
+    const RunResult run = RunIn(folder, {kBinary, "--list", "--json", image.string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const fs::path json = folder.path / "plain.json";
+    std::ofstream(json) << run.out;
+    const RunResult shape = RunIn(
+        folder, {"/usr/bin/jq", "-e",
+                 std::string(".installed == false and .entries == [] and "
+                             "[.partitions[].type_name] == [\"BIGDOS\", \"EXTENDED\", \"unused\", "
+                             "\"unused\"] and .interrupted_installation == ") +
+                     (interrupted ? "true" : "false"),
+                 json.string()});
+    EXPECT_EQ(shape.status, 0) << run.out;
+    const RunResult text = RunIn(folder, {kBinary, "--list", image.string()});
+    EXPECT_NE(text.out.find("Boot manager: not installed"), std::string::npos) << text.out;
+    EXPECT_EQ(text.out.find("Primary partitiontable"), std::string::npos) << text.out;
+    EXPECT_EQ(text.out.find("An earlier installation did not finish: sector 1 holds another "
+                            "master boot record.") != std::string::npos,
+              interrupted)
+        << text.out;
+  }
+}
+
+// What the disk holds as a whole, on images the tools of the field made:
+// the words, and for scripts the table type, the signature on the whole
+// disk and whether Install takes the disk.
+TEST(CommandModes, ListingsSayWhatTheDiskHolds) {
+  struct Case {
+    const char* name;
+    const char* tool;
+    const char* command;
+    const char* holds;
+    const char* jsonTest;
+  };
+  const Case cases[] = {
+      {"dos", "sfdisk", "printf 'label: dos\\n,1M,83\\n' | sfdisk \"$IMG\"",
+       "Disk holds: a DOS partition table\n",
+       ".holds.partition_table == \"dos\" and .holds.whole_disk == null and "
+       ".holds.fit_for_boot_manager"},
+      {"gpt", "sfdisk", "printf 'label: gpt\\n,1M\\n' | sfdisk \"$IMG\"",
+       "Disk holds: a GPT partition table\nInstall refuses this disk",
+       ".holds.partition_table == \"gpt\" and (.holds.fit_for_boot_manager | not)"},
+      {"exfat", "mkfs.exfat", "mkfs.exfat \"$IMG\"",
+       "Disk holds: an exfat file system on the whole disk\nInstall refuses this disk",
+       ".holds.whole_disk == \"exfat\" and .holds.whole_disk_usage == \"filesystem\" and "
+       "(.holds.fit_for_boot_manager | not) and .installed == false"},
+  };
   TempFolder folder;
-  MemoryDevice disk(testing::kSmallDisk);
-  testing::WritePlainTrack(disk, 0xB8, 0x00);
-  const fs::path image = folder.path / "plain.img";
-  WriteImage(image, disk, kFixtureSectors);
-  const RunResult run = RunIn(folder, {kBinary, "--list", "--json", image.string()});
-  ASSERT_EQ(run.status, 0) << run.err;
-  const fs::path json = folder.path / "plain.json";
-  std::ofstream(json) << run.out;
-  const RunResult shape = RunIn(
-      folder, {"/usr/bin/jq", "-e",
-               ".installed == false and .entries == [] and "
-               "[.partitions[].type_name] == [\"BIGDOS\", \"EXTENDED\", \"unused\", \"unused\"]",
-               json.string()});
-  EXPECT_EQ(shape.status, 0) << run.out;
-  const RunResult text = RunIn(folder, {kBinary, "--list", image.string()});
-  EXPECT_NE(text.out.find("Boot manager: not installed"), std::string::npos) << text.out;
-  EXPECT_EQ(text.out.find("Primary partitiontable"), std::string::npos) << text.out;
+  std::string skipped;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const testing::ToolMadeImage image =
+        testing::MakeToolImage(folder.path, std::string(c.name) + ".img", 4, c.tool, c.command);
+    if (image.path.empty()) {
+      skipped += std::string(" ") + c.name + ": " + image.missing + ";";
+      continue;
+    }
+    const FileState before(image.path);
+    const RunResult text = RunIn(folder, {kBinary, "--list", image.path});
+    EXPECT_EQ(text.status, 0) << text.err;
+    EXPECT_NE(text.out.find(c.holds), std::string::npos) << text.out;
+    const RunResult json = RunIn(folder, {kBinary, "--json", image.path});
+    EXPECT_EQ(json.status, 0) << json.err;
+    const fs::path document = folder.path / (std::string(c.name) + ".json");
+    std::ofstream(document) << json.out;
+    const RunResult shape = RunIn(folder, {"/usr/bin/jq", "-e", c.jsonTest, document.string()});
+    EXPECT_EQ(shape.status, 0) << json.out;
+    EXPECT_TRUE(FileState(image.path) == before);
+  }
+  if (!skipped.empty()) GTEST_SKIP() << "not made here:" << skipped;
 }
 
 TEST(CommandModes, UnreadableSectorsGiveTheScreensWordsAndExitOne) {
@@ -240,19 +301,22 @@ TEST(CommandModes, AFifoIsRefusedWithoutWaitingForAWriter) {
   }
 }
 
-// A qcow2 image is no raw disk: every mode refuses it before reading any
-// sector as if it were one, and says how to convert it.
-TEST(CommandModes, AContainerImageIsRefusedWithTheConversion) {
+// A qcow2 image is no raw disk: without the server that reads it, every
+// mode refuses it before reading any sector as if it were one, and names
+// the package to install.
+TEST(CommandModes, AContainerImageWithoutQemuNbdIsRefusedNamingThePackage) {
   TempFolder folder;
   const fs::path image = folder.path / "disk.qcow2";
   ASSERT_EQ(std::system(("qemu-img create -q -f qcow2 " + image.string() + " 4M").c_str()), 0);
   const FileState before(image);
   for (const char* mode : {"--list", "--json", "--preview", "--ascii"}) {
     SCOPED_TRACE(mode);
-    const RunResult run = RunIn(folder, {kBinary, mode, image.string()});
+    const RunResult run = RunIn(folder, {kBinary, mode, image.string()}, "", folder.path.string());
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("is a qcow2 (QEMU) image"), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("qemu-img convert -f qcow2 -O raw"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("is a qcow2 (QEMU) image, which is opened through qemu-nbd"),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("apt-get install qemu-utils"), std::string::npos) << run.err;
   }
   EXPECT_TRUE(FileState(image) == before);
 }
@@ -334,6 +398,48 @@ TEST(CommandModes, PreviewStartsQemuOnASnapshotWithTheToolsGeometry) {
   EXPECT_NE(arguments.find("lheads=16,lsecs=63\n"), std::string::npos) << arguments;
 
   EXPECT_TRUE(FileState(image) == before) << "the preview changed the image";
+}
+
+// The modes on a qcow2 image say what they say on the raw disk it was made
+// of, and the preview hands QEMU the image in its own format; none of them
+// writes to it.
+TEST(CommandModes, AQcow2ImageListsAndPreviewsAsItsRawDisk) {
+  TempFolder folder;
+  const fs::path bin = WriteQemuStub(folder);
+  const std::string path = bin.string() + ":" + getenv("PATH");
+  MemoryDevice disk(testing::kSmallDisk);
+  testing::WriteInstalledTrack(disk, ThirteenNamedEntries());
+  const fs::path raw = folder.path / "disk.img";
+  const fs::path image = folder.path / "disk.qcow2";
+  WriteImage(raw, disk, kFixtureSectors);
+  ASSERT_EQ(std::system(("qemu-img convert -f raw -O qcow2 " + raw.string() + " " + image.string())
+                            .c_str()),
+            0);
+  const FileState before(image);
+  const auto named = [](std::string text, const fs::path& from, const fs::path& to) {
+    for (std::size_t at = text.find(from.string()); at != std::string::npos;
+         at = text.find(from.string(), at + to.string().size())) {
+      text.replace(at, from.string().size(), to.string());
+    }
+    return text;
+  };
+  for (const char* mode : {"--list", "--json", "--preview"}) {
+    SCOPED_TRACE(mode);
+    const RunResult onRaw = RunIn(folder, {kBinary, mode, raw.string()}, "", path);
+    const std::string rawArguments = ReadText(bin / "arguments");
+    const RunResult onImage = RunIn(folder, {kBinary, mode, image.string()}, "", path);
+    EXPECT_EQ(onImage.status, onRaw.status) << onImage.err;
+    EXPECT_EQ(onImage.err, onRaw.err);
+    EXPECT_EQ(onImage.out, named(onRaw.out, raw, image));
+    if (std::string(mode) == "--preview") {
+      const std::string arguments = ReadText(bin / "arguments");
+      EXPECT_NE(arguments.find("format=qcow2,snapshot=on,file=" + image.string() + "\n"),
+                std::string::npos)
+          << arguments;
+      EXPECT_EQ(arguments, named(named(rawArguments, raw, image), "format=raw", "format=qcow2"));
+    }
+  }
+  EXPECT_TRUE(FileState(image) == before);
 }
 
 TEST(CommandModes, PreviewWithoutQemuNamesThePackage) {

@@ -47,7 +47,9 @@ TEST(HostileConditions, TerminalClosedWithoutHangupEndsAsAHangup) {
 
 // A FIFO blocks in open(2) until a writer comes, and only the read-only
 // open is allowed to a user without write permission; the mode must make
-// no difference to the refusal.
+// no difference to the refusal. The user without root runs a copy of the
+// binary beside the FIFO: the build folder may lie in a folder of mode 0700
+// (a home folder, a clone made by mktemp -d) that such a user cannot enter.
 TEST(HostileConditions, FifoIsRefusedWhateverItsMode) {
   for (const mode_t mode : {0444, 0000, 0666}) {
     SCOPED_TRACE("mode " + std::to_string(mode));
@@ -57,11 +59,18 @@ TEST(HostileConditions, FifoIsRefusedWhateverItsMode) {
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     ASSERT_EQ(chmod(fifo.c_str(), mode), 0);
     ASSERT_EQ(chmod(folder.path.c_str(), 0755), 0);
-    PtySession session({kBinary, fifo}, {.dropRoot = true});
+    const std::filesystem::path binary = folder.path / "torvik";
+    std::filesystem::copy_file(kBinary, binary);
+    ASSERT_EQ(chmod(binary.c_str(), 0755), 0);
+    PtySession session({binary.string(), fifo}, {.dropRoot = true});
     ASSERT_TRUE(session.Started());
     const std::optional<int> exitCode = session.WaitForExit(std::chrono::seconds(10));
     const std::string& output = session.Output();
     if (exitCode == PtySession::kCannotDropRoot) GTEST_SKIP() << "no unprivileged user to test with";
+    if (exitCode == PtySession::kCannotExecute) {
+      GTEST_SKIP() << "the user without root cannot run " << binary
+                   << ": the temporary folder lies where that user cannot reach it";
+    }
     EXPECT_EQ(exitCode, std::optional<int>(1)) << "hung in open, or ended otherwise: " << output;
     EXPECT_NE(output.find("not a regular file or block device"), std::string::npos) << output;
   }

@@ -54,7 +54,7 @@ PtySession::PtySession(const std::vector<std::string>& argv, const Options& opti
     setenv("TERM", "xterm-256color", 1);
     for (const auto& pair : options.environment) putenv(const_cast<char*>(pair.c_str()));
     execv(args[0], args.data());
-    _exit(127);
+    _exit(kCannotExecute);
   }
   pid_ = pid;
 }

@@ -30,6 +30,9 @@ class PtySession {
     bool dropRoot = false;
   };
   static constexpr int kCannotDropRoot = 77;
+  // The exit status of a child whose execv failed (the program cannot be
+  // reached or run), as a shell reports it.
+  static constexpr int kCannotExecute = 127;
 
   PtySession(const std::vector<std::string>& argv, const Options& options);
   ~PtySession();

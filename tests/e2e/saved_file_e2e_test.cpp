@@ -87,6 +87,10 @@ TEST(SavedFileBinary, AFolderThatCannotBeReadGetsTheFileAndAWarningAboutItsFlush
   // sfdisk writes a disk signature, which the installation warns about.
   ASSERT_TRUE(session.WaitFor("hold a disk")) << session.Capture();
   session.SendKeys({"Enter"});
+  // And its start fields for 255 heads, 0/32/33, which this BIOS geometry
+  // cannot address: the boot menu reads the partition by its linear start.
+  ASSERT_TRUE(session.WaitFor("CHS fields not addressable")) << session.Capture();
+  session.SendKeys({"Enter"});
   ASSERT_TRUE(session.WaitFor("Activate Boot-Manager now?")) << session.Capture();
   session.SendLiteral("n");
   session.SendKeys({"Escape"});

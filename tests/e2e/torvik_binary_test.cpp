@@ -12,6 +12,7 @@
 #include "tests/e2e/temp_image.h"
 #include "tests/disk/loop_device.h"
 #include "tests/disk/temp_image.h"
+#include "tests/disk/tool_made_image.h"
 #include "tests/e2e/binary_steps.h"
 #include "tests/e2e/tmux_session.h"
 #include "tests/e2e/track_change.h"
@@ -139,6 +140,49 @@ TEST(TorvikBinary, APartitionIsRefusedAtStartUpWithTheNameOfItsDisk) {
   EXPECT_EQ(result.status, 1) << result.output;
   EXPECT_NE(result.output.find("is a partition"), std::string::npos) << result.output;
   EXPECT_NE(result.output.find("(" + loop.Path() + ")"), std::string::npos) << result.output;
+}
+
+// The install dialog once offered a GPT's protective slot and overwrote the
+// GPT header in sector 2: now Install refuses the disk, naming the table,
+// and nothing of the image changes.
+TEST(TorvikBinary, InstallRefusesAGptDiskAndWritesNothing) {
+  const testing::TempFolder folder;
+  const testing::ToolMadeImage gpt = testing::MakeToolImage(
+      folder.path, "gpt.img", 4, "sfdisk", "printf 'label: gpt\\n,1M\\n' | sfdisk \"$IMG\"");
+  if (gpt.path.empty()) GTEST_SKIP() << gpt.missing;
+  const std::vector<std::uint8_t> before = ReadFile(gpt.path);
+  TmuxSession session({kBinary, gpt.path});
+  ASSERT_TRUE(session.WaitFor("Boottable")) << session.Capture();
+  session.SendKeys({"M-i"});
+  ASSERT_TRUE(session.WaitFor("This disk holds a GPT")) << session.Capture();
+  EXPECT_EQ(session.Capture().find("Original boottable"), std::string::npos) << "no install dialog";
+  session.SendKeys({"Enter"});
+  ASSERT_TRUE(session.WaitForGone("This disk holds a GPT")) << session.Capture();
+  session.SendKeys({"M-x"});
+  EXPECT_EQ(session.WaitForExit(), std::optional<int>(0)) << session.Capture();
+  EXPECT_EQ(ReadFile(gpt.path), before);
+}
+
+// Sector numbers of the loader and the menu count 512-byte sectors: a disk
+// of 4096-byte logical sectors is refused by every mode, and left alone.
+TEST(TorvikBinary, ADiskOfLargerLogicalSectorsIsRefused) {
+  if (geteuid() != 0) GTEST_SKIP() << "attaching a loop device needs root";
+  const testing::TempImage image(8192);
+  testing::LoopDevice loop(image.Path(), 4096);
+  if (loop.Path().empty()) GTEST_SKIP() << "no loop device of 4096-byte sectors here: " << loop.Unavailable();
+  const std::vector<std::uint8_t> before = image.ReadAt(0, 8 * 512);
+  for (const char* mode : {"", "--list", "--json"}) {
+    SCOPED_TRACE(mode);
+    std::vector<std::string> argv = {kBinary};
+    if (*mode != 0) argv.push_back(mode);
+    argv.push_back(loop.Path());
+    const auto result = RunProcess(argv);
+    EXPECT_EQ(result.status, 1) << result.output;
+    EXPECT_NE(result.output.find(loop.Path() + ": has 4096-byte logical sectors"), std::string::npos)
+        << result.output;
+    EXPECT_NE(result.output.find("512-byte sectors"), std::string::npos) << result.output;
+  }
+  EXPECT_EQ(image.ReadAt(0, 8 * 512), before);
 }
 
 TEST(TorvikBinary, RemoveSaveExitChangesExactlyTheBootManagersSectors) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <sstream>
 
 #include "disk/chs.h"
@@ -191,9 +192,9 @@ TEST(DiskWarnings, OverlapsThenChsMismatchesAndReachPerPartition) {
        .overlap = {0, 4, 2 * perCylinder, 3 * perCylinder - 1}},
       {.kind = WarningKind::StartChsMismatch, .partition = 1, .expected = {3, 0, 1}},
       // The boot menu reads a start its CHS fields miss by the linear number.
-      {.kind = WarningKind::BeyondChsReach, .partition = 1},
+      {.kind = WarningKind::BootRead, .partition = 1, .read = MenuRead::FieldsElsewhere},
       {.kind = WarningKind::EndChsMismatch, .partition = 2, .expected = {6, 15, 63}},
-      {.kind = WarningKind::BeyondChsReach, .partition = 3},
+      {.kind = WarningKind::BootRead, .partition = 3, .read = MenuRead::BeyondChsReach},
   };
   EXPECT_EQ(DiskWarnings(big, partitions), expected);
 
@@ -213,7 +214,7 @@ TEST(DiskWarnings, ReachIsTheBootMenusRule) {
   struct Case {
     const char* name;
     EntryFields entry;
-    bool warns;
+    std::optional<MenuRead> read;  // the reach warning, if any
   };
   EntryFields past1023 = Sectors(0x06, 1100 * perCylinder, perCylinder);
   past1023.first = past1023.last = CylinderHeadSector{1023, 15, 63};
@@ -228,33 +229,37 @@ TEST(DiskWarnings, ReachIsTheBootMenusRule) {
   EntryFields dummyPast1023 = past1023;
   dummyPast1023.type = kTypeDummy;
   const Case cases[] = {
-      {"an entry past cylinder 1023", past1023, true},
-      {"past cylinder 1023 with the cylinder's low ten bits", past1023Wrapped, true},
-      {"CHS fields written under another geometry", otherGeometry, true},
-      {"an entry that agrees", Cylinders(0x06, 3, 9, bios), false},
-      {"on cylinder 1023, agreeing: the menu still reads it by its linear start", at1023, true},
-      {"an extended partition is never booted", extendedPast1023, false},
-      {"nor is a DUMMY", dummyPast1023, false},
+      {"an entry past cylinder 1023", past1023, MenuRead::BeyondChsReach},
+      {"past cylinder 1023 with the cylinder's low ten bits", past1023Wrapped,
+       MenuRead::BeyondChsReach},
+      {"CHS fields written for 255 heads: head 63 of a BIOS with 16", otherGeometry,
+       MenuRead::FieldsUnaddressable},
+      {"an entry that agrees", Cylinders(0x06, 3, 9, bios), std::nullopt},
+      {"on cylinder 1023, agreeing, where the BIOS has that cylinder", at1023, std::nullopt},
+      {"an extended partition is never booted", extendedPast1023, std::nullopt},
+      {"nor is a DUMMY", dummyPast1023, std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const auto partitions = MapPartitions(SectorWith({c.entry}, {}), 1);
     const std::vector<DiskWarning> warnings = DiskWarnings(bios, partitions);
-    const bool warned = std::ranges::any_of(
-        warnings, [](const DiskWarning& w) { return w.kind == WarningKind::BeyondChsReach; });
-    EXPECT_EQ(warned, c.warns);
-    if (!c.warns) {
+    const auto reach = std::ranges::find_if(
+        warnings, [](const DiskWarning& w) { return w.kind == WarningKind::BootRead; });
+    ASSERT_EQ(reach != warnings.end(), c.read.has_value());
+    if (!c.read) {
       EXPECT_TRUE(warnings.empty()) << "no warning of any kind";
+      continue;
     }
-    EXPECT_EQ(warned, IsBootableType(c.entry.type) &&
-                          NeedsDiskExtensions(BootEntrySlot(SectorWith({c.entry}, {}), 0), bios))
+    EXPECT_EQ(reach->read, *c.read);
+    EXPECT_EQ(reach->read, MenuReadOf(BootEntrySlot(SectorWith({c.entry}, {}), 0), bios))
         << "the same decision as the boot menu's";
   }
 }
 
 TEST(DiskWarnings, CylinderLimitIsThatOfTheCylinderFieldNotOfTheGeometry) {
   // Within the cylinder field the CHS fields are checked even past the
-  // geometry; beyond it only the reach counts.
+  // geometry; beyond it only the reach counts. Past the BIOS's last cylinder
+  // the boot menu reads both through the extensions alone.
   constexpr DiskGeometry small{.MaxCylinder = 9, .MaxHead = 1, .MaxSector = 17};
   EntryFields at1022 = Sectors(0x06, 1022 * 34, 34);
   at1022.first = {1022, 0, 1};
@@ -263,9 +268,11 @@ TEST(DiskWarnings, CylinderLimitIsThatOfTheCylinderFieldNotOfTheGeometry) {
   at1024.first = at1024.last = {1023, 1, 17};
   const auto partitions = MapPartitions(SectorWith({at1022, at1024}, {}), 2);
   const auto warnings = DiskWarnings(small, partitions);
-  ASSERT_EQ(warnings.size(), 1u);
-  EXPECT_EQ(warnings[0].kind, WarningKind::BeyondChsReach);
-  EXPECT_EQ(warnings[0].partition, 1);
+  const std::vector<DiskWarning> expected = {
+      {.kind = WarningKind::BootRead, .partition = 0, .read = MenuRead::BeyondChsReach},
+      {.kind = WarningKind::BootRead, .partition = 1, .read = MenuRead::BeyondChsReach},
+  };
+  EXPECT_EQ(warnings, expected);
 }
 
 }  // namespace

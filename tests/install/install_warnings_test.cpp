@@ -66,36 +66,50 @@ TEST(InstallWarnings, EachWarningOnTheRightDisksOnly) {
   }
 }
 
-TEST(InstallWarnings, APartitionTheChsFieldsCannotReachIsNamed) {
+TEST(InstallWarnings, APartitionNotReadByItsStartFieldsIsNamed) {
   struct Case {
     const char* what;
-    std::uint16_t cylinder;   // start cylinder written into the CHS fields
+    std::uint16_t cylinder;  // start address written into the CHS fields
+    std::uint8_t head, sector;
     std::uint32_t firstSector;
-    bool warned;
+    MenuRead read;
   };
   const DiskGeometry geometry{.MaxCylinder = 1022, .MaxHead = 15, .MaxSector = 63};
   const Case cases[] = {
-      {"fields and linear start agree", 2, 2 * 16 * 63, false},
-      {"fields made under another geometry", 2, 2 * 255 * 63, true},
-      {"start past cylinder 1023", 1023, 20'000'000, true},
+      {"fields and linear start agree", 2, 0, 1, 2 * 16 * 63, MenuRead::ByStartFields},
+      // sfdisk's 0/32/33 for sector 2048: the same sector by arithmetic, but
+      // no BIOS with 16 heads has head 32.
+      {"fields for 255 heads, head beyond the BIOS's", 0, 32, 33, 2048,
+       MenuRead::FieldsUnaddressable},
+      {"fields made under another geometry", 2, 0, 1, 2 * 255 * 63, MenuRead::FieldsElsewhere},
+      {"start past cylinder 1023", 1023, 15, 63, 20'000'000, MenuRead::BeyondChsReach},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     MbrSector current = MbrLoader;
     auto slot3 = PartitionSlot(current, 3);
-    slot3[kEntryStartSector] = static_cast<std::uint8_t>(PackSectorByte(c.cylinder, 1));
+    slot3[kEntryStartHead] = c.head;
+    slot3[kEntryStartSector] = static_cast<std::uint8_t>(PackSectorByte(c.cylinder, c.sector));
     slot3[kEntryStartCylinder] = static_cast<std::uint8_t>(c.cylinder & 0xFF);
     slot3[kEntryType] = 0x07;
     Store32(slot3, kEntryFirstSector, c.firstSector);
     const ProgramSectors program{};
     const std::vector<int> slots{3};
     const auto warnings = InstallWarnings({current, program, false, 0, slots, geometry});
-    EXPECT_EQ(warnings.size(), c.warned ? 1u : 0u);
-    if (c.warned && !warnings.empty()) {
-      EXPECT_EQ(warnings[0], ReachWarningText(3, 0x07));
+    const bool warned = c.read != MenuRead::ByStartFields;
+    ASSERT_EQ(warnings.size(), warned ? 1u : 0u);
+    if (warned) {
+      EXPECT_EQ(warnings[0], ReachWarningText(3, 0x07, c.read));
     }
   }
-  EXPECT_NE(ReachWarningText(3, 0x07).find("Partition 3 (HPFS/NTFS)"), std::string::npos);
+  EXPECT_EQ(ReachWarningText(3, 0x07, MenuRead::BeyondChsReach),
+            "Partition 3 (HPFS/NTFS): beyond CHS reach: boots only with the BIOS disk "
+            "extensions. The boot menu reads it through the disk extensions (INT 13h 41h/42h); "
+            "where the BIOS has none, it does not boot.");
+  EXPECT_EQ(ReachWarningText(1, 0x06, MenuRead::FieldsUnaddressable),
+            "Partition 1 (BIGDOS): CHS fields not addressable by the BIOS: read by linear start. "
+            "The boot menu reads it through the disk extensions (INT 13h 41h/42h), or by the "
+            "C/H/S it computes from the linear start where the BIOS has none.");
 }
 
 TEST(InstallWarnings, EveryByteOfTheDiskSignatureCounts) {

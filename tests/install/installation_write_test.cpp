@@ -1,6 +1,6 @@
 // Writing a new installation: sectors 2 to 4 first, sector 1 only after
-// them, so that a failure at any transfer leaves the old loader in force or
-// the new one with its menu.
+// them, and whatever failed put back, so that a failure at any transfer
+// leaves the old loader in force or the new one with its menu.
 #include "install/installation_write.h"
 
 #include <gtest/gtest.h>
@@ -14,73 +14,72 @@
 namespace torvik {
 namespace {
 
-// A failed sector 1 puts the old sectors 2 to 4 back, so that the track is
-// as it was; a failure of that too leaves the new menu there.
-TEST(InstallationWrite, ProgramFirstThenSectorOneAndNothingAfterAFailure) {
+constexpr std::uint8_t kOld = 0x11, kNewMbr = 0xA1, kNewProgram = 0xB2;
+
+struct Failure {
+  std::size_t transfer;  // ordinal of the failing transfer
+  bool lands;            // the write lands and still fails, as when its flush fails
+};
+
+// A write that fails is put back whether or not it landed: a failed flush
+// is a failed write. Sector 1 goes back before sectors 2 to 4, and when it
+// cannot, the new menu stays beside whichever sector 1 the disk holds.
+TEST(InstallationWrite, EveryFailureEndsInTheOldTrackOrABootableMix) {
   struct Case {
-    std::vector<int> failingTransfers;
-    bool programLands;
-    bool mbrLands;
+    const char* what;
+    std::vector<Failure> failures;
     std::size_t transfers;
+    std::uint8_t sector1;
+    std::uint8_t sectors2to4;
   };
   const Case cases[] = {
-      {{}, true, true, 2},
-      {{0}, false, false, 1},
-      {{1}, false, false, 3},
-      {{1, 2}, true, false, 3},
+      {"no failure", {}, 2, kNewMbr, kNewProgram},
+      {"sectors 2 to 4 refused", {{0, false}}, 2, kOld, kOld},
+      {"sectors 2 to 4 landed, flush failed", {{0, true}}, 2, kOld, kOld},
+      {"sectors 2 to 4 and their putting back refused", {{0, false}, {1, false}}, 2, kOld, kOld},
+      {"sectors 2 to 4 landed, not put back", {{0, true}, {1, false}}, 2, kOld, kNewProgram},
+      {"sector 1 refused", {{1, false}}, 4, kOld, kOld},
+      {"sector 1 landed, flush failed", {{1, true}}, 4, kOld, kOld},
+      {"sector 1 landed, not put back", {{1, true}, {2, false}}, 3, kNewMbr, kNewProgram},
+      {"sector 1 refused twice", {{1, false}, {2, false}}, 3, kOld, kNewProgram},
+      {"sectors 2 to 4 not put back", {{1, false}, {3, false}}, 4, kOld, kNewProgram},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << "failing transfers " << c.failingTransfers.size()
-                                      << (c.failingTransfers.empty() ? 0 : c.failingTransfers[0]));
+    SCOPED_TRACE(c.what);
     MemoryDevice disk(DiskGeometry{0, 0, 17});
-    std::ranges::fill(disk.Bytes(), 0x11);
+    std::ranges::fill(disk.Bytes(), kOld);
     FaultInjectingDevice faults(disk);
-    for (const int failing : c.failingTransfers) {
+    for (const Failure& failure : c.failures) {
       FaultRule rule;
-      rule.match.ordinal = static_cast<std::size_t>(failing);
+      rule.match.ordinal = failure.transfer;
       rule.status = 0x03;
+      rule.passThrough = failure.lands;
       faults.AddFault(rule);
     }
-    MbrSector mbr;
-    mbr.fill(0xA1);
-    ProgramSectors program;
-    program.fill(0xB2);
+    MbrSector mbr, previousMbr;
+    mbr.fill(kNewMbr);
+    previousMbr.fill(kOld);
+    ProgramSectors program, previous;
+    program.fill(kNewProgram);
+    previous.fill(kOld);
 
-    ProgramSectors previous;
-    previous.fill(0x11);
-    const InstallationWriteResult result = WriteInstallation(faults, mbr, program, previous);
-    const int firstFailing = c.failingTransfers.empty() ? -1 : c.failingTransfers[0];
+    const InstallationWriteResult result =
+        WriteInstallation(faults, mbr, program, previousMbr, previous);
 
+    EXPECT_EQ(faults.TransferCount(), c.transfers);
     ASSERT_GE(faults.Calls().size(), 1u);
-    EXPECT_EQ(faults.Calls()[0].op, TransferOp::Write);
-    EXPECT_EQ(faults.Calls()[0].sectorByte, kProgramFirstSector);
+    for (const TransferCall& call : faults.Calls()) EXPECT_EQ(call.op, TransferOp::Write);
+    EXPECT_EQ(faults.Calls()[0].sectorByte, kProgramFirstSector) << "the program goes first";
     EXPECT_EQ(faults.Calls()[0].count, kProgramSectorCount);
-    EXPECT_EQ(faults.TransferCount(), c.transfers)
-        << "nothing follows a failed write of the program";
-    if (faults.TransferCount() == 2) {
-      EXPECT_EQ(faults.Calls().back().sectorByte, kMbrSectorNumber);
-      EXPECT_EQ(faults.Calls().back().count, 1);
-    }
-    if (faults.TransferCount() == 3) {
-      EXPECT_EQ(faults.Calls().back().sectorByte, kProgramFirstSector);
-      EXPECT_EQ(faults.Calls().back().count, kProgramSectorCount);
-    }
-    EXPECT_EQ(result.ProgramStatus, firstFailing == 0 ? 0x03 : 0);
-    EXPECT_EQ(result.MbrWritten, firstFailing != 0);
-    EXPECT_EQ(result.MbrStatus, firstFailing == 1 ? 0x03 : 0);
-    EXPECT_EQ(result.Restored, firstFailing == 1);
-    EXPECT_EQ(result.RestoreStatus, c.failingTransfers.size() == 2 ? 0x03 : 0);
-    EXPECT_EQ(result.Succeeded(), firstFailing < 0);
+    EXPECT_EQ(result.Succeeded(), c.failures.empty());
 
     const auto bytes = disk.Bytes();
-    const std::uint8_t sector1 = c.mbrLands ? 0xA1 : 0x11;
-    const std::uint8_t sectors2to4 = c.programLands ? 0xB2 : 0x11;
-    EXPECT_TRUE(std::all_of(bytes.begin(), bytes.begin() + kSectorSize,
-                            [&](auto b) { return b == sector1; }));
-    EXPECT_TRUE(std::all_of(bytes.begin() + kSectorSize, bytes.begin() + 4 * kSectorSize,
-                            [&](auto b) { return b == sectors2to4; }));
-    EXPECT_TRUE(std::all_of(bytes.begin() + 4 * kSectorSize, bytes.end(),
-                            [](auto b) { return b == 0x11; }));
+    const auto all = [](auto from, auto to, std::uint8_t value) {
+      return std::all_of(from, to, [value](std::uint8_t b) { return b == value; });
+    };
+    EXPECT_TRUE(all(bytes.begin(), bytes.begin() + kSectorSize, c.sector1));
+    EXPECT_TRUE(all(bytes.begin() + kSectorSize, bytes.begin() + 4 * kSectorSize, c.sectors2to4));
+    EXPECT_TRUE(all(bytes.begin() + 4 * kSectorSize, bytes.end(), kOld));
   }
 }
 

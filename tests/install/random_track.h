@@ -18,7 +18,8 @@ namespace torvik::testing {
 // Every byte random but the structure that makes n entries: boot entry
 // slots 0..n-1 random and the rest zero; menu lines 1..n framed, with a
 // random name that does not start with the bottom frame's character; line
-// n + 1 the bottom frame; the installed signature.
+// n + 1 the bottom frame; the installed signature, and the loader's message
+// amid random code.
 inline TrackModel RandomInstalledTrack(std::mt19937& random, int n) {
   std::uniform_int_distribution<int> byte(0, 255);
   TrackModel model;
@@ -27,6 +28,7 @@ inline TrackModel RandomInstalledTrack(std::mt19937& random, int n) {
   for (int slot = n; slot < kBootEntryCount; ++slot) {
     std::ranges::fill(BootEntrySlot(model.CurrentMbr, slot), 0);
   }
+  std::ranges::copy(kLoaderMessage, model.CurrentMbr.begin() + kLoaderMessageOffset);
   model.CurrentMbr[kSignatureOffset] = kBootSignature0;
   model.CurrentMbr[kSignatureOffset + 1] = kBootSignature1;
   model.Program[0] = kInstalledSignature0;

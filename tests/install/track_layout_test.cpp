@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 
 #include "install/bytes.h"
@@ -9,25 +10,52 @@
 namespace torvik {
 namespace {
 
-TEST(InstalledSignature, OnlyTheFirstTwoBytesDecide) {
+// Installed takes the menu's first two bytes and, in sector 1, the loader's
+// message and 0x55 0xAA, never its code: a loader of another build counts.
+// The menu beside any other sector 1 is an installation that stopped.
+TEST(InstallationState, MenuSignatureAndTheLoadersMessageDecide) {
+  enum class Sector1 { OurLoader, OtherBuildsLoader, Foreign, MessageWithoutSignature, MessageChanged };
   struct Case {
+    Sector1 sector1;
     std::uint8_t byte0;
     std::uint8_t byte1;
-    bool fillRest;  // fill bytes 2..1535 with 0xFF to show they are ignored
-    bool installed;
+    bool fillRest;  // bytes 2..1535 of the program 0xFF, to show they are ignored
+    InstallationState state;
   };
+  using enum InstallationState;
   const Case cases[] = {
-      {0xB8, 0x03, false, true},  {0xB8, 0x03, true, true},   {0xB8, 0x00, false, false},
-      {0x03, 0xB8, false, false}, {0x00, 0x03, false, false}, {0x00, 0x00, true, false},
+      {Sector1::OurLoader, 0xB8, 0x03, false, Installed},
+      {Sector1::OurLoader, 0xB8, 0x03, true, Installed},
+      {Sector1::OtherBuildsLoader, 0xB8, 0x03, true, Installed},
+      {Sector1::Foreign, 0xB8, 0x03, false, Interrupted},
+      {Sector1::MessageWithoutSignature, 0xB8, 0x03, false, Interrupted},
+      {Sector1::MessageChanged, 0xB8, 0x03, false, Interrupted},
+      {Sector1::OurLoader, 0xB8, 0x00, false, NotInstalled},
+      {Sector1::OurLoader, 0x03, 0xB8, false, NotInstalled},
+      {Sector1::Foreign, 0x00, 0x03, false, NotInstalled},
+      {Sector1::Foreign, 0x00, 0x00, true, NotInstalled},
   };
   for (const Case& c : cases) {
+    MbrSector mbr{};
+    if (c.sector1 == Sector1::Foreign) {
+      mbr.fill(0x33);  // code and text of another master boot record
+    } else {
+      if (c.sector1 == Sector1::OtherBuildsLoader) mbr.fill(0x90);
+      std::ranges::copy(kLoaderMessage, mbr.begin() + kLoaderMessageOffset);
+    }
+    if (c.sector1 == Sector1::MessageChanged) mbr[kLoaderMessageOffset + 5] ^= 0x20;
+    if (c.sector1 != Sector1::MessageWithoutSignature) {
+      mbr[kSignatureOffset] = kBootSignature0;
+      mbr[kSignatureOffset + 1] = kBootSignature1;
+    }
     ProgramSectors program{};
     if (c.fillRest) program.fill(0xFF);
     program[0] = c.byte0;
     program[1] = c.byte1;
-    EXPECT_EQ(IsInstalled(program), c.installed)
-        << std::hex << "bytes " << int(c.byte0) << " " << int(c.byte1) << " rest "
-        << c.fillRest;
+    EXPECT_EQ(InstallationStateOf(mbr, program), c.state)
+        << std::hex << "sector 1 kind " << static_cast<int>(c.sector1) << ", bytes "
+        << int(c.byte0) << " " << int(c.byte1) << " rest " << c.fillRest;
+    EXPECT_EQ(IsInstalled(mbr, program), c.state == Installed);
   }
 }
 

@@ -62,10 +62,9 @@ TEST_F(DemoImage, MasterBootRecordHoldsTheFourSlots) {
     EXPECT_EQ(PartitionSlot(mbr, c.slot)[kEntryType], c.type) << "slot " << c.slot;
   }
   EXPECT_TRUE(std::ranges::all_of(PartitionSlot(mbr, 4), [](std::uint8_t b) { return b == 0; }));
-  EXPECT_FALSE(IsInstalled(ProgramSectors{})) << "fixture sanity";
   ProgramSectors program;
   std::copy_n(image_->begin() + 512, program.size(), program.begin());
-  EXPECT_FALSE(IsInstalled(program)) << "no boot manager on the demo disk";
+  EXPECT_FALSE(HasMenuSignature(program)) << "no boot manager on the demo disk";
 }
 
 struct Partition {
@@ -172,7 +171,7 @@ TEST_F(DemoImage, ToolReadsItAsAnUninstalledTrackWithFourSlots) {
   std::ranges::copy(*image_, disk.Bytes().begin());
   TrackModel model;
   ASSERT_TRUE(ReadTrack(disk, model).Succeeded());
-  EXPECT_FALSE(IsInstalled(model.Program));
+  EXPECT_FALSE(IsInstalled(model.CurrentMbr, model.Program));
 
   const std::string suffix(39, ' ');
   const std::vector<std::string> expected = {

@@ -46,6 +46,9 @@ class HeadlessTerminal : public Terminal {
   HeadlessTerminal& PushMouse(int x, int y, MouseAction action, bool doubleClick = false);
   HeadlessTerminal& PushEvent(Event event);
   HeadlessTerminal& Then(std::function<void()> step);
+  // Every pushed event was read and every step ran, so that a test can tell
+  // a run that used its whole script from one that ended early.
+  bool ScriptUsedUp() const { return events_.empty() && steps_.empty(); }
 
   // What the framework last showed.
   const ScreenBuffer& Screen() const { return screen_; }

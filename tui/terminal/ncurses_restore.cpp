@@ -5,11 +5,14 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+
+#include "tui/terminal/terminfo_strings.h"
 
 namespace tui::ncurses_detail {
 namespace {
@@ -19,6 +22,7 @@ namespace {
 volatile std::sig_atomic_t gArmed = 0;
 volatile std::sig_atomic_t gStopSignal = 0;
 volatile std::sig_atomic_t gMouseOn = 0;
+volatile std::sig_atomic_t gResumed = 0;
 int gTtyFd = STDOUT_FILENO;
 int gWakeRead = -1;
 int gWakeWrite = -1;
@@ -34,6 +38,9 @@ constexpr char kMouseOffBytes[] = "\033[?1006l\033[?1000l";
 // more than write(2) them.
 char gResetBytes[512];
 std::size_t gResetLength = 0;
+// Plain attributes alone, before the shell gets the terminal for Ctrl-Z.
+char gPlainBytes[64];
+std::size_t gPlainLength = 0;
 
 constexpr std::array kStopSignals = {SIGINT, SIGTERM, SIGHUP};
 constexpr std::array kCrashSignals = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGQUIT};
@@ -102,11 +109,16 @@ void OnWindowChange(int sig) {
 // ncurses cannot switch the mouse reports off when it hands the terminal
 // to the shell for Ctrl-Z; this handler does, around ncurses' own, which
 // stops the process and returns on SIGCONT.
+// The screen is drawn past ncurses, which cannot redraw it on its return:
+// the input wait is woken to have it drawn anew.
 void OnSuspend(int sig) {
   const int savedErrno = errno;
   if (gMouseOn != 0) WriteFromHandler(kMouseOffBytes, sizeof kMouseOffBytes - 1);
+  WriteFromHandler(gPlainBytes, gPlainLength);
   gCursesSuspend.sa_handler(sig);
   if (gMouseOn != 0) WriteFromHandler(kMouseOnBytes, sizeof kMouseOnBytes - 1);
+  gResumed = 1;
+  WakeInputWait();
   errno = savedErrno;
 }
 
@@ -118,24 +130,12 @@ void AppendBytes(const char* bytes) {
   }
 }
 
-// A terminfo string without its padding marks ("$<5>"), which only
-// ncurses' own output routine understands.
-void AppendCapability(const char* name) {
-  const char* value = tigetstr(name);
-  if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return;
-  for (const char* p = value; *p != '\0'; ++p) {
-    if (p[0] == '$' && p[1] == '<') {
-      const char* close = std::strchr(p, '>');
-      if (close != nullptr) {
-        p = close;
-        continue;
-      }
-    }
-    if (gResetLength < sizeof gResetBytes) gResetBytes[gResetLength++] = *p;
-  }
-}
+void AppendCapability(const char* name) { AppendBytes(Capability(name).c_str()); }
 
 void BuildResetBytes(bool mouse) {
+  const std::string plain = Capability("sgr0");
+  gPlainLength = std::min(plain.size(), sizeof gPlainBytes);
+  std::memcpy(gPlainBytes, plain.data(), gPlainLength);
   gResetLength = 0;
   if (mouse) AppendBytes(kMouseOffBytes);
   AppendCapability("sgr0");
@@ -202,6 +202,12 @@ void DisarmRestore() {
   close(gWakeRead);
   close(gWakeWrite);
   gWakeRead = gWakeWrite = -1;
+}
+
+bool TakeResumed() {
+  if (gResumed == 0) return false;
+  gResumed = 0;
+  return true;
 }
 
 bool RestoreArmed() { return gArmed != 0; }

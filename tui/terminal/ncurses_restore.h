@@ -18,6 +18,10 @@ void DisarmRestore();
 
 bool RestoreArmed();
 
+// True once after the process came back from Ctrl-Z: the screen must be
+// drawn anew.
+bool TakeResumed();
+
 // xterm mouse reports (button press and release, SGR encoding), written
 // past ncurses, which knows nothing of them.
 void SwitchMouseReports(bool on);

@@ -19,11 +19,13 @@
 #include <cstring>
 #include <cwchar>
 #include <deque>
+#include <optional>
 
 #include "tui/cp437.h"
 #include "tui/terminal/ncurses_input.h"
 #include "tui/terminal/ncurses_looks.h"
 #include "tui/terminal/ncurses_restore.h"
+#include "tui/terminal/terminfo_strings.h"
 
 namespace tui {
 namespace {
@@ -81,10 +83,6 @@ chtype LineDrawingOrAscii(std::uint8_t b) {
 
 enum class ColorMode { Mono, Eight, Sixteen };
 
-// Colour pairs are numbered so that light gray on black, the colours of an
-// empty PC screen, is pair 0, the terminal's default pair.
-int PairNumberOf(int fg, int bg, int foregrounds) { return ((fg ^ kLightGray) % foregrounds) * 8 + bg; }
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -98,8 +96,7 @@ struct NcursesTerminal::State {
   ColorMode colorMode = ColorMode::Mono;
   std::array<wchar_t, 256> glyphs{};
   std::array<chtype, 256> fallback{};
-  std::array<attr_t, 256> attrs{};
-  std::array<short, 256> pairs{};
+  std::array<Rendition, 256> renditions{};
 
   int width = 0;
   int height = 0;
@@ -110,8 +107,8 @@ struct NcursesTerminal::State {
   ScreenBuffer last{};  // what the framework asked for last
   CursorState lastCursor{};
   bool haveLast = false;
-  ScreenBuffer shown{};  // what the terminal shows now
-  bool shownValid = false;
+  std::optional<FrameWriter> writer;  // the bytes of each screen; what the terminal shows
+  bool drawn = false;                 // the writer has sent something since the terminal opened
   int cursorVisibility = -1;
 
   std::deque<Event> pending;
@@ -120,6 +117,9 @@ struct NcursesTerminal::State {
 
 namespace {
 
+// The colours the terminal has, and how each PC attribute is shown with
+// them: 16 colours as they are; 8 with bold for the bright foregrounds;
+// none by video attributes alone.
 void SetUpLooks(NcursesTerminal::State& s) {
   if (has_colors() && start_color() == OK) {
     if (COLORS >= 16 && COLOR_PAIRS >= 128) {
@@ -128,36 +128,28 @@ void SetUpLooks(NcursesTerminal::State& s) {
       s.colorMode = ColorMode::Eight;
     }
   }
-  if (s.colorMode != ColorMode::Mono) {
-    const int foregrounds = s.colorMode == ColorMode::Sixteen ? 16 : 8;
-    assume_default_colors(COLOR_WHITE, COLOR_BLACK);
-    for (int fg = 0; fg < foregrounds; ++fg) {
-      for (int bg = 0; bg < 8; ++bg) {
-        const int pair = PairNumberOf(fg, bg, foregrounds);
-        if (pair != 0) {
-          init_pair(static_cast<short>(pair), static_cast<short>(ncurses_detail::CursesColorOf(fg)),
-                    static_cast<short>(ncurses_detail::CursesColorOf(bg)));
-        }
-      }
-    }
-  }
+  // Curses clears in light gray on black, the colours of an empty PC screen.
+  if (s.colorMode != ColorMode::Mono) assume_default_colors(COLOR_WHITE, COLOR_BLACK);
   for (int a = 0; a < 256; ++a) {
+    Rendition& r = s.renditions[static_cast<std::size_t>(a)];
     const int fg = a & 0x0F;
     const int bg = (a >> 4) & 0x07;
     switch (s.colorMode) {
       case ColorMode::Sixteen:
-        s.pairs[a] = static_cast<short>(PairNumberOf(fg, bg, 16));
-        s.attrs[a] = A_NORMAL;
+        r.foreground = ncurses_detail::CursesColorOf(fg);
+        r.background = ncurses_detail::CursesColorOf(bg);
         break;
       case ColorMode::Eight:
-        s.pairs[a] = static_cast<short>(PairNumberOf(fg & 7, bg, 8));
-        s.attrs[a] = (fg & 8) != 0 ? A_BOLD : A_NORMAL;
+        r.foreground = ncurses_detail::CursesColorOf(fg & 7);
+        r.background = ncurses_detail::CursesColorOf(bg);
+        r.bold = (fg & 8) != 0;
         break;
       case ColorMode::Mono: {
         const auto style = ncurses_detail::MonoStyleOf(static_cast<std::uint8_t>(a));
-        s.pairs[a] = 0;
-        s.attrs[a] = (style.reverse ? A_REVERSE : A_NORMAL) | (style.bold ? A_BOLD : A_NORMAL) |
-                     (style.dim ? A_DIM : A_NORMAL) | (style.underline ? A_UNDERLINE : A_NORMAL);
+        r.reverse = style.reverse;
+        r.bold = style.bold;
+        r.dim = style.dim;
+        r.underline = style.underline;
         break;
       }
     }
@@ -176,43 +168,66 @@ void SetUpGlyphs(NcursesTerminal::State& s) {
   }
 }
 
+int ForegroundsOf(ColorMode mode) {
+  switch (mode) {
+    case ColorMode::Sixteen: return 16;
+    case ColorMode::Eight: return 8;
+    case ColorMode::Mono: break;
+  }
+  return 0;
+}
+
+// What the writer sends for each CP437 byte: the glyph in the locale's
+// encoding, else the stand-in, in the line-drawing set where curses maps it
+// there.
+std::array<Glyph, 256> GlyphsOf(const NcursesTerminal::State& s) {
+  std::array<Glyph, 256> glyphs;
+  for (std::size_t b = 0; b < glyphs.size(); ++b) {
+    if (s.glyphs[b] != L'\0') {
+      char bytes[MB_LEN_MAX];
+      std::mbstate_t state{};
+      const std::size_t n = std::wcrtomb(bytes, s.glyphs[b], &state);
+      glyphs[b].bytes.assign(bytes, n);
+    } else {
+      glyphs[b].bytes.assign(1, static_cast<char>(s.fallback[b] & A_CHARTEXT));
+      glyphs[b].lineDrawing = (s.fallback[b] & A_ALTCHARSET) != 0;
+    }
+  }
+  return glyphs;
+}
+
 void ShowCursor(NcursesTerminal::State& s, int visibility) {
   if (s.cursorVisibility == visibility) return;
   curs_set(visibility);
   s.cursorVisibility = visibility;
 }
 
-void DrawCell(NcursesTerminal::State& s, int x, int y, Cell cell) {
-  const attr_t attrs = s.attrs[cell.attr];
-  const short pair = s.pairs[cell.attr];
-  const wchar_t glyph = s.glyphs[cell.ch];
-  if (glyph != L'\0') {
-    const wchar_t text[2] = {glyph, L'\0'};
-    cchar_t wide{};
-    setcchar(&wide, text, attrs, pair, nullptr);
-    mvadd_wch(y, x, &wide);  // ERR at the bottom-right corner only: the cell is written all the same
-  } else {
-    mvaddch(y, x, s.fallback[cell.ch] | attrs | COLOR_PAIR(pair));
+// Sends the writer's bytes past curses, whose own output is flushed by
+// then: each screen goes out in one write.
+void WriteOut(const std::string& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      // A terminal left in non-blocking mode by another program: wait
+      // until it takes more, a while at most.
+      pollfd out{STDOUT_FILENO, POLLOUT, 0};
+      if (poll(&out, 1, 1000) > 0) continue;
+      return;
+    }
+    if (n <= 0) return;  // the terminal has gone: the input side notices
+    done += static_cast<std::size_t>(n);
   }
 }
 
 void DrawScreen(NcursesTerminal::State& s) {
-  for (int y = 0; y < s.rows; ++y) {
-    for (int x = 0; x < kScreenWidth; ++x) {
-      const Cell cell = s.last.At(x, y);
-      if (!s.shownValid || s.shown.At(x, y) != cell) DrawCell(s, x, y, cell);
-    }
-  }
-  s.shown = s.last;
-  s.shownValid = true;
   const CursorState c = s.lastCursor;
-  if (c.visible && ScreenBuffer::Contains(c.x, c.y) && c.y < s.rows) {
-    move(c.y, c.x);
-    ShowCursor(s, 1);
-  } else {
-    ShowCursor(s, 0);
-  }
-  refresh();
+  const bool visible = c.visible && ScreenBuffer::Contains(c.x, c.y) && c.y < s.rows;
+  if (!visible) ShowCursor(s, 0);  // hidden before the drawing passes it by
+  WriteOut(s.writer->Update(s.last, c));
+  s.drawn = true;
+  if (visible) ShowCursor(s, 1);
 }
 
 void DrawNotice(NcursesTerminal::State& s) {
@@ -231,15 +246,16 @@ void Repaint(NcursesTerminal::State& s) {
   getmaxyx(stdscr, s.height, s.width);
   s.small = s.width < kScreenWidth || s.height < ncurses_detail::kFewestRows;
   s.rows = std::min(s.height, kScreenHeight);
+  // Curses clears the terminal in the rendition it believes it left.
+  if (s.drawn) WriteOut(s.writer->Settle());
   attrset(A_NORMAL);
   clear();
-  s.shownValid = false;
+  refresh();
+  s.writer->Cleared(s.width, s.height, s.rows);
   if (s.small) {
     DrawNotice(s);
   } else if (s.haveLast) {
     DrawScreen(s);
-  } else {
-    refresh();
   }
 }
 
@@ -319,6 +335,8 @@ std::unique_ptr<NcursesTerminal> NcursesTerminal::Open(std::string& error, const
 
   SetUpLooks(*state);
   SetUpGlyphs(*state);
+  state->writer.emplace(ncurses_detail::TerminfoStrings(ForegroundsOf(state->colorMode)), GlyphsOf(*state),
+                        state->renditions);
 
   // Mouse reports are read here and not by ncurses, which loses presses
   // when several reports come in one burst. SGR mode works at any column.
@@ -347,6 +365,7 @@ NcursesTerminal::NcursesTerminal(std::unique_ptr<State> state) : state_(std::mov
 
 NcursesTerminal::~NcursesTerminal() {
   if (state_->mouse) ncurses_detail::SwitchMouseReports(false);
+  if (state_->drawn) WriteOut(state_->writer->Plain());
   attrset(A_NORMAL);
   curs_set(1);
   endwin();
@@ -514,6 +533,10 @@ std::optional<Event> NcursesTerminal::NextEvent(int timeoutMs) {
     if (s.small) {
       s.quitWhileSmall = s.quitWhileSmall || std::ranges::any_of(s.pending, IsQuitKey);
       s.pending.clear();
+    }
+    if (ncurses_detail::TakeResumed()) {
+      s.writer->Forget();
+      Repaint(s);
     }
     if (ncurses_detail::StopSignal() != 0 || s.quitWhileSmall) {
       Event e;

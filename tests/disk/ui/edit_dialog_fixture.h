@@ -16,6 +16,7 @@
 #include "install/bytes.h"
 #include "tests/app/list_items.h"
 #include "tests/app/track_fixture.h"
+#include "tests/headless_tool.h"
 #include "tui/terminal/headless_terminal.h"
 
 namespace torvik::testing {
@@ -29,21 +30,15 @@ using Entry = std::array<std::uint8_t, kPartitionEntrySize>;
 // an empty one is cleared.
 using PositionKeys = std::array<std::optional<std::string>, 6>;
 
-class EditDialogTest : public ::testing::Test {
+class EditDialogTest : public HeadlessToolTest {
  protected:
-  explicit EditDialogTest(DiskGeometry reported = k613) : disk(reported, 64) {}
+  explicit EditDialogTest(DiskGeometry reported = k613) : HeadlessToolTest(reported, 64) {}
 
   void Install(const std::vector<FixtureEntry>& entries) { WriteInstalledTrack(disk, entries); }
   // Replaces boot entry `k` (1..13) on the disk before the tool starts.
   void SetEntry(int k, const Entry& bytes) {
     std::ranges::copy(bytes, disk.Sector(0).begin() + kBootEntryTableOffset +
                                  kPartitionEntrySize * static_cast<std::size_t>(k - 1));
-  }
-  void Start() { app = std::make_unique<ManagerApp>(terminal, disk, track, geometry); }
-  // True when the tool ended through its quit command, so every step ran.
-  bool Run() {
-    app->Run();
-    return !app->Terminating();
   }
 
   // Clicks entry k of the "Primary partitiontable" (its rows begin in
@@ -74,7 +69,6 @@ class EditDialogTest : public ::testing::Test {
     }
     return nullptr;
   }
-  bool Shows(std::string_view text) const { return terminal.Find(text).has_value(); }
   Entry Slot(int k) const {
     Entry e;
     std::ranges::copy(BootEntrySlot(track.CurrentMbr, k - 1), e.begin());
@@ -91,12 +85,6 @@ class EditDialogTest : public ::testing::Test {
     return std::string(line.begin() + kLineNameOffset, line.begin() + kLineNameOffset + kLineNameSize);
   }
   std::vector<std::string> Items() const { return testing::Items(app->PrimaryList); }
-
-  MemoryDevice disk;
-  tui::HeadlessTerminal terminal;
-  TrackModel track;
-  DiskGeometry geometry;
-  std::unique_ptr<ManagerApp> app;
 };
 
 }  // namespace torvik::testing

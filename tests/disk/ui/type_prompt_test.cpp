@@ -112,7 +112,7 @@ TEST_F(EditDialogTest, InputEndingInsideThePromptCancelsTheWholeEdit) {
   terminal.PushAlt('o');
   terminal.Then([&] { EXPECT_TRUE(Shows("Enter partition id")); });
   // No more steps: the input ends while the prompt waits.
-  EXPECT_FALSE(Run()) << "the tool ends by the end of input, not by looping";
+  EXPECT_TRUE(RunToEndOfInput()) << "the tool ends by the end of input, not by looping";
   EXPECT_EQ(track.CurrentMbr, OnDisk()) << "nothing stored";
   EXPECT_EQ(MenuName(2).substr(0, 9), "Extended ");
   EXPECT_EQ(Items(), itemsBefore);

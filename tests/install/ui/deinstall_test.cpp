@@ -24,9 +24,12 @@
 #include "tests/install/ui/headless_tool_fixture.h"
 #include "tui/history_store.h"
 #include "tui/terminal/headless_terminal.h"
+#include "tests/headless_tool.h"
 
 namespace torvik {
 namespace {
+
+using testing::HeadlessTool;
 
 namespace fs = std::filesystem;
 using testing::DeinstalledImage;
@@ -121,12 +124,12 @@ class DeinstallTest : public testing::HeadlessAppTest {
   }
   void Start() {
     before = Image();
-    HeadlessAppTest::Start();
+    HeadlessToolTest::Start();
   }
   // True when the tool ended through its quit command after the closing box
   // of CloseTheReport, the last step: not by running out of scripted input,
   // and not early with steps left unused.
-  bool Run() { return HeadlessAppTest::Run() && reportClosed; }
+  bool Run() { return HeadlessToolTest::Run() && reportClosed; }
   bool BoxShows(std::string_view phrase) const { return ShownInBox(terminal, phrase); }
   bool OnlyReads() const {
     return std::ranges::all_of(faults.Calls(), [](const TransferCall& c) { return c.op == TransferOp::Read; });
@@ -243,15 +246,14 @@ TEST_F(DeinstallTest, AFileThatIsNoBootSectorIsRefusedAndTheToolGoesOn) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    MemoryDevice plain{kSmallDisk};
+    HeadlessTool headless{kSmallDisk};
+    MemoryDevice& plain = headless.disk;
     testing::WriteInstalledTrack(plain, kThreeEntries);
     const std::vector<std::uint8_t> image(plain.Bytes().begin(), plain.Bytes().end());
     fs::remove(savedPath);
     if (c.exists) WriteSaved(c.bytes);
-    tui::HeadlessTerminal screen;
-    TrackModel model;
-    DiskGeometry geo;
-    ManagerApp tool(screen, plain, model, geo);
+    tui::HeadlessTerminal& screen = headless.terminal;
+    ManagerApp& tool = headless.Start();
     tui::CommandSet commandsBefore;
     screen.Then([&] {
       commandsBefore = tool.EnabledCommands();
@@ -263,7 +265,7 @@ TEST_F(DeinstallTest, AFileThatIsNoBootSectorIsRefusedAndTheToolGoesOn) {
       EXPECT_TRUE(ShownInBoxWrapped(screen, savedPath + ": " + c.reason)) << BoxText(screen);
       screen.PushKey(tui::Key::Enter);
     });
-    EXPECT_TRUE(QuitAfterSteps(screen, tool, [&] {
+    EXPECT_TRUE(QuitAfterSteps(headless, [&] {
       EXPECT_FALSE(screen.Find(kNotValidBootSectorText));
       EXPECT_FALSE(screen.Find(kConfirmation));
       EXPECT_TRUE(screen.Find("Primary partitiontable"));
@@ -290,14 +292,13 @@ TEST_F(DeinstallTest, AnythingButYesAtEitherQuestionOrCancelInTheFileDialogWrite
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    MemoryDevice plain{kSmallDisk};
+    HeadlessTool headless{kSmallDisk};
+    MemoryDevice& plain = headless.disk;
     testing::WriteInstalledTrack(plain, kThreeEntries);
     const std::vector<std::uint8_t> image(plain.Bytes().begin(), plain.Bytes().end());
-    FaultInjectingDevice log{plain};
-    tui::HeadlessTerminal screen;
-    TrackModel model;
-    DiskGeometry geo;
-    ManagerApp tool(screen, log, model, geo);
+    FaultInjectingDevice& log = headless.faults;
+    tui::HeadlessTerminal& screen = headless.terminal;
+    ManagerApp& tool = headless.Start();
     tui::CommandSet commandsBefore;
     auto answer = [&] {
       if (c.key == tui::Key::None) {
@@ -328,7 +329,7 @@ TEST_F(DeinstallTest, AnythingButYesAtEitherQuestionOrCancelInTheFileDialogWrite
         answer();
       });
     }
-    EXPECT_TRUE(QuitAfterSteps(screen, tool, [&] {
+    EXPECT_TRUE(QuitAfterSteps(headless, [&] {
       EXPECT_FALSE(screen.Find(kFirstQuestion));
       EXPECT_FALSE(screen.Find(kFileDialogTitle));
       EXPECT_FALSE(screen.Find(kConfirmation));
@@ -372,20 +373,19 @@ TEST_F(DeinstallTest, AFailedWriteOfSectorOneClearsNothingAndTheToolGoesOn) {
   for (const Case c : {Case{"the write fails", false, "sector not found (04h)"},
                        Case{"a read-only disk", true, "write protected (03h)"}}) {
     SCOPED_TRACE(c.name);
-    MemoryDevice plain{kSmallDisk};
+    HeadlessTool headless{kSmallDisk};
+    MemoryDevice& plain = headless.disk;
     testing::WriteInstalledTrack(plain, kThreeEntries);
     const std::vector<std::uint8_t> image(plain.Bytes().begin(), plain.Bytes().end());
-    FaultInjectingDevice failing{plain};
+    FaultInjectingDevice& failing = headless.faults;
     if (c.readOnly) {
       plain.SetReadOnly(true);
     } else {
       failing.AddFault({.match = {.op = TransferOp::Write, .sectorByte = 1}});
     }
     WriteSaved(OriginalSector());
-    tui::HeadlessTerminal screen;
-    TrackModel model;
-    DiskGeometry geo;
-    ManagerApp tool(screen, failing, model, geo, {.readOnly = c.readOnly});
+    tui::HeadlessTerminal& screen = headless.terminal;
+    ManagerApp& tool = headless.Start({.readOnly = c.readOnly});
     if (c.readOnly) screen.PushKey(tui::Key::Enter);  // the notice of the read-only disk
     screen.PushAlt('t').PushChar('y').PushText(savedPath).PushKey(tui::Key::Enter);
     screen.Then([&] {
@@ -400,7 +400,7 @@ TEST_F(DeinstallTest, AFailedWriteOfSectorOneClearsNothingAndTheToolGoesOn) {
       EXPECT_FALSE(screen.Find(kDeinstalledText));
       screen.PushKey(tui::Key::Enter);
     });
-    EXPECT_TRUE(QuitAfterSteps(screen, tool, [&] {
+    EXPECT_TRUE(QuitAfterSteps(headless, [&] {
       EXPECT_TRUE(screen.Find("Primary partitiontable")) << "the tool goes on";
       EXPECT_TRUE(tool.CommandEnabled(cmDeinstall)) << "and may try again";
     })) << "ended by Alt-X, every step used";
@@ -436,13 +436,12 @@ TEST_F(DeinstallTest, PartitionsTheSavedTableLacksAreShownBeforeTheConfirmation)
     SCOPED_TRACE(c.name);
     const MbrSector withoutLinux = OriginalSector(false);
     WriteSaved(withoutLinux);
-    MemoryDevice plain{kSmallDisk};
+    HeadlessTool headless{kSmallDisk};
+    MemoryDevice& plain = headless.disk;
     testing::WriteInstalledTrack(plain, kThreeEntries);
     const std::vector<std::uint8_t> image(plain.Bytes().begin(), plain.Bytes().end());
-    tui::HeadlessTerminal screen;
-    TrackModel model;
-    DiskGeometry geo;
-    ManagerApp tool(screen, plain, model, geo);
+    tui::HeadlessTerminal& screen = headless.terminal;
+    ManagerApp& tool = headless.Start();
     bool lastStepRan = false;
     screen.PushAlt('t').PushChar('y').PushText(savedPath).PushKey(tui::Key::Enter);
     screen.Then([&] {
@@ -473,7 +472,7 @@ TEST_F(DeinstallTest, PartitionsTheSavedTableLacksAreShownBeforeTheConfirmation)
         screen.PushAlt('x');
       });
     }
-    tool.Run();
+    ASSERT_TRUE(headless.Run());
     EXPECT_TRUE(lastStepRan && !tool.Terminating()) << "every step used";
     if (c.confirmation == 'y') {
       ExpectSameSectors(plain.Bytes(), DeinstalledImage(image, withoutLinux));

@@ -1,6 +1,6 @@
 #pragma once
-// The end of a scripted run for the install and deinstall dialog tests, which
-// start from the application's own headless fixture (HeadlessAppTest).
+// The end of a scripted run for the install and deinstall dialog tests; the
+// harness itself is tests/headless_tool.h.
 
 #include <gtest/gtest.h>
 
@@ -8,23 +8,22 @@
 
 #include "app/manager_app.h"
 #include "tests/app/headless_app_fixture.h"
+#include "tests/headless_tool.h"
 #include "tui/terminal/headless_terminal.h"
 
 namespace torvik::testing {
 
-// Ends a scripted run of `tool`: a last step runs `lastCheck` (when given)
-// and quits by Alt+X, then the tool runs. True when it ended by that quit
-// after that step, so that every step was used.
+// For a tool built by hand on `screen`: a last step runs `lastCheck` (when
+// given) and quits by Alt+X, then the tool runs. True when the whole script
+// was used and the tool ended by that quit. New tests use a HeadlessTool.
 inline bool QuitAfterSteps(tui::HeadlessTerminal& screen, ManagerApp& tool,
                            const std::function<void()>& lastCheck = {}) {
-  bool lastStepRan = false;
   screen.Then([&] {
     if (lastCheck) lastCheck();
-    lastStepRan = true;
     screen.PushAlt('x');
   });
   tool.Run();
-  return lastStepRan && !tool.Terminating();
+  return screen.ScriptUsedUp() && !tool.Terminating();
 }
 
 }  // namespace torvik::testing

@@ -25,6 +25,12 @@ inline constexpr int kOkX = 57 + 4, kCancelX = 67 + 4, kBottomButtonsY = kDialog
 inline constexpr int kCheckBoxX = 3 + 1, kCheckBoxY = kDialogTop + 8;
 inline constexpr int kCloseIconX = 3, kCloseIconY = kDialogTop;
 
+// The small disk's heads and sectors with cylinders enough for the
+// partitions of WritePlainDisk: the BIOS reaches every start by CHS, so that
+// the boot menu reads them by their start fields and nothing is warned of.
+inline constexpr DiskGeometry kPlainDiskGeometry{
+    .MaxCylinder = 511, .MaxHead = kSmallDisk.MaxHead, .MaxSector = kSmallDisk.MaxSector};
+
 // Sector 1 of a disk without the boot manager: slot i of type types[i - 1]
 // and 2000 sectors from 100 + 5000 (i - 1); sectors 2 to 4 zero.
 inline void WritePlainDisk(MemoryDevice& disk, const std::vector<std::uint8_t>& types) {
@@ -56,6 +62,7 @@ inline void ExpectDialogOpenThenEsc(tui::HeadlessTerminal& screen, ManagerApp& t
 
 class InstallDialogTest : public HeadlessAppTest {
  protected:
+  InstallDialogTest() : HeadlessAppTest(kPlainDiskGeometry) {}
   InstallDialog* Dialog() const { return dynamic_cast<InstallDialog*>(app->Desktop().Current()); }
   // The install dialog, opened by the Install button's letter.
   void OpenInstall() { terminal.PushAlt('i'); }

@@ -11,9 +11,12 @@
 #include "tui/commands.h"
 #include "tui/scroll_bar.h"
 #include "tui/static_text.h"
+#include "tests/headless_tool.h"
 
 namespace torvik::testing {
 namespace {
+
+using testing::HeadlessTool;
 
 TEST_F(InstallDialogTest, FrameControlsTabOrderAndFirstFocus) {
   WritePlainDisk(disk, {0x06, 0x05, 0x07, 0x00});
@@ -194,13 +197,12 @@ enum class Ending { CancelButton, CancelLetter, Esc, CloseIcon };
 TEST_F(InstallDialogTest, EveryWayOfEndingRunsTheClose) {
   for (const Ending ending : {Ending::CancelButton, Ending::CancelLetter, Ending::Esc, Ending::CloseIcon}) {
     SCOPED_TRACE(static_cast<int>(ending));
-    MemoryDevice plain{kSmallDisk};
+    HeadlessTool headless{kPlainDiskGeometry};
+    MemoryDevice& plain = headless.disk;
     WritePlainDisk(plain, {0x06, 0x05, 0x00, 0x00});
-    FaultInjectingDevice device{plain};
-    tui::HeadlessTerminal screen;
-    TrackModel model;
-    DiskGeometry geo;
-    ManagerApp tool(screen, device, model, geo);
+    FaultInjectingDevice& device = headless.faults;
+    tui::HeadlessTerminal& screen = headless.terminal;
+    ManagerApp& tool = headless.Start();
     int bellsBefore = 0;
     std::size_t callsBefore = 0;
     screen.PushAlt('i');
@@ -232,7 +234,7 @@ TEST_F(InstallDialogTest, EveryWayOfEndingRunsTheClose) {
       EXPECT_FALSE(tool.CommandEnabled(cmRemove));
       screen.PushAlt('x');
     });
-    tool.Run();
+    ASSERT_TRUE(headless.Run());
     EXPECT_FALSE(tool.Terminating());
   }
 }

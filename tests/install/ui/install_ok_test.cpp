@@ -17,9 +17,12 @@
 #include "tests/temp_folder.h"
 #include "tui/commands.h"
 #include "tui/history_store.h"
+#include "tests/headless_tool.h"
 
 namespace torvik::testing {
 namespace {
+
+using testing::HeadlessTool;
 
 namespace fs = std::filesystem;
 
@@ -42,13 +45,12 @@ TEST_F(InstallDialogTest, TheSavedBootSectorIsWrittenOnlyWhenChosenAndTheQuestio
     tui::HistoryClearAll();
     TempFolder folder;
     const fs::path target = folder.path / kSavedBootSectorName;
-    MemoryDevice plain{kSmallDisk};
+    HeadlessTool headless{kPlainDiskGeometry};
+    MemoryDevice& plain = headless.disk;
     WritePlainDisk(plain, {0x06, 0x05, 0x00, 0x00});
     const std::vector<std::uint8_t> before(plain.Bytes().begin(), plain.Bytes().end());
-    tui::HeadlessTerminal screen;
-    TrackModel model;
-    DiskGeometry geo;
-    ManagerApp tool(screen, plain, model, geo);
+    tui::HeadlessTerminal& screen = headless.terminal;
+    ManagerApp& tool = headless.Start();
     screen.PushAlt('i');
     screen.PushClick(kOldListX, kListY).PushChar('>');
     if (choice == FileChoice::BoxCleared) ClearSaveBox(screen);
@@ -89,7 +91,7 @@ TEST_F(InstallDialogTest, TheSavedBootSectorIsWrittenOnlyWhenChosenAndTheQuestio
       screen.PushChar('n');
     });
     ExpectDialogOpenThenEsc(screen, tool, "No leaves the dialog open");
-    EXPECT_TRUE(QuitAfterSteps(screen, tool));
+    EXPECT_TRUE(QuitAfterSteps(headless));
     EXPECT_EQ(std::vector<std::uint8_t>(plain.Bytes().begin(), plain.Bytes().end()), before)
         << "No writes nothing to the disk";
     // The name taken goes into the history list that deinstallation offers.
@@ -185,7 +187,7 @@ TEST_F(InstallDialogTest, InputEndingAtTheQuestionWritesNothingAndStillCloses) {
     EXPECT_TRUE(Shows("Activate Boot-Manager now?"));
     bells = terminal.BellCount();
   });
-  EXPECT_FALSE(Run()) << "the input ran out";
+  EXPECT_TRUE(RunToEndOfInput()) << "the input ran out";
   EXPECT_EQ(Image(), before);
   EXPECT_EQ(terminal.BellCount(), bells + 1) << "the close ran";
   EXPECT_FALSE(app->Installed());
@@ -196,37 +198,54 @@ struct FailureCase {
   const char* what;
   std::uint8_t failingSector;  // the write that fails
   const char* report;
+  // Only the first write of the sector fails, landing all the same, as when
+  // its flush fails; otherwise every write of it is refused.
+  bool lands;
+  const char* consequence;
   bool programLands;
-  bool installedAfter;
+  std::vector<std::uint8_t> writes;  // sectors written, repeats of one transfer as one
 };
 
 TEST_F(InstallDialogTest, AFailedWriteIsReportedAndTheCloseShowsWhatTheDiskHolds) {
   const FailureCase cases[] = {
       {"sectors 2 to 4", kProgramFirstSector, "Writing sectors 2 to 4 failed:", false,
-       false},
-      {"sector 1", kMbrSectorNumber, "Writing sector 1 failed:", false, false},
+       "they may hold the new boot", false, {kProgramFirstSector}},
+      {"sectors 2 to 4, flush failed", kProgramFirstSector, "Writing sectors 2 to 4 failed:",
+       true, "was not written", false, {kProgramFirstSector}},
+      // Sector 1 cannot be put back either: the new menu stays beside it.
+      {"sector 1", kMbrSectorNumber, "Writing sector 1 failed:", false, "putting it back",
+       true, {kProgramFirstSector, kMbrSectorNumber}},
+      {"sector 1, flush failed", kMbrSectorNumber, "Writing sector 1 failed:", true,
+       "were put back as", false,
+       {kProgramFirstSector, kMbrSectorNumber, kProgramFirstSector}},
   };
   for (const FailureCase& c : cases) {
     SCOPED_TRACE(c.what);
-    MemoryDevice plain{kSmallDisk};
+    HeadlessTool headless{kPlainDiskGeometry};
+    MemoryDevice& plain = headless.disk;
     WritePlainDisk(plain, {0x06, 0x00, 0x00, 0x00});
     const std::vector<std::uint8_t> before(plain.Bytes().begin(), plain.Bytes().end());
-    FaultInjectingDevice device{plain};
+    FaultInjectingDevice& device = headless.faults;
     FaultRule rule;
     rule.match.op = TransferOp::Write;
     rule.match.sectorByte = c.failingSector;
     rule.status = BiosStatus::WriteProtected;
-    device.AddFault(rule);
-    tui::HeadlessTerminal screen;
-    TrackModel model;
-    DiskGeometry geo;
-    ManagerApp tool(screen, device, model, geo);
+    rule.passThrough = c.lands;
+    tui::HeadlessTerminal& screen = headless.terminal;
+    ManagerApp& tool = headless.Start();
     screen.PushAlt('i');
     screen.PushClick(kOldListX, kListY).PushChar('>');
     ClearSaveBox(screen);
-    screen.PushChar('o').PushChar('y');
+    screen.PushChar('o');
+    screen.Then([&] {
+      // Transfers from here on are the installation's.
+      if (c.lands) rule.match.ordinal = device.TransferCount() + (c.failingSector == kMbrSectorNumber);
+      device.AddFault(rule);
+      screen.PushChar('y');
+    });
     screen.Then([&] {
       EXPECT_TRUE(screen.Find(c.report)) << screen.RowText(10) << "\n" << screen.RowText(11);
+      EXPECT_TRUE(screen.Find(c.consequence)) << screen.RowText(10) << "\n" << screen.RowText(11);
       EXPECT_TRUE(screen.Find("Error"));
       screen.PushKey(tui::Key::Enter);
     });
@@ -235,7 +254,7 @@ TEST_F(InstallDialogTest, AFailedWriteIsReportedAndTheCloseShowsWhatTheDiskHolds
           << "the dialog ends after the report";
       screen.PushAlt('x');
     });
-    tool.Run();
+    ASSERT_TRUE(headless.Run());
     EXPECT_FALSE(tool.Terminating());
     const std::vector<std::uint8_t> after(plain.Bytes().begin(), plain.Bytes().end());
     EXPECT_EQ(Sectors(after, 1, 1), Sectors(before, 1, 1)) << "the old loader stays in force";
@@ -246,13 +265,8 @@ TEST_F(InstallDialogTest, AFailedWriteIsReportedAndTheCloseShowsWhatTheDiskHolds
         writes.push_back(call.sectorByte);
       }
     }
-    const std::vector<std::uint8_t> expectedWrites =
-        c.failingSector == kProgramFirstSector
-            ? std::vector<std::uint8_t>{kProgramFirstSector}
-            : std::vector<std::uint8_t>{kProgramFirstSector, kMbrSectorNumber, kProgramFirstSector};
-    EXPECT_EQ(writes, expectedWrites)
-        << "nothing follows a failed write of the program; a failed sector 1 puts it back";
-    EXPECT_EQ(tool.Installed(), c.installedAfter);
+    EXPECT_EQ(writes, c.writes) << "sector 1 only after the program arrived";
+    EXPECT_FALSE(tool.Installed()) << "the new menu beside the old sector 1 is no installation";
   }
 }
 
@@ -293,14 +307,13 @@ TEST_F(InstallDialogTest, WarningsComeBeforeTheQuestionOnTheRightDisksOnly) {
   };
   for (const WarningCase& c : cases) {
     SCOPED_TRACE(c.what);
-    MemoryDevice plain{kSmallDisk};
+    HeadlessTool headless{kPlainDiskGeometry};
+    MemoryDevice& plain = headless.disk;
     WritePlainDisk(plain, {0x06, 0x00, 0x00, 0x00});
     if (c.signature) plain.Sector(0)[kDiskSignatureOffset] = 0x12;
     if (c.foreign) plain.Sector(2)[100] = 0x90;
-    tui::HeadlessTerminal screen;
-    TrackModel model;
-    DiskGeometry geo;
-    ManagerApp tool(screen, plain, model, geo);
+    tui::HeadlessTerminal& screen = headless.terminal;
+    ManagerApp& tool = headless.Start();
     screen.PushAlt('i');
     screen.PushClick(kOldListX, kListY).PushChar('>');
     ClearSaveBox(screen);
@@ -320,7 +333,7 @@ TEST_F(InstallDialogTest, WarningsComeBeforeTheQuestionOnTheRightDisksOnly) {
       screen.PushKey(tui::Key::Esc);
     });
     ExpectDialogOpenThenEsc(screen, tool, "Esc at the question leaves the dialog open");
-    EXPECT_TRUE(QuitAfterSteps(screen, tool));
+    EXPECT_TRUE(QuitAfterSteps(headless));
   }
 }
 

@@ -6,9 +6,12 @@
 #include "install/menu_lines.h"
 #include "tests/install/ui/install_dialog_fixture.h"
 #include "tui/commands.h"
+#include "tests/headless_tool.h"
 
 namespace torvik::testing {
 namespace {
+
+using testing::HeadlessTool;
 
 // A disk with the boot manager and `entries` entries, slot 1 holding an
 // ordinary partition, and two more partitions in slots 3 and 4.
@@ -44,14 +47,13 @@ TEST_F(InstallDialogTest, OnAnInstalledDiskEachPartitionBecomesAnEntryOfItsOwn) 
   };
   for (const InstalledCase& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.entries << " entries, " << c.rows.size() << " moved");
-    MemoryDevice installed{kSmallDisk};
+    HeadlessTool headless{kSmallDisk};
+    MemoryDevice& installed = headless.disk;
     WriteInstalledWithPartitions(installed, c.entries);
     if (c.signature) installed.Sector(0)[kDiskSignatureOffset + 1] = 0x34;
     const std::vector<std::uint8_t> before(installed.Bytes().begin(), installed.Bytes().end());
-    tui::HeadlessTerminal screen;
-    TrackModel model;
-    DiskGeometry geo;
-    ManagerApp tool(screen, installed, model, geo);
+    tui::HeadlessTerminal& screen = headless.terminal;
+    ManagerApp& tool = headless.Start();
     screen.PushAlt('i');
     for (int row : c.rows) screen.PushClick(kOldListX, kListY + row).PushChar('>');
     screen.PushChar('o');
@@ -80,7 +82,7 @@ TEST_F(InstallDialogTest, OnAnInstalledDiskEachPartitionBecomesAnEntryOfItsOwn) 
         screen.PushChar('y');
       });
     }
-    EXPECT_TRUE(QuitAfterSteps(screen, tool));
+    EXPECT_TRUE(QuitAfterSteps(headless));
     const std::vector<std::uint8_t> after(installed.Bytes().begin(), installed.Bytes().end());
     if (!c.fits) {
       EXPECT_EQ(after, before) << "none is taken";
@@ -109,7 +111,8 @@ TEST_F(InstallDialogTest, OnAnInstalledDiskEachPartitionBecomesAnEntryOfItsOwn) 
 TEST_F(InstallDialogTest, SlotTwoOfAnInstalledDiskMovesOnlyWhenItIsAPartitionOfItsOwn) {
   for (const bool copy : {true, false}) {
     SCOPED_TRACE(copy ? "the menu's copy of entry 2" : "a partition of its own");
-    MemoryDevice installed{kSmallDisk};
+    HeadlessTool headless{kSmallDisk};
+    MemoryDevice& installed = headless.disk;
     WriteInstalledTrack(installed, {{0x06, 100, "One"}, {0x07, 200, "Two"}});
     auto sector1 = installed.Sector(0);
     auto slot2 = sector1.subspan(kLastBootSlotOffset, kPartitionEntrySize);
@@ -117,10 +120,8 @@ TEST_F(InstallDialogTest, SlotTwoOfAnInstalledDiskMovesOnlyWhenItIsAPartitionOfI
                 slot2.begin());
     slot2[kEntryBootFlag] = kActiveFlag;
     if (!copy) Store32(slot2, kEntryFirstSector, 55);
-    tui::HeadlessTerminal screen;
-    TrackModel model;
-    DiskGeometry geo;
-    ManagerApp tool(screen, installed, model, geo);
+    tui::HeadlessTerminal& screen = headless.terminal;
+    ManagerApp& tool = headless.Start();
     screen.PushAlt('i');
     screen.PushClick(kOldListX, kListY + 1).PushChar('>');
     screen.Then([&] {
@@ -133,7 +134,7 @@ TEST_F(InstallDialogTest, SlotTwoOfAnInstalledDiskMovesOnlyWhenItIsAPartitionOfI
       EXPECT_EQ(Items(dialog->NewTableList).size(), copy ? 0u : 1u);
       screen.PushKey(tui::Key::Esc);
     });
-    EXPECT_TRUE(QuitAfterSteps(screen, tool));
+    EXPECT_TRUE(QuitAfterSteps(headless));
   }
 }
 

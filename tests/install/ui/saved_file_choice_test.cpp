@@ -78,12 +78,11 @@ TEST(SavedFileChoice, ANameChosenInTheListIsWrittenByItsOwnBytes) {
     TempFolder folder;
     const WorkingFolder inside(folder.path);
     WriteBytes(folder.path / name, std::vector<std::uint8_t>(3, 'x'));
-    MemoryDevice plain{kSmallDisk};
+    HeadlessTool headless{kPlainDiskGeometry};
+    MemoryDevice& plain = headless.disk;
     WritePlainDisk(plain, {0x06, 0x00, 0x00, 0x00});
-    tui::HeadlessTerminal screen;
-    TrackModel model;
-    DiskGeometry geo;
-    ManagerApp tool(screen, plain, model, geo);
+    tui::HeadlessTerminal& screen = headless.terminal;
+    ManagerApp& tool = headless.Start();
     screen.PushAlt('i').PushClick(kOldListX, kListY).PushChar('>').PushChar('o');
     screen.Then([&] {
       ASSERT_TRUE(screen.Find("Save Bootsector"));
@@ -95,7 +94,7 @@ TEST(SavedFileChoice, ANameChosenInTheListIsWrittenByItsOwnBytes) {
       screen.PushChar('n');
     });
     ExpectDialogOpenThenEsc(screen, tool, "No leaves the dialog open");
-    EXPECT_TRUE(QuitAfterSteps(screen, tool));
+    EXPECT_TRUE(QuitAfterSteps(headless));
     EXPECT_EQ(ReadFile(folder.path / name), FirstSector(plain)) << "the chosen file holds sector 1";
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.path), {}), 1) << "and no other file was made";
   }
@@ -109,12 +108,11 @@ TEST(SavedFileChoice, ANameChosenInTheListIsReadByItsOwnBytes) {
     TempFolder folder;
     const WorkingFolder inside(folder.path);
     WriteBytes(folder.path / name, saved);
-    MemoryDevice disk{kSmallDisk};
+    HeadlessTool headless{kSmallDisk};
+    MemoryDevice& disk = headless.disk;
     WriteInstalledTrack(disk, {{0x06, 2000, "DOS"}});
-    tui::HeadlessTerminal screen;
-    TrackModel model;
-    DiskGeometry geo;
-    ManagerApp tool(screen, disk, model, geo);
+    tui::HeadlessTerminal& screen = headless.terminal;
+    headless.Start();
     bool confirmed = false;
     screen.PushAlt('t').PushChar('y');
     screen.Then([&] {
@@ -133,7 +131,7 @@ TEST(SavedFileChoice, ANameChosenInTheListIsReadByItsOwnBytes) {
       screen.PushChar('y');
     });
     screen.Then([&] { screen.PushKey(tui::Key::Enter); });  // the closing box
-    tool.Run();
+    ASSERT_TRUE(headless.Run());
     EXPECT_TRUE(confirmed);
     EXPECT_EQ(FirstSector(disk), std::vector<std::uint8_t>(saved.begin(), saved.end()))
         << "sector 1 is the chosen file's";
@@ -152,13 +150,13 @@ TEST(SavedFileChoice, TheHistoryLeadsDeinstallationBackToTheFileSavedInASubfolde
   WriteBytes(folder.path / kSavedBootSectorName, decoy);
   const fs::path savedFile = fs::canonical(folder.path) / "sub" / kSavedBootSectorName;
 
-  MemoryDevice disk{kSmallDisk};
+  HeadlessTool headless{kPlainDiskGeometry};
+  MemoryDevice& disk = headless.disk;
   WritePlainDisk(disk, {0x06, 0x00, 0x00, 0x00});
   const std::vector<std::uint8_t> original = FirstSector(disk);
-  tui::HeadlessTerminal screen;
-  TrackModel model;
-  DiskGeometry geo;
-  ManagerApp tool(screen, disk, model, geo);
+  tui::HeadlessTerminal& screen = headless.terminal;
+  TrackModel& model = headless.track;
+  headless.Start();
   bool deinstalled = false;
   // Install, saving the old sector by walking into sub/ in the list.
   screen.PushAlt('i').PushClick(kOldListX, kListY).PushChar('>').PushChar('o');
@@ -193,7 +191,7 @@ TEST(SavedFileChoice, TheHistoryLeadsDeinstallationBackToTheFileSavedInASubfolde
     deinstalled = screen.Find("TORVIK deinstall! Please reboot!").has_value();
     screen.PushKey(tui::Key::Enter);
   });
-  tool.Run();
+  ASSERT_TRUE(headless.Run());
   EXPECT_TRUE(deinstalled);
   EXPECT_EQ(FirstSector(disk), original) << "sector 1 is back as it was, not the other disk's";
   EXPECT_EQ(tui::HistoryEntries(kBootSectorHistoryId), std::vector<std::string>{savedFile.string()});
