@@ -15,7 +15,7 @@
 
 #include "app/table_texts.h"
 #include "install/track_model.h"
-#include "tests/app/track_fixture.h"
+#include "tests/track_fixture.h"
 #include "tests/disk/tool_made_image.h"
 #include "tests/e2e/tmux_session.h"
 #include "tests/temp_folder.h"
