@@ -180,13 +180,13 @@ long MedianOf(std::vector<long> values) {
   return values.empty() ? 0 : values[values.size() / 2];
 }
 
-// One list of the tool: the keys that lead to it, the key that moves in
-// it, and how often.
+// One list of the tool: the keys that lead to it, the keys that move in
+// it (taken in turn), and how many moves.
 struct ListCase {
   std::string name;
   std::string image;
   std::vector<std::string> leadIn;
-  std::string move;
+  std::vector<std::string> move;
   int moves;
   double target;
 };
@@ -201,7 +201,8 @@ std::optional<double> BytesPerMove(const std::string& torvik, const ListCase& c)
   }
   std::size_t total = 0;
   for (int i = 0; i < c.moves; ++i) {
-    (void)!write(child->master, c.move.data(), c.move.size());
+    const std::string& key = c.move[static_cast<std::size_t>(i) % c.move.size()];
+    (void)!write(child->master, key.data(), key.size());
     total += ReadUntilQuiet(*child, 100).size();
   }
   Finish(*child);
@@ -289,12 +290,15 @@ int main(int argc, char** argv) {
                 static_cast<double>(MedianOf(programs[1].peaks)) / static_cast<double>(MedianOf(programs[4].peaks)));
   }
 
-  const std::string down = "\x1b[B";
+  const std::vector<std::string> down = {"\x1b[B"};
+  const std::vector<std::string> downAndUp = {"\x1b[B", "\x1b[A"};
   const std::vector<ListCase> lists = {
       {"boot entries (main window)", installed, {}, down, 4, 100},
       {"partition slots (main window)", installed, {"\x1b[Z"}, down, 3, 100},
       {"partition slots, not installed", small, {}, down, 3, 100},
       {"install dialog, old table", small, {"\x1bi"}, down, 3, 100},
+      // BIGDOS and HPFS/NTFS moved over, then the new table in focus.
+      {"install dialog, new table", small, {"\x1bi", ">", "\x1b[B", ">", "\t"}, downAndUp, 4, 100},
       {"Overview, line scrolled", installed, {"\x1bo"}, down, 6, 160},
   };
   std::printf("\nbytes per move (target at most 100 in a list, 160 per Overview line)\n");

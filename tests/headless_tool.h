@@ -34,7 +34,7 @@
 #include "app/manager_app.h"
 #include "disk/fault_device.h"
 #include "disk/memory_device.h"
-#include "tests/app/track_fixture.h"
+#include "tests/track_fixture.h"
 #include "tui/terminal/headless_terminal.h"
 
 namespace torvik::testing {

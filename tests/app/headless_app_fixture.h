@@ -1,6 +1,6 @@
 #pragma once
-// The application's tests and the install and deinstall dialog tests start
-// from the one headless tool fixture (tests/headless_tool.h).
+// The old name of the one headless tool fixture (tests/headless_tool.h), kept
+// for tests written against it.
 
 #include "tests/headless_tool.h"
 

@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include "disk/image_device.h"
+#include "tests/temp_folder.h"
 #include "tui/commands.h"
 #include "tui/event.h"
 
@@ -105,6 +107,18 @@ TEST(HeadlessToolHarness, QuitAfterStepsRunsTheLastCheckThenQuits) {
   EXPECT_TRUE(testing::QuitAfterSteps(tool, [&] { checked = true; }));
   EXPECT_TRUE(checked);
   EXPECT_FALSE(tool.app->Terminating());
+}
+
+TEST(HeadlessToolHarness, RunsOverAnImageFileAsOverItsOwnDisk) {
+  MemoryDevice memory{testing::kSmallDisk};
+  testing::WriteInstalledTrack(memory, {{0x06, 100, "DOS on a file"}});
+  const testing::TempImage image(memory.Bytes());
+  OpenResult opened = ImageDevice::Open(image.Path(), testing::kSmallDisk);
+  ASSERT_TRUE(opened.device) << opened.error;
+  HeadlessTool tool(*opened.device);
+  tool.Start();
+  EXPECT_TRUE(testing::QuitAfterSteps(tool, [&] { EXPECT_TRUE(tool.Shows("DOS on a file")); }));
+  EXPECT_TRUE(image.Bytes() == std::vector<std::uint8_t>(memory.Bytes().begin(), memory.Bytes().end()));
 }
 
 }  // namespace

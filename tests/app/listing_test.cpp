@@ -10,7 +10,7 @@
 #include "disk/fault_device.h"
 #include "disk/partition_types.h"
 #include "install/partition_entry.h"
-#include "tests/app/track_fixture.h"
+#include "tests/track_fixture.h"
 #include "tui/cp437.h"
 
 namespace torvik {

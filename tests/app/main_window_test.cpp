@@ -11,8 +11,8 @@
 #include "app/commands.h"
 #include "app/manager_app.h"
 #include "disk/fault_device.h"
-#include "tests/app/headless_app_fixture.h"
-#include "tests/app/track_fixture.h"
+#include "tests/headless_tool.h"
+#include "tests/track_fixture.h"
 #include "tui/button.h"
 #include "tui/commands.h"
 #include "tui/label.h"
@@ -20,7 +20,6 @@
 #include "tui/scroll_bar.h"
 #include "tui/static_text.h"
 #include "tui/terminal/headless_terminal.h"
-#include "tests/headless_tool.h"
 
 namespace torvik {
 namespace {
@@ -32,7 +31,7 @@ using testing::kSmallDisk;
 using testing::WriteInstalledTrack;
 using testing::WritePlainTrack;
 
-using MainWindowTest = testing::HeadlessAppTest;
+using MainWindowTest = testing::HeadlessToolTest;
 
 const std::vector<FixtureEntry> kTwoEntries = {{0x06, 2000, "MS-DOS 6.22"},
                                                {0x07, 4000, "Windows NT"}};

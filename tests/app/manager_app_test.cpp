@@ -10,14 +10,13 @@
 
 #include "app/commands.h"
 #include "disk/fault_device.h"
-#include "tests/app/headless_app_fixture.h"
-#include "tests/app/list_items.h"
-#include "tests/app/track_fixture.h"
+#include "tests/headless_tool.h"
+#include "tests/list_items.h"
+#include "tests/track_fixture.h"
 #include "tui/button.h"
 #include "tui/commands.h"
 #include "tui/palette.h"
 #include "tui/terminal/headless_terminal.h"
-#include "tests/headless_tool.h"
 
 namespace torvik {
 namespace {
@@ -39,7 +38,7 @@ constexpr int kInstallOldListX = 4, kInstallOldListY = 9;
 constexpr tui::Command kToolCommands[] = {cmAdd,    cmEdit,      cmRemove,  cmReload, cmSave,
                                           cmDummy,  cmInstall,   cmDeinstall, cmOverview};
 
-class ManagerAppTest : public testing::HeadlessAppTest {
+class ManagerAppTest : public testing::HeadlessToolTest {
  protected:
   void FocusPrimaryEntry(int k) {
     terminal.PushClick(kPrimaryLabelX, kPrimaryLabelY);

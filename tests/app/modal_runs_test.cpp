@@ -4,7 +4,7 @@
 #include <unistd.h>
 
 #include "app/manager_app.h"
-#include "tests/app/track_fixture.h"
+#include "tests/track_fixture.h"
 #include "tui/button.h"
 #include "tui/commands.h"
 #include "tui/input_line.h"

@@ -35,6 +35,7 @@
 #include "tui/history_store.h"
 #include "tui/palette.h"
 #include "tui/terminal/headless_terminal.h"
+#include "tests/temp_folder.h"
 
 namespace torvik {
 namespace {
@@ -235,19 +236,15 @@ class JudgedDisk : public ForwardingDevice {
 class WorkingFolder {
  public:
   WorkingFolder() : previous_(fs::current_path()) {
-    std::string pattern = (fs::temp_directory_path() / "torvik-random-user-XXXXXX").string();
-    path_ = fs::path(mkdtemp(pattern.data()));
-    fs::current_path(path_);
+    if (folder_.path.empty()) throw std::runtime_error("no temporary folder");
+    fs::current_path(folder_.path);
   }
-  ~WorkingFolder() {
-    fs::current_path(previous_);
-    fs::remove_all(path_);
-  }
-  const fs::path& Path() const { return path_; }
+  ~WorkingFolder() { fs::current_path(previous_); }
+  const fs::path& Path() const { return folder_.path; }
 
  private:
   fs::path previous_;
-  fs::path path_;
+  testing::TempFolder folder_;  // removed after the working directory is back
 };
 
 TEST(RandomUser, WritesOnlyAfterAConfirmationAndNeverHangs) {

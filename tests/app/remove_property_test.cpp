@@ -9,8 +9,8 @@
 
 #include "app/manager_app.h"
 #include "disk/memory_device.h"
-#include "tests/app/list_items.h"
-#include "tests/app/track_fixture.h"
+#include "tests/list_items.h"
+#include "tests/track_fixture.h"
 #include "tests/install/random_track.h"
 #include "tui/terminal/headless_terminal.h"
 #include "tests/headless_tool.h"

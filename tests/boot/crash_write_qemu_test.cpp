@@ -70,7 +70,7 @@ std::string Rows(const TextScreen& s) {
 // for a boot menu the screen after choosing its last entry (Up from the
 // first turns over to it) and Enter.
 std::string Boot(const Image& image, const std::string& path) {
-  WriteFile(path, image);
+  testing::WriteFile(path, image);
   QemuMachine pc("file=" + path + ",format=raw,if=ide");
   bool matched = false;
   // The menu's title or the plain loader's message, on a settled screen so

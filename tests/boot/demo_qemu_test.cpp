@@ -24,7 +24,7 @@ TEST(QemuDemo, MenuOffersTheBootablePartitionsAndStartsTheChosenOne) {
   std::copy(track.program.begin(), track.program.end(), image.begin() + 512);
   const testing::TempFolder folder;
   const std::string path = (folder.path / "demo-boot.img").string();
-  WriteFile(path, image);
+  testing::WriteFile(path, image);
   {
     QemuMachine pc("file=" + path + ",format=raw,if=ide");
     bool matched = false;

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iostream>
 #include <regex>
+#include <stdexcept>
 
 #include "disk/bios_disk.h"
 #include "disk/geometry.h"
@@ -29,7 +30,8 @@ struct GeometryCase {
 };
 
 std::array<std::uint8_t, 512> ProbeSector(const GeometryCase& c, std::uint64_t totalSectors) {
-  const auto bytes = ReadFile(TORVIK_GEOMETRY_PROBE);
+  const auto bytes = testing::ReadFile(TORVIK_GEOMETRY_PROBE);
+  if (bytes.size() != 512) throw std::runtime_error("the geometry probe is not one sector");
   std::array<std::uint8_t, 512> sector{};
   std::copy_n(bytes.begin(), 512, sector.begin());
   if (c.tableHeads == 0) return sector;
@@ -72,7 +74,7 @@ TEST(QemuGeometry, BiosReportsWhatTheDiskLayerPredicts) {
     const fs::path image = folder.path / "disk.img";
     const std::uint64_t totalSectors = c.megabytes * 2048;
     const auto sector1 = ProbeSector(c, totalSectors);
-    WriteFile(image.string(), std::vector<std::uint8_t>(sector1.begin(), sector1.end()));
+    testing::WriteFile(image.string(), std::vector<std::uint8_t>(sector1.begin(), sector1.end()));
     fs::resize_file(image, totalSectors * 512);  // sparse: only sector 1 takes space
 
     const DriveParameterRegisters expected = BiosParametersForImage(sector1, totalSectors);

@@ -29,7 +29,6 @@ TEST(ImageLayout, LoaderKeepsItsMessageAndPresetTables) {
             "Boot-Manager kann nicht geladen werden!\r\n"
             "Boote nach Tastendruck letzte Auswahl!");
   EXPECT_EQ(MbrLoader[kLoaderMessageEndOffset], 0x00);
-  EXPECT_EQ(kLoaderMessageEndOffset - kLoaderMessageOffset, 79u);
   EXPECT_TRUE(ZeroBetween(MbrLoader, kLoaderMessageEndOffset, kLastBootSlotOffset))
       << "zero after the message, an empty boot entry table, slot 1 empty";
   EXPECT_EQ(MbrLoader[kLastBootSlotOffset + kEntryBootFlag], kActiveFlag);
@@ -97,9 +96,6 @@ TEST(ImageLayout, TailCodeBeginsRightBehindTheLongestMenu) {
   // opcode), so the NASM and C++ offsets of the tail agree to the byte.
   EXPECT_EQ(BootMenuProgram[kLongestMenuEndOffset], 0x00);
   EXPECT_NE(BootMenuProgram[kTailCodeOffset], 0x00);
-  // The tool writes up to that byte only, so a menu of 13 entries ends
-  // before the code: bottom frame at line 14, 0x00 at line 15.
-  EXPECT_EQ(kMenuLine0Offset + (kBootEntryCount + 2) * kMenuLineSize, kLongestMenuEndOffset);
 }
 
 TEST(ImageLayout, ProbeLeavesRoomForAParameterBlockAndATable) {

@@ -13,6 +13,7 @@
 #include "install/track_layout.h"
 #include "tests/boot/qemu_machine.h"
 #include "tests/boot/test_disk.h"
+#include "tests/image_track.h"
 #include "tests/temp_folder.h"
 
 namespace torvik::test {
@@ -67,11 +68,9 @@ bool RowAt(const TextScreen& s, int row, int column, const std::string& text) {
   return s.cp437[static_cast<std::size_t>(row)].compare(static_cast<std::size_t>(column), text.size(), text) == 0;
 }
 
+// The last-boot slot of the image file, as the menu left it.
 PartitionRecord SlotOnImage(const std::string& path) {
-  const auto image = ReadFile(path);
-  PartitionRecord slot{};
-  std::copy_n(image.begin() + kLastBootSlotOffset, 16, slot.begin());
-  return slot;
+  return testing::PartitionSlotOnImage(testing::ReadFile(path), kLastBootSlotNumber);
 }
 
 #define EXPECT_SCREEN(machine, predicate)                                     \
@@ -87,7 +86,7 @@ TEST(QemuBoot, ThirteenEntriesTurnOverAndEnterBootsTheChoice) {
   TestDisk disk = DiskWithEntries(13);
   disk.lastBootEntry = 0;
   const std::string image = (dir.path / "disk.img").string();
-  WriteFile(image, BuildDiskImage(disk));
+  testing::WriteFile(image, BuildDiskImage(disk));
   QemuMachine pc("file=" + image + ",format=raw,if=ide");
 
   EXPECT_SCREEN(pc, [&](const TextScreen& s) { return MenuShown(s, disk, 0); });
@@ -143,7 +142,7 @@ TEST(QemuBoot, MenuErrorsShowTheMessageAndReturnToTheSameEntry) {
     disk.entries[1].signature = c.chosenSignature;
     disk.lastBootEntry = c.recordedBefore;
     const std::string image = (dir.path / "disk.img").string();
-    WriteFile(image, BuildDiskImage(disk));
+    testing::WriteFile(image, BuildDiskImage(disk));
     const std::string drive =
         c.failingEvent.empty()
             ? "file=" + image + ",format=raw,if=ide"
@@ -176,7 +175,7 @@ TEST(QemuBoot, OneEntryStaysUnderTheMarkerAndBoots) {
   TestDisk disk = DiskWithEntries(1);
   disk.entries[0].name = " BIGDOS";
   const std::string image = (dir.path / "disk.img").string();
-  WriteFile(image, BuildDiskImage(disk));
+  testing::WriteFile(image, BuildDiskImage(disk));
   QemuMachine pc("file=" + image + ",format=raw,if=ide");
   EXPECT_SCREEN(pc, [&](const TextScreen& s) { return MenuShown(s, disk, 0); });
   for (const char* key : {"up", "down", "kp_8", "kp_2"}) {
@@ -274,7 +273,7 @@ TEST(QemuBoot, LoaderFallsBackToTheLastChoice) {
     disk.lastBootEntry = 0;
     disk.menuInstalled = c.menuInstalled;
     const std::string image = (dir.path / "disk.img").string();
-    WriteFile(image, BuildDiskImage(disk));
+    testing::WriteFile(image, BuildDiskImage(disk));
     QemuMachine pc("file=" + image + ",format=raw,if=ide");
 
     // The text ends at "Auswahl!" with the cursor right behind it.
@@ -296,7 +295,7 @@ TEST(QemuBoot, LoaderHandsAFailedFallbackToTheBios) {
   disk.lastBootEntry = 0;
   disk.menuInstalled = false;
   const std::string image = (dir.path / "disk.img").string();
-  WriteFile(image, BuildDiskImage(disk));
+  testing::WriteFile(image, BuildDiskImage(disk));
   QemuMachine pc(BlkdebugDrive(dir, image, "read_aio", 63));
   int row = -1;
   EXPECT_SCREEN(pc, [&](const TextScreen& s) { return (row = LoaderMessageRow(s)) >= 0; });

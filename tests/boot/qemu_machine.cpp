@@ -62,9 +62,8 @@ QemuMachine::QemuMachine(const std::string& drive) {
   if (FindOnPath("qemu-system-i386").empty()) {
     throw std::runtime_error("qemu-system-i386 is not on PATH (scripts/deps.sh installs it)");
   }
-  char pattern[] = "/tmp/torvik-qemu-XXXXXX";
-  if (mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp failed");
-  dir_ = pattern;
+  if (folder_.path.empty()) throw std::runtime_error("no temporary folder for QEMU");
+  dir_ = folder_.path.string();
   const std::string socketPath = dir_ + "/monitor.sock";
   std::vector<std::string> args = {
       "qemu-system-i386", "-nodefaults", "-vga", "std", "-display", "none",
@@ -112,14 +111,16 @@ QemuMachine::QemuMachine(const std::string& drive) {
     Kill();
     throw std::runtime_error("qemu monitor did not come up");
   }
-  ReadUntilPrompt();
+  try {
+    ReadUntilPrompt();
+  } catch (...) {
+    Kill();  // no destructor runs for a constructor that throws
+    throw;
+  }
 }
 
-QemuMachine::~QemuMachine() {
-  Kill();
-  std::error_code ignored;
-  fs::remove_all(dir_, ignored);
-}
+// The folder goes after QEMU is gone (the member is destroyed after this).
+QemuMachine::~QemuMachine() { Kill(); }
 
 void QemuMachine::Kill() {
   if (monitor_ >= 0) {

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "tests/temp_folder.h"
+
 namespace torvik::test {
 
 // 25 rows of 80 characters: the raw CP437 bytes and the same as UTF-8;
@@ -55,6 +57,9 @@ class QemuMachine {
   void Kill();
   std::string ReadUntilPrompt();
 
+  // Its monitor socket, its log and the files pmemsave writes; removed with
+  // the machine, also when its constructor gives up.
+  testing::TempFolder folder_;
   std::string dir_;
   pid_t pid_ = -1;
   int monitor_ = -1;

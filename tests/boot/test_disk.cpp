@@ -134,18 +134,6 @@ void WriteSparseDiskImage(const TestDisk& disk, const std::string& path) {
   std::filesystem::resize_file(path, std::uint64_t{disk.totalSectors} * kSectorSize);
 }
 
-void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  if (!out) throw std::runtime_error("cannot write " + path);
-}
-
-std::vector<std::uint8_t> ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + path);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 TestDisk DiskWithEntries(int n) {
   TestDisk disk;
   disk.totalSectors = 16 * 63 * 16;

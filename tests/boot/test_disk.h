@@ -56,7 +56,4 @@ TestDisk DiskWithEntries(int n);
 // The menu line of an entry as the menu program prints it (47 bytes, CP437).
 std::string EntryLine(const std::string& name);
 
-void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
-std::vector<std::uint8_t> ReadFile(const std::string& path);
-
 }  // namespace torvik::test

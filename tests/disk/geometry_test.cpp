@@ -11,7 +11,7 @@
 
 #include "install/bytes.h"
 #include "install/track_layout.h"
-#include "temp_image.h"
+#include "tests/temp_folder.h"
 
 namespace torvik {
 namespace {

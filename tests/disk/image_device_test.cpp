@@ -21,7 +21,7 @@
 
 #include "install/track_layout.h"
 #include "tests/disk/loop_device.h"
-#include "temp_image.h"
+#include "tests/temp_folder.h"
 
 namespace torvik {
 namespace {

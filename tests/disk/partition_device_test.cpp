@@ -14,7 +14,7 @@
 
 #include "disk/image_device.h"
 #include "loop_device.h"
-#include "temp_image.h"
+#include "tests/temp_folder.h"
 
 namespace torvik {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "disk/image_device.h"
 #include "disk/memory_device.h"
-#include "temp_image.h"
+#include "tests/temp_folder.h"
 
 namespace torvik {
 namespace {

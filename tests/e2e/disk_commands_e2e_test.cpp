@@ -9,8 +9,9 @@
 #include "install/disk_map.h"
 #include "install/dummy_entry.h"
 #include "install/entry_append.h"
-#include "tests/app/placed_track.h"
-#include "tests/disk/temp_image.h"
+#include "tests/placed_track.h"
+#include "tests/image_track.h"
+#include "tests/temp_folder.h"
 #include "tests/e2e/binary_steps.h"
 #include "tests/e2e/tmux_session.h"
 #include "tests/e2e/track_change.h"
@@ -45,22 +46,14 @@ std::vector<std::uint8_t> PlacedImage(const std::vector<PlacedEntry>& entries,
   return {disk.Bytes().begin(), disk.Bytes().end()};
 }
 
-struct ImageFile {
-  explicit ImageFile(const std::vector<std::uint8_t>& bytes) : file(bytes.size() / 512) {
-    file.WriteAt(0, bytes);
-  }
-  std::vector<std::uint8_t> Bytes() const { return file.ReadAt(0, 1u << 24); }
-  testing::TempImage file;
-};
-
 const std::vector<PlacedEntry> kTwoEntries = {{Cylinders(0x06, 1, 2), "MS-DOS"},
                                               {Cylinders(0x83, 3, 5), "Linux"}};
 const std::map<int, EntryFields> kExtendedAtTheEnd = {{1, Cylinders(0x05, 7, 9)}};
 
 TEST(DiskCommandsBinary, DummySaveWritesTheDummySlotAndNothingElse) {
   const std::vector<std::uint8_t> before = PlacedImage(kTwoEntries, kExtendedAtTheEnd);
-  const ImageFile image(before);
-  TmuxSession session({kBinary, "--geometry", kGeometryArgument, image.file.Path()});
+  const testing::TempImage image(before);
+  TmuxSession session({kBinary, "--geometry", kGeometryArgument, image.Path()});
   ASSERT_TRUE(session.WaitFor("Linux")) << session.Capture();
   session.SendKeys({"M-d"});
   ASSERT_TRUE(session.WaitFor("DUMMY")) << session.Capture();
@@ -74,20 +67,20 @@ TEST(DiskCommandsBinary, DummySaveWritesTheDummySlotAndNothingElse) {
   EXPECT_TRUE(after == wanted) << "only the DUMMY slot may change";
   // The same in literal bytes: slot 3 (slot 1 holds the extended
   // partition), type FFh, cylinders 1 to 5: sectors 1008 to 6047.
-  const std::size_t slot3 = kPartitionTableOffset + 2 * kPartitionEntrySize;
-  EXPECT_EQ(after[slot3 + kEntryType], 0xFF);
-  EXPECT_EQ(after[slot3 + kEntryFirstSector], 0xF0);      // 1008 = 0x3F0
-  EXPECT_EQ(after[slot3 + kEntryFirstSector + 1], 0x03);
-  EXPECT_EQ(after[slot3 + kEntrySectorCount], 0xB0);      // 5040 = 0x13B0
-  EXPECT_EQ(after[slot3 + kEntrySectorCount + 1], 0x13);
-  EXPECT_EQ(after[slot3 + kEntryEndCylinder], 5);
+  const testing::EntryBytes slot3 = testing::PartitionSlotOnImage(after, 3);
+  EXPECT_EQ(slot3[kEntryType], 0xFF);
+  EXPECT_EQ(slot3[kEntryFirstSector], 0xF0);      // 1008 = 0x3F0
+  EXPECT_EQ(slot3[kEntryFirstSector + 1], 0x03);
+  EXPECT_EQ(slot3[kEntrySectorCount], 0xB0);      // 5040 = 0x13B0
+  EXPECT_EQ(slot3[kEntrySectorCount + 1], 0x13);
+  EXPECT_EQ(slot3[kEntryEndCylinder], 5);
 }
 
 TEST(DiskCommandsBinary, OverviewShowsTheDiskAndSaveAfterItWritesTheSameBytes) {
   const std::vector<std::uint8_t> before = PlacedImage(
       {{Cylinders(0x06, 1, 2), "MS-DOS"}, {Cylinders(0x83, 2, 5), "Linux"}}, kExtendedAtTheEnd);
-  const ImageFile image(before);
-  TmuxSession session({kBinary, "--geometry", kGeometryArgument, image.file.Path()});
+  const testing::TempImage image(before);
+  TmuxSession session({kBinary, "--geometry", kGeometryArgument, image.Path()});
   ASSERT_TRUE(session.WaitFor("Linux")) << session.Capture();
   session.SendKeys({"M-o"});
   ASSERT_TRUE(session.WaitFor("Cylinders 0 to 9, 16 heads, 63 sectors per track")) << session.Capture();
@@ -108,8 +101,8 @@ TEST(DiskCommandsBinary, OverviewOnAnAsciiTerminalOf24RowsExplainsTheBarsStandIn
   EntryFields booted = Cylinders(0x83, 3, 5);
   EntryFields copy = booted;
   copy.bootFlag = 0x80;
-  const ImageFile image(PlacedImage(kTwoEntries, {{1, Cylinders(0x05, 7, 9)}, {2, copy}}));
-  TmuxSession session({kBinary, "--ascii", "--geometry", kGeometryArgument, image.file.Path()},
+  const testing::TempImage image(PlacedImage(kTwoEntries, {{1, Cylinders(0x05, 7, 9)}, {2, copy}}));
+  TmuxSession session({kBinary, "--ascii", "--geometry", kGeometryArgument, image.Path()},
                       80, 24);
   ASSERT_TRUE(session.WaitFor("Linux")) << session.Capture();
   session.SendKeys({"M-o"});
@@ -136,8 +129,8 @@ TEST(DiskCommandsBinary, AddWithOkInTheEditDialogAppendsTheEntryInTheFreeRegion)
   const std::vector<std::uint8_t> before =
       PlacedImage({{Cylinders(0x06, 0, 2), "MS-DOS"}, {Cylinders(0x83, 3, 4), "Linux"}},
                   {{1, Cylinders(0x05, 8, 9)}});
-  const ImageFile image(before);
-  TmuxSession session({kBinary, "--geometry", kGeometryArgument, image.file.Path()});
+  const testing::TempImage image(before);
+  TmuxSession session({kBinary, "--geometry", kGeometryArgument, image.Path()});
   ASSERT_TRUE(session.WaitFor("Linux")) << session.Capture();
   session.SendKeys({"M-a"});
   ASSERT_TRUE(session.WaitFor("Edit Partitition")) << session.Capture();
@@ -152,19 +145,16 @@ TEST(DiskCommandsBinary, AddWithOkInTheEditDialogAppendsTheEntryInTheFreeRegion)
   const std::vector<std::uint8_t> after = image.Bytes();
   ASSERT_EQ(after.size(), wanted.size());
   EXPECT_TRUE(after == wanted) << "only entry 3 and the menu lines behind entry 2 may change";
-  const std::size_t entry3 = kBootEntryTableOffset + 2 * kPartitionEntrySize;
-  EXPECT_EQ(after[entry3 + kEntryType], 0x06);
-  EXPECT_EQ(after[entry3 + kEntryStartHead], 0);
-  EXPECT_EQ(after[entry3 + kEntryStartCylinder], 5);
-  EXPECT_EQ(after[entry3 + kEntryEndCylinder], 7);
-  EXPECT_EQ(after[entry3 + kEntryFirstSector], 0xB0);  // 5040 = 0x13B0
-  EXPECT_EQ(after[entry3 + kEntryFirstSector + 1], 0x13);
-  const std::size_t line3 = 512 + kMenuLine0Offset + 3 * kMenuLineSize;
-  EXPECT_EQ(std::string(after.begin() + line3 + kLineNameOffset,
-                        after.begin() + line3 + kLineNameOffset + 13),
-            "New partition");
-  EXPECT_EQ(after[line3 + kMenuLineSize], kFrameBottomLeft);
-  EXPECT_EQ(after[line3 + 2 * kMenuLineSize], 0x00);
+  const testing::EntryBytes entry3 = testing::BootEntryOnImage(after, 3);
+  EXPECT_EQ(entry3[kEntryType], 0x06);
+  EXPECT_EQ(entry3[kEntryStartHead], 0);
+  EXPECT_EQ(entry3[kEntryStartCylinder], 5);
+  EXPECT_EQ(entry3[kEntryEndCylinder], 7);
+  EXPECT_EQ(entry3[kEntryFirstSector], 0xB0);  // 5040 = 0x13B0
+  EXPECT_EQ(entry3[kEntryFirstSector + 1], 0x13);
+  EXPECT_EQ(testing::MenuNameOnImage(after, 3).substr(0, 13), "New partition");
+  EXPECT_EQ(testing::MenuLineOnImage(after, 4)[kLineFrameLeft], kFrameBottomLeft);
+  EXPECT_EQ(testing::MenuLineOnImage(after, 5)[kLineFrameLeft], 0x00);
 }
 
 }  // namespace

@@ -11,9 +11,9 @@
 #include <set>
 
 #include "disk/memory_device.h"
-#include "tests/app/track_fixture.h"
+#include "tests/track_fixture.h"
 #include "tests/e2e/pty_session.h"
-#include "tests/e2e/temp_image.h"
+#include "tests/temp_folder.h"
 #include "tests/e2e/tmux_session.h"
 #include "tui/terminal/ncurses_looks.h"
 
@@ -33,16 +33,16 @@ constexpr std::string_view kScreenUp = "partitiontable";
 // SIGHUP: it must see the end of its input by itself, end the open dialog
 // with cancel, write nothing, and exit as a hangup does.
 TEST(HostileConditions, TerminalClosedWithoutHangupEndsAsAHangup) {
-  const TempImage image("closed.img", kDemoImage);
-  const std::vector<std::uint8_t> before = ReadFile(image.path);
-  PtySession session({kBinary, image.path}, {.controllingTerminal = false});
+  const testing::TempImage image = testing::TempImage::CopyOf(kDemoImage, "closed.img");
+  const std::vector<std::uint8_t> before = testing::ReadFile(image.Path());
+  PtySession session({kBinary, image.Path()}, {.controllingTerminal = false});
   ASSERT_TRUE(session.Started());
   ASSERT_TRUE(session.WaitForOutput(kScreenUp)) << session.Output();
   session.Type(kF10);
   ASSERT_TRUE(session.WaitForOutput("Release 1.00")) << "the About box, a modal run";
   session.Close();
   EXPECT_EQ(session.WaitForExit(), std::optional<int>(129)) << "hung, or ended otherwise";
-  EXPECT_TRUE(ReadFile(image.path) == before);
+  EXPECT_TRUE(testing::ReadFile(image.Path()) == before);
 }
 
 // A FIFO blocks in open(2) until a writer comes, and only the read-only
@@ -53,7 +53,7 @@ TEST(HostileConditions, TerminalClosedWithoutHangupEndsAsAHangup) {
 TEST(HostileConditions, FifoIsRefusedWhateverItsMode) {
   for (const mode_t mode : {0444, 0000, 0666}) {
     SCOPED_TRACE("mode " + std::to_string(mode));
-    const TempFolder folder;
+    const testing::TempFolder folder;
     ASSERT_FALSE(folder.path.empty());
     const std::string fifo = (folder.path / "disk").string();
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
@@ -103,8 +103,8 @@ std::vector<std::string> Rows(const std::string& capture) {
 
 // 80 x 24: everything but the status line, and its Alt-X still ends.
 TEST(HostileConditions, TwentyFourRowsShowAllButTheStatusLine) {
-  const TempImage image("rows24.img", kDemoImage);
-  TmuxSession session({kBinary, image.path}, 80, 24);
+  const testing::TempImage image = testing::TempImage::CopyOf(kDemoImage, "rows24.img");
+  TmuxSession session({kBinary, image.Path()}, 80, 24);
   ASSERT_TRUE(session.Started());
   ASSERT_TRUE(session.WaitFor("Boottable")) << session.Capture();
   ASSERT_TRUE(session.WaitFor("unused")) << session.Capture();
@@ -131,8 +131,8 @@ TEST(HostileConditions, NoticeOfATooSmallTerminalCanBeLeft) {
   for (const Case& c : cases) {
     for (const std::string key : {"M-x", "C-c"}) {
       SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + ", " + key);
-      const TempImage image("small.img", kDemoImage);
-      TmuxSession session({kBinary, image.path}, c.width, c.height);
+      const testing::TempImage image = testing::TempImage::CopyOf(kDemoImage, "small.img");
+      TmuxSession session({kBinary, image.Path()}, c.width, c.height);
       ASSERT_TRUE(session.Started());
       ASSERT_TRUE(session.WaitFor("Alt-X")) << session.Capture();
       EXPECT_EQ(Joined(session.Capture()), tui::ncurses_detail::SmallTerminalNotice(c.width, c.height));
@@ -140,8 +140,8 @@ TEST(HostileConditions, NoticeOfATooSmallTerminalCanBeLeft) {
       EXPECT_EQ(session.WaitForExit(), std::optional<int>(key == "M-x" ? 0 : 130)) << session.Capture();
     }
   }
-  const TempImage image("shrunk.img", kDemoImage);
-  TmuxSession session({kBinary, image.path});
+  const testing::TempImage image = testing::TempImage::CopyOf(kDemoImage, "shrunk.img");
+  TmuxSession session({kBinary, image.Path()});
   ASSERT_TRUE(session.WaitFor("Alt-X Exit")) << session.Capture();
   session.SendKeys({"F10"});
   ASSERT_TRUE(session.WaitFor("Release 1.00")) << session.Capture();
@@ -160,10 +160,10 @@ bool HasHighByte(const std::string& bytes) {
 // environment.
 std::string OutputUntilAltX(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
                             const std::string& source = kDemoImage) {
-  const TempImage image("locale.img", source);
+  const testing::TempImage image = testing::TempImage::CopyOf(source, "locale.img");
   std::vector<std::string> argv = {kBinary};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
-  argv.push_back(image.path);
+  argv.push_back(image.Path());
   PtySession session(argv, {.environment = environment});
   if (!session.Started() || !session.WaitForOutput(kScreenUp)) return "not started: " + session.Output();
   session.Type(kAltX);
@@ -178,7 +178,7 @@ constexpr std::string_view kLineDrawingOn = "\x1b(0";
 // into `folder` from the system's locale sources; nothing when neither is
 // there.
 constexpr const char* kLatin1 = "en_US.ISO-8859-1";
-std::optional<std::vector<std::string>> Latin1Environment(const TempFolder& folder) {
+std::optional<std::vector<std::string>> Latin1Environment(const testing::TempFolder& folder) {
   const std::string all = std::string("LC_ALL=") + kLatin1;
   if (locale_t l = newlocale(LC_ALL_MASK, kLatin1, nullptr)) {
     freelocale(l);
@@ -201,7 +201,7 @@ TEST(HostileConditions, LocaleWithoutUtf8GetsLineDrawingAndNoHighBytes) {
     std::set<int> bytesAbove0x7F;  // on the screen that shows it
   };
   std::vector<Case> cases = {{"LANG=C", {"LANG=C", "LC_ALL=", "LC_CTYPE="}, "Cafe =", {}}};
-  const TempFolder locales;
+  const testing::TempFolder locales;
   if (const auto latin1 = Latin1Environment(locales)) {
     cases.push_back({kLatin1, *latin1, "Caf\xE9 =", {0xE9}});
   }
@@ -210,14 +210,14 @@ TEST(HostileConditions, LocaleWithoutUtf8GetsLineDrawingAndNoHighBytes) {
   // for the rest.
   MemoryDevice disk{DiskGeometry{.MaxCylinder = 1, .MaxHead = 15, .MaxSector = 63}};
   testing::WriteInstalledTrack(disk, {{0x06, 2000, "Caf\x82 \xF0"}});
-  const TempImage named("named.img");
-  WriteFile(named.path, disk.Bytes());
+  const testing::TempImage named(0, "named.img");
+  testing::WriteFile(named.Path(), disk.Bytes());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string output = OutputUntilAltX({}, c.environment);
     ASSERT_NE(output.find(kLineDrawingOn), std::string::npos) << output;
     EXPECT_FALSE(HasHighByte(output));
-    const std::string withName = OutputUntilAltX({}, c.environment, named.path);
+    const std::string withName = OutputUntilAltX({}, c.environment, named.Path());
     EXPECT_NE(withName.find(c.name), std::string::npos) << withName;
     std::set<int> high;
     for (char b : withName) {
@@ -231,11 +231,11 @@ TEST(HostileConditions, LocaleWithoutUtf8GetsLineDrawingAndNoHighBytes) {
 // The byte 0xF8 is a letter in Latin-1 (o with a stroke), not Alt-X from a
 // terminal that sets the eighth bit for Alt.
 TEST(HostileConditions, Latin1LetterIsNoAltKey) {
-  const TempFolder locales;
+  const testing::TempFolder locales;
   const auto latin1 = Latin1Environment(locales);
   if (!latin1) GTEST_SKIP() << "the locale " << kLatin1 << " is neither installed nor buildable";
-  const TempImage image("eighth.img", kDemoImage);
-  PtySession session({kBinary, image.path}, {.environment = *latin1});
+  const testing::TempImage image = testing::TempImage::CopyOf(kDemoImage, "eighth.img");
+  PtySession session({kBinary, image.Path()}, {.environment = *latin1});
   ASSERT_TRUE(session.WaitForOutput(kScreenUp)) << session.Output();
   session.Type("\xF8");
   session.Type(kF10);
@@ -254,8 +254,8 @@ TEST(HostileConditions, AsciiOptionWritesPlainAscii) {
   EXPECT_EQ(plain.find(kLineDrawingOn), std::string::npos);
   EXPECT_NE(OutputUntilAltX({}, utf8).find("═"), std::string::npos) << "the same screen in UTF-8";
 
-  const TempImage image("ascii.img", kDemoImage);
-  TmuxSession session({kBinary, "--ascii", image.path});
+  const testing::TempImage image = testing::TempImage::CopyOf(kDemoImage, "ascii.img");
+  TmuxSession session({kBinary, "--ascii", image.Path()});
   ASSERT_TRUE(session.WaitFor("Alt-X Exit")) << session.Capture();
   const std::vector<std::string> rows = Rows(session.Capture());
   ASSERT_GE(rows.size(), 24u);

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "tests/e2e/temp_image.h"
+#include "tests/temp_folder.h"
 #include "tests/e2e/tmux_session.h"
 
 namespace torvik::e2e {
@@ -35,7 +35,7 @@ std::string Joined(const std::string& capture) {
 // the box says so instead of "Cannot write".
 TEST(SavedFileBinary, AFolderThatCannotBeReadGetsTheFileAndAWarningAboutItsFlush) {
   const bool root = ::geteuid() == 0;
-  const TempFolder folder;
+  const testing::TempFolder folder;
   ASSERT_FALSE(folder.path.empty());
   // mkdtemp gives 0700: the ordinary user must reach the binary, the image
   // and the folder inside, so they all lie in a folder opened to everyone.
@@ -50,7 +50,7 @@ TEST(SavedFileBinary, AFolderThatCannotBeReadGetsTheFileAndAWarningAboutItsFlush
       RunProcess({"sh", "-c", "echo 'label: dos\nstart=2048, type=6' | sfdisk -q " + ShellQuote(image.string())});
   ASSERT_EQ(partitioned.status, 0) << partitioned.output;
   const std::vector<std::uint8_t> sectorOne = [&] {
-    std::vector<std::uint8_t> all = ReadFile(image);
+    std::vector<std::uint8_t> all = testing::ReadFile(image);
     return std::vector<std::uint8_t>(all.begin(), all.begin() + 512);
   }();
 
@@ -99,7 +99,7 @@ TEST(SavedFileBinary, AFolderThatCannotBeReadGetsTheFileAndAWarningAboutItsFlush
   EXPECT_EQ(session.WaitForExit(), std::optional<int>(0)) << session.Capture();
 
   ::chmod(writable.c_str(), 0755);
-  EXPECT_EQ(ReadFile(saved), sectorOne) << "the file holds sector 1 as it was";
+  EXPECT_EQ(testing::ReadFile(saved), sectorOne) << "the file holds sector 1 as it was";
   EXPECT_EQ(std::distance(fs::directory_iterator(writable), {}), 1) << "no temporary file is left";
 }
 

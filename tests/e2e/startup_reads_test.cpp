@@ -8,7 +8,7 @@
 #include <regex>
 
 #include "tests/e2e/pty_session.h"
-#include "tests/e2e/temp_image.h"
+#include "tests/temp_folder.h"
 #include "tests/e2e/tmux_session.h"
 
 namespace torvik::e2e {
@@ -47,12 +47,12 @@ void PartitionWithSfdisk(const std::string& path) {
 }
 
 TEST(StartupReads, SectorOneOnceThenSectorsTwoToFour) {
-  const TempImage demo("reads-demo.img", kDemoImage);
-  const TempImage partitioned("reads-sfdisk.img");
-  PartitionWithSfdisk(partitioned.path);
+  const testing::TempImage demo = testing::TempImage::CopyOf(kDemoImage, "reads-demo.img");
+  const testing::TempImage partitioned(0, "reads-sfdisk.img");
+  PartitionWithSfdisk(partitioned.Path());
   const std::vector<std::string> expected = {"512 at 0", "1536 at 512"};
-  for (const std::string* image : {&demo.path, &partitioned.path}) {
-    const TempFolder folder;
+  for (const std::string* image : {&demo.Path(), &partitioned.Path()}) {
+    const testing::TempFolder folder;
     const std::string listLog = (folder.path / "list.log").string();
     const std::string screenLog = (folder.path / "screen.log").string();
     // LeakSanitizer cannot work under ptrace: a sanitizer build is traced

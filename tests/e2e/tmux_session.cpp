@@ -63,9 +63,8 @@ std::string ShellQuote(std::string_view word) {
 }
 
 TmuxSession::TmuxSession(const std::vector<std::string>& argv, int width, int height) {
-  std::string pattern = (std::filesystem::temp_directory_path() / "torvik-e2e-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) return;
-  directory_ = pattern;
+  if (folder_.path.empty()) return;
+  directory_ = folder_.path.string();
   // The server's socket lives in the session's folder, so it goes with it.
   socket_ = directory_ + "/tmux";
   exitFile_ = directory_ + "/exit-code";
@@ -82,11 +81,8 @@ TmuxSession::TmuxSession(const std::vector<std::string>& argv, int width, int he
 }
 
 TmuxSession::~TmuxSession() {
+  // The folder goes after the server is gone.
   if (!socket_.empty()) RunProcess({"tmux", "-S", socket_, "kill-server"});
-  if (!directory_.empty()) {
-    std::error_code ignored;
-    std::filesystem::remove_all(directory_, ignored);
-  }
 }
 
 std::vector<std::string> TmuxSession::Tmux(std::vector<std::string> args) const {

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/temp_folder.h"
+
 namespace torvik::e2e {
 
 // Runs argv (no shell) and returns its exit status and what it printed
@@ -64,6 +66,7 @@ class TmuxSession {
   std::vector<std::string> Tmux(std::vector<std::string> args) const;
 
   std::string socket_;
+  testing::TempFolder folder_;
   std::string directory_;
   std::string exitFile_;
   bool started_ = false;

@@ -8,10 +8,10 @@
 #include "boot/demo_install.h"
 #include "install/bytes.h"
 #include "install/track_model.h"
-#include "tests/app/track_fixture.h"
-#include "tests/e2e/temp_image.h"
+#include "tests/track_fixture.h"
+#include "tests/image_track.h"
+#include "tests/temp_folder.h"
 #include "tests/disk/loop_device.h"
-#include "tests/disk/temp_image.h"
 #include "tests/disk/tool_made_image.h"
 #include "tests/e2e/binary_steps.h"
 #include "tests/e2e/tmux_session.h"
@@ -59,8 +59,8 @@ TEST(TorvikBinary, UnopenableDiskExitsOneNamingPathAndReason) {
 }
 
 TEST(TorvikBinary, MainScreenAndAltXExit) {
-  const TempImage image("main.img", kDemoImage);
-  TmuxSession session({kBinary, image.path});
+  const testing::TempImage image = testing::TempImage::CopyOf(kDemoImage, "main.img");
+  TmuxSession session({kBinary, image.Path()});
   ASSERT_TRUE(session.Started());
   ASSERT_TRUE(session.WaitFor("Alt-X Exit")) << session.Capture();
   const std::string screen = session.Capture();
@@ -74,8 +74,8 @@ TEST(TorvikBinary, MainScreenAndAltXExit) {
 }
 
 TEST(TorvikBinary, MouseClickOnTopLineOpensAboutAndEnterClosesIt) {
-  const TempImage image("about.img", kDemoImage);
-  TmuxSession session({kBinary, image.path});
+  const testing::TempImage image = testing::TempImage::CopyOf(kDemoImage, "about.img");
+  TmuxSession session({kBinary, image.Path()});
   ASSERT_TRUE(session.WaitFor("Alt-X Exit")) << session.Capture();
   session.Click(3, 0);
   ASSERT_TRUE(session.WaitFor("Release 1.00")) << session.Capture();
@@ -92,12 +92,12 @@ TEST(TorvikBinary, MouseClickOnTopLineOpensAboutAndEnterClosesIt) {
 
 // Two instances on one disk: the second finds it in use and only reads.
 TEST(TorvikBinary, ASecondInstanceFindsTheDiskInUseAndOpensItReadOnly) {
-  const TempImage image("in-use.img", kDemoImage);
-  TmuxSession first({kBinary, image.path});
+  const testing::TempImage image = testing::TempImage::CopyOf(kDemoImage, "in-use.img");
+  TmuxSession first({kBinary, image.Path()});
   ASSERT_TRUE(first.WaitFor("Alt-X Exit")) << first.Capture();
   EXPECT_FALSE(first.WaitFor("in use", std::chrono::milliseconds(0))) << first.Capture();
 
-  TmuxSession second({kBinary, image.path});
+  TmuxSession second({kBinary, image.Path()});
   ASSERT_TRUE(second.WaitFor("The disk is in use")) << second.Capture();
   second.SendKeys({"Enter"});
   ASSERT_TRUE(second.WaitFor("changes cannot be saved")) << second.Capture();
@@ -107,7 +107,7 @@ TEST(TorvikBinary, ASecondInstanceFindsTheDiskInUseAndOpensItReadOnly) {
   EXPECT_EQ(first.WaitForExit(), std::optional<int>(0)) << first.Capture();
 
   // The first one's lock went with it: the next instance writes.
-  TmuxSession third({kBinary, image.path});
+  TmuxSession third({kBinary, image.Path()});
   ASSERT_TRUE(third.WaitFor("Alt-X Exit")) << third.Capture();
   EXPECT_FALSE(third.WaitFor("in use", std::chrono::milliseconds(0))) << third.Capture();
   third.SendKeys({"M-x"});
@@ -116,11 +116,11 @@ TEST(TorvikBinary, ASecondInstanceFindsTheDiskInUseAndOpensItReadOnly) {
 
 // Root may write any file; a file without write bits is protected anyway.
 TEST(TorvikBinary, AnImageWithoutWriteBitsOpensReadOnly) {
-  const TempImage image("protected.img", kDemoImage);
-  std::filesystem::permissions(image.path, std::filesystem::perms::owner_read |
+  const testing::TempImage image = testing::TempImage::CopyOf(kDemoImage, "protected.img");
+  std::filesystem::permissions(image.Path(), std::filesystem::perms::owner_read |
                                                std::filesystem::perms::group_read |
                                                std::filesystem::perms::others_read);
-  TmuxSession session({kBinary, image.path});
+  TmuxSession session({kBinary, image.Path()});
   ASSERT_TRUE(session.WaitFor("changes cannot be saved")) << session.Capture();
   session.SendKeys({"Enter", "M-x"});
   EXPECT_EQ(session.WaitForExit(), std::optional<int>(0)) << session.Capture();
@@ -150,7 +150,7 @@ TEST(TorvikBinary, InstallRefusesAGptDiskAndWritesNothing) {
   const testing::ToolMadeImage gpt = testing::MakeToolImage(
       folder.path, "gpt.img", 4, "sfdisk", "printf 'label: gpt\\n,1M\\n' | sfdisk \"$IMG\"");
   if (gpt.path.empty()) GTEST_SKIP() << gpt.missing;
-  const std::vector<std::uint8_t> before = ReadFile(gpt.path);
+  const std::vector<std::uint8_t> before = testing::ReadFile(gpt.path);
   TmuxSession session({kBinary, gpt.path});
   ASSERT_TRUE(session.WaitFor("Boottable")) << session.Capture();
   session.SendKeys({"M-i"});
@@ -160,7 +160,7 @@ TEST(TorvikBinary, InstallRefusesAGptDiskAndWritesNothing) {
   ASSERT_TRUE(session.WaitForGone("This disk holds a GPT")) << session.Capture();
   session.SendKeys({"M-x"});
   EXPECT_EQ(session.WaitForExit(), std::optional<int>(0)) << session.Capture();
-  EXPECT_EQ(ReadFile(gpt.path), before);
+  EXPECT_EQ(testing::ReadFile(gpt.path), before);
 }
 
 // Sector numbers of the loader and the menu count 512-byte sectors: a disk
@@ -192,9 +192,8 @@ TEST(TorvikBinary, RemoveSaveExitChangesExactlyTheBootManagersSectors) {
                                       {0x83, 8000, "Linux"}});
   for (std::size_t i = 4 * 512; i < disk.Bytes().size(); ++i) disk.Bytes()[i] = static_cast<std::uint8_t>(i * 7);
   const std::vector<std::uint8_t> before(disk.Bytes().begin(), disk.Bytes().end());
-  const TempImage image("remove.img");
-  const std::string& path = image.path;
-  WriteFile(path, before);
+  const testing::TempImage image(before, "remove.img");
+  const std::string& path = image.Path();
 
   TmuxSession session({kBinary, path});
   ASSERT_TRUE(session.WaitFor("Windows NT")) << session.Capture();
@@ -207,34 +206,30 @@ TEST(TorvikBinary, RemoveSaveExitChangesExactlyTheBootManagersSectors) {
 
   const std::vector<std::uint8_t> wanted =
       WithTrackChanged(before, [](TrackModel& track) { RemoveBootEntry(track, 2, 3); });
-  const std::vector<std::uint8_t> after = ReadFile(path);
+  const std::vector<std::uint8_t> after = testing::ReadFile(path);
   ASSERT_EQ(after.size(), wanted.size());
   EXPECT_TRUE(after == wanted) << "only the removed entry and its menu line may change";
   // The same, in literal bytes: Linux moved up to entry 2, entry 3 emptied,
   // its menu line now the bottom frame, and the menu closed after it.
-  EXPECT_EQ(after[kBootEntryTableOffset + kPartitionEntrySize + kEntryType], 0x83);
-  EXPECT_EQ(after[kBootEntryTableOffset + 2 * kPartitionEntrySize + kEntryType], 0x00);
-  const std::size_t line2 = 512 + kMenuLine0Offset + 2 * kMenuLineSize;
-  EXPECT_EQ(std::string(after.begin() + line2 + kLineNameOffset,
-                        after.begin() + line2 + kLineNameOffset + 5),
-            "Linux");
-  EXPECT_EQ(after[line2 + kMenuLineSize], kFrameBottomLeft);
-  EXPECT_EQ(after[line2 + 2 * kMenuLineSize], 0x00);
+  EXPECT_EQ(testing::BootEntryOnImage(after, 2)[kEntryType], 0x83);
+  EXPECT_EQ(testing::BootEntryOnImage(after, 3)[kEntryType], 0x00);
+  EXPECT_EQ(testing::MenuNameOnImage(after, 2).substr(0, 5), "Linux");
+  EXPECT_EQ(testing::MenuLineOnImage(after, 3)[kLineFrameLeft], kFrameBottomLeft);
+  EXPECT_EQ(testing::MenuLineOnImage(after, 4)[kLineFrameLeft], 0x00);
 }
 
 TEST(TorvikBinary, EditNewBoundsAndANameWithUmlautThenSaveWritesThemInCp437) {
   // The demo disk with the boot manager put on it, its partitions as entries.
-  std::vector<std::uint8_t> before = ReadFile(kDemoImage);
+  std::vector<std::uint8_t> before = testing::ReadFile(kDemoImage);
   ASSERT_GE(before.size(), 4u * 512);
   const InstalledTrack installed =
       ComposeInstalledTrack(std::span<const std::uint8_t, 512>(before.data(), 512));
   ASSERT_GE(installed.entries, 1);
   std::ranges::copy(installed.mbr, before.begin());
   std::ranges::copy(installed.program, before.begin() + 512);
-  const TempImage image("edit.img");
-  WriteFile(image.path, before);
+  const testing::TempImage image(before, "edit.img");
 
-  TmuxSession session({kBinary, image.path});
+  TmuxSession session({kBinary, image.Path()});
   ASSERT_TRUE(session.WaitFor("Primary partitiontable")) << session.Capture();
   session.Click(10, 3);  // entry 1 of the "Primary partitiontable"
   session.SendKeys({"M-e"});
@@ -252,22 +247,23 @@ TEST(TorvikBinary, EditNewBoundsAndANameWithUmlautThenSaveWritesThemInCp437) {
   ASSERT_TRUE(session.WaitFor(" Test")) << session.Capture();
   ASSERT_NO_FATAL_FAILURE(SaveAndExit(session));
 
-  const std::vector<std::uint8_t> after = ReadFile(image.path);
+  const std::vector<std::uint8_t> after = testing::ReadFile(image.Path());
   ASSERT_EQ(after.size(), before.size());
   // Under 16 heads of 63 sectors, cylinder 1 head 0 sector 1 is linear
   // sector 1008 (3F0h) and cylinder 2 head 15 sector 63 is 3023: 2016 (7E0h)
   // sectors. Boot flag and type stay as they were.
-  const std::size_t slot = kBootEntryTableOffset;
-  const std::uint8_t entry[16] = {before[slot], 0x00, 0x01, 0x01, before[slot + kEntryType],
-                                  0x0F, 0x3F, 0x02, 0xF0, 0x03, 0x00, 0x00, 0xE0, 0x07, 0x00, 0x00};
-  EXPECT_TRUE(std::equal(std::begin(entry), std::end(entry), after.begin() + slot));
-  const std::size_t name = 512 + kMenuLine0Offset + kMenuLineSize + kLineNameOffset;
+  const testing::EntryBytes old = testing::BootEntryOnImage(before, 1);
+  const testing::EntryBytes entry = {old[kEntryBootFlag], 0x00, 0x01, 0x01, old[kEntryType],
+                                     0x0F, 0x3F, 0x02, 0xF0, 0x03, 0x00, 0x00, 0xE0, 0x07, 0x00, 0x00};
+  EXPECT_EQ(testing::BootEntryOnImage(after, 1), entry);
   const std::string cp437 = "Boot\x84 Test" + std::string(40 - 10, ' ');
-  EXPECT_EQ(std::string(after.begin() + name, after.begin() + name + 40), cp437);
-  EXPECT_EQ(after[name + 4], 0x84) << "a-umlaut is CP437 84h on the disk";
-  std::vector<std::uint8_t> wanted = before;
-  std::ranges::copy(entry, wanted.begin() + slot);
-  std::ranges::copy(cp437, wanted.begin() + name);
+  EXPECT_EQ(testing::MenuNameOnImage(after, 1), cp437);
+  EXPECT_EQ(static_cast<std::uint8_t>(testing::MenuNameOnImage(after, 1)[4]), 0x84)
+      << "a-umlaut is CP437 84h on the disk";
+  const std::vector<std::uint8_t> wanted = WithTrackChanged(before, [&](TrackModel& track) {
+    std::ranges::copy(entry, BootEntrySlot(track.CurrentMbr, 0).begin());
+    std::ranges::copy(cp437, MenuLine(track.Program, 1).begin() + kLineNameOffset);
+  });
   EXPECT_TRUE(after == wanted) << "only entry 1's positions and its menu name change";
 }
 

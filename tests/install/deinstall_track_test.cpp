@@ -10,7 +10,7 @@
 
 #include "disk/fault_device.h"
 #include "disk/memory_device.h"
-#include "tests/app/track_fixture.h"
+#include "tests/track_fixture.h"
 #include "tests/install/deinstalled_image.h"
 
 namespace torvik {

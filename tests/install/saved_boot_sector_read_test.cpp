@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "install/saved_boot_sector.h"
+#include "tests/temp_folder.h"
 
 namespace torvik {
 namespace {
@@ -22,12 +23,7 @@ namespace fs = std::filesystem;
 
 class SavedBootSectorReadTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "torvik-saved-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  void SetUp() override { ASSERT_FALSE(dir_.empty()); }
 
   // A file of `size` bytes, byte i holding i mod 251 (so that 510 and 511
   // are not the signature unless set).
@@ -39,7 +35,8 @@ class SavedBootSectorReadTest : public ::testing::Test {
     return path;
   }
 
-  fs::path dir_;
+  const testing::TempFolder folder_;
+  const fs::path dir_ = folder_.path;
 };
 
 TEST_F(SavedBootSectorReadTest, TakesTheFirst512BytesOfALongEnoughFile) {

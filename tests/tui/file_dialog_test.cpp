@@ -19,6 +19,8 @@
 #include "tui/shown_path.h"
 #include "tui/terminal/headless_terminal.h"
 #include "tui/wildcard.h"
+#include "tests/box_text.h"
+#include "tests/temp_folder.h"
 
 namespace tui {
 namespace {
@@ -33,15 +35,12 @@ constexpr int kListY = 3 + 6;
 class FileDialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char name[] = "/tmp/tui_file_dialog_XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    root_ = name;
+    ASSERT_FALSE(root_.empty());
     for (const char* f : {"BOOTSECT.ORG", "boot.org", "a.ORG", "notes.txt"}) Touch(root_ / f);
     fs::create_directory(root_ / "sub");
     Touch(root_ / "sub" / "x.ORG");
     HistoryClearAll();
   }
-  void TearDown() override { fs::remove_all(root_); }
   static void Touch(const fs::path& p) { std::ofstream(p) << "x"; }
 
   static std::vector<std::string> Names(const FileDialog& d) {
@@ -50,7 +49,8 @@ class FileDialogTest : public ::testing::Test {
     return names;
   }
 
-  fs::path root_;
+  const torvik::testing::TempFolder folder_;
+  const fs::path root_ = folder_.path;
   HeadlessTerminal term_;
   Application app_{term_};
 };
@@ -202,6 +202,22 @@ TEST_F(FileDialogTest, HistoryOffersANameTakenBeforeButNotACancelledOne) {
   EXPECT_EQ(again.FileName(), (root_ / "kept.bin").string());
 }
 
+// The history gives back the exact bytes of the file taken, and shows a
+// long path by its end, where the file's name is.
+TEST_F(FileDialogTest, AHistoryItemIsTakenByItsValueAndShownByItsEnd) {
+  const fs::path deep = root_ / std::string(60, 'd');
+  fs::create_directory(deep);
+  const std::string value = (deep / "sav\xff" "ed.bin").string();
+  HistoryAdd(100, HistoryItem{ShownName(value), value});
+  FileDialog d("*.ORG", "Open", "~N~ame", 100, root_);
+  term_.PushKey(Key::Down).Then([&] {
+    EXPECT_TRUE(term_.Find("dddd/sav?ed.bin"));
+    term_.PushKey(Key::Enter).PushKey(Key::Enter);
+  });
+  EXPECT_EQ(app_.ExecView(d), cmOK);
+  EXPECT_EQ(d.FileName(), value);
+}
+
 // Every name that cannot be taken says why, and the dialog stays open.
 TEST_F(FileDialogTest, ANameThatCannotBeTakenIsRefusedInWords) {
   struct Case {
@@ -220,7 +236,7 @@ TEST_F(FileDialogTest, ANameThatCannotBeTakenIsRefusedInWords) {
     FileDialog d("*.ORG", "Open", "~N~ame", 100, root_);
     bool shown = false;
     term_.PushText(tc.typed).PushKey(Key::Enter).Then([&] {
-      shown = term_.Find(tc.words).has_value() && term_.Find("Error").has_value();
+      shown = torvik::testing::ShownInBox(term_, tc.words) && term_.Find("Error").has_value();
       term_.PushKey(Key::Enter);
     });
     term_.Then([&] {
@@ -264,7 +280,7 @@ TEST_F(FileDialogTest, AFolderRemovedWhileShownSaysSoAtTheNextOpen) {
     term_.PushKey(Key::Enter);
   });
   term_.Then([&] {
-    refused = term_.Find("No such file or directory").has_value();
+    refused = torvik::testing::ShownInBox(term_, "No such file or directory");
     term_.PushKey(Key::Enter);
   });
   term_.Then([&] {

@@ -131,8 +131,16 @@ std::optional<std::string> FrameWriter::SameRowMove(const ScreenBuffer& screen, 
       if (best && through.size() >= best->size()) possible = false;
     }
     if (possible) Keep(best, through);
-  } else if (!strings_.carriageReturn.empty() && strings_.cursorRight) {
-    Keep(best, strings_.carriageReturn + strings_.cursorRight(column));
+  } else {
+    if (!strings_.carriageReturn.empty() && strings_.cursorRight) {
+      Keep(best, strings_.carriageReturn + strings_.cursorRight(column));
+    }
+    if (strings_.cursorLeft) Keep(best, strings_.cursorLeft(from - column));
+    if (!strings_.cursorLeftOne.empty() && from - column <= 4) {
+      std::string back;
+      for (int x = column; x < from; ++x) back += strings_.cursorLeftOne;
+      Keep(best, back);
+    }
   }
   return best;
 }
@@ -163,6 +171,10 @@ void FrameWriter::MoveTo(std::string& out, const ScreenBuffer& screen, int row, 
         Keep(best, strings_.carriageReturn + down + *move);
       }
     }
+  }
+  if (cursor_.row >= 0 && cursor_.row + 1 == row && cursor_.column >= 0 && strings_.downKeepsColumn &&
+      !strings_.cursorDown.empty()) {
+    if (auto move = SameRowMove(screen, cursor_.column, row, column)) Keep(best, strings_.cursorDown + *move);
   }
   if (cursor_.row >= 0 && cursor_.column == column && strings_.rowAddress) {
     Keep(best, strings_.rowAddress(row));

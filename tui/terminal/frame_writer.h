@@ -44,11 +44,13 @@ struct TerminalStrings {
   std::function<std::string(int column)> columnAddress;       // hpa
   std::function<std::string(int row)> rowAddress;             // vpa
   std::function<std::string(int count)> cursorRight;          // cuf
+  std::function<std::string(int count)> cursorLeft;           // cub
   std::function<std::string(int count)> eraseCharacters;      // ech
   std::function<std::string(char letter, int count)> repeat;  // rep
   std::string carriageReturn;                                 // cr
   std::string cursorDown;                                     // cud1
   std::string cursorRightOne;                                 // cuf1
+  std::string cursorLeftOne;                                  // cub1
   std::string clearToLineEnd;                                 // el
   std::string exitAttributes;                                 // sgr0
   std::string bold, dim, reverse, underline;
@@ -59,6 +61,7 @@ struct TerminalStrings {
   bool autoMargins = false;      // am
   bool lateWrap = false;         // xenl: the last column does not wrap before the next letter
   bool eraseWithColour = false;  // bce
+  bool downKeepsColumn = false;  // cud1 is not turned into a new line by the terminal's driver
 };
 
 class FrameWriter {

@@ -2,6 +2,8 @@
 
 #include <ncurses.h>
 #include <term.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <cstring>
 
@@ -49,6 +51,7 @@ TerminalStrings TerminfoStrings(int colours) {
   t.columnAddress = OneNumber("hpa");
   t.rowAddress = OneNumber("vpa");
   t.cursorRight = OneNumber("cuf");
+  t.cursorLeft = OneNumber("cub");
   t.eraseCharacters = OneNumber("ech");
   if (const std::string repeat = Capability("rep"); !repeat.empty()) {
     t.repeat = [repeat](char letter, int count) {
@@ -58,6 +61,7 @@ TerminalStrings TerminfoStrings(int colours) {
   t.carriageReturn = Capability("cr");
   t.cursorDown = Capability("cud1");
   t.cursorRightOne = Capability("cuf1");
+  t.cursorLeftOne = Capability("cub1");
   t.clearToLineEnd = Capability("el");
   t.exitAttributes = Capability("sgr0");
   t.bold = Capability("bold");
@@ -79,6 +83,12 @@ TerminalStrings TerminfoStrings(int colours) {
   t.autoMargins = tigetflag(const_cast<char*>("am")) > 0;
   t.lateWrap = tigetflag(const_cast<char*>("xenl")) > 0;
   t.eraseWithColour = tigetflag(const_cast<char*>("bce")) > 0;
+  // A line feed for cud1 goes down in its column unless the terminal's
+  // driver turns it into a new line.
+  termios modes{};
+  const bool newLines = tcgetattr(STDOUT_FILENO, &modes) != 0 ||
+                        ((modes.c_oflag & OPOST) != 0 && (modes.c_oflag & ONLCR) != 0);
+  t.downKeepsColumn = t.cursorDown != "\n" || !newLines;
   return t;
 }
 

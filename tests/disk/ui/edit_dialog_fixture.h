@@ -14,8 +14,8 @@
 #include "app/manager_app.h"
 #include "disk/ui/edit_partition_dialog.h"
 #include "install/bytes.h"
-#include "tests/app/list_items.h"
-#include "tests/app/track_fixture.h"
+#include "tests/list_items.h"
+#include "tests/track_fixture.h"
 #include "tests/headless_tool.h"
 #include "tui/terminal/headless_terminal.h"
 

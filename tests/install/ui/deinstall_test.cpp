@@ -18,16 +18,21 @@
 #include "disk/fault_device.h"
 #include "install/bytes.h"
 #include "install/saved_boot_sector.h"
-#include "install/ui/deinstall_texts.h"
-#include "tests/app/track_fixture.h"
+#include "app/deinstall_texts.h"
+#include "tests/track_fixture.h"
 #include "tests/install/deinstalled_image.h"
 #include "tests/install/ui/headless_tool_fixture.h"
 #include "tui/history_store.h"
 #include "tui/terminal/headless_terminal.h"
 #include "tests/headless_tool.h"
+#include "tests/box_text.h"
+#include "tests/temp_folder.h"
 
 namespace torvik {
 namespace {
+
+using testing::BoxText;
+using testing::ShownInBox;
 
 using testing::HeadlessTool;
 
@@ -67,26 +72,6 @@ MbrSector OriginalSector(bool withLinux = true) {
   return mbr;
 }
 
-// The text (UTF-8) inside the frame of the dialog on top, its rows joined by
-// single blanks, so that a phrase the message box wrapped is found whole.
-std::string BoxText(const tui::HeadlessTerminal& screen) {
-  const std::string kFrame = "\u2551";  // the double vertical line of a dialog's frame
-  std::string text;
-  for (int y = 0; y < tui::kScreenHeight; ++y) {
-    const std::string row = screen.RowText(y);
-    const auto left = row.find(kFrame);
-    const auto right = left == std::string::npos ? left : row.find(kFrame, left + kFrame.size());
-    if (right == std::string::npos) continue;
-    std::istringstream words(row.substr(left + kFrame.size(), right - left - kFrame.size()));
-    for (std::string word; words >> word;) text += (text.empty() ? "" : " ") + word;
-  }
-  return text;
-}
-
-bool ShownInBox(const tui::HeadlessTerminal& screen, std::string_view phrase) {
-  return BoxText(screen).find(phrase) != std::string::npos;
-}
-
 // A path may be wrapped anywhere: the box text and the phrase are compared
 // without their blanks.
 bool ShownInBoxWrapped(const tui::HeadlessTerminal& screen, std::string_view phrase) {
@@ -99,12 +84,10 @@ bool ShownInBoxWrapped(const tui::HeadlessTerminal& screen, std::string_view phr
   return squeezed(BoxText(screen)).find(squeezed(phrase)) != std::string::npos;
 }
 
-class DeinstallTest : public testing::HeadlessAppTest {
+class DeinstallTest : public testing::HeadlessToolTest {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "torvik-deinstall-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
+    ASSERT_FALSE(dir.empty());
     savedPath = (dir / kSavedBootSectorName).string();
     tui::HistoryClearAll();
     // Every sector from 5 on tells where it lies, so that a stray write shows.
@@ -115,7 +98,6 @@ class DeinstallTest : public testing::HeadlessAppTest {
   }
   void TearDown() override {
     if (!oldDirectory.empty()) fs::current_path(oldDirectory);
-    fs::remove_all(dir);
   }
 
   void WriteSaved(std::span<const std::uint8_t> bytes) {
@@ -169,7 +151,8 @@ class DeinstallTest : public testing::HeadlessAppTest {
     });
   }
 
-  fs::path dir;
+  const testing::TempFolder folder;
+  const fs::path dir = folder.path;
   std::string savedPath;
   fs::path oldDirectory;
   std::vector<std::uint8_t> before;

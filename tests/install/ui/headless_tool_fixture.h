@@ -7,7 +7,6 @@
 #include <functional>
 
 #include "app/manager_app.h"
-#include "tests/app/headless_app_fixture.h"
 #include "tests/headless_tool.h"
 #include "tui/terminal/headless_terminal.h"
 

@@ -10,8 +10,8 @@
 
 #include "install/bytes.h"
 #include "install/ui/install_dialog.h"
-#include "tests/app/list_items.h"
-#include "tests/app/track_fixture.h"
+#include "tests/list_items.h"
+#include "tests/track_fixture.h"
 #include "tests/install/ui/headless_tool_fixture.h"
 
 namespace torvik::testing {
@@ -60,9 +60,9 @@ inline void ExpectDialogOpenThenEsc(tui::HeadlessTerminal& screen, ManagerApp& t
   });
 }
 
-class InstallDialogTest : public HeadlessAppTest {
+class InstallDialogTest : public HeadlessToolTest {
  protected:
-  InstallDialogTest() : HeadlessAppTest(kPlainDiskGeometry) {}
+  InstallDialogTest() : HeadlessToolTest(kPlainDiskGeometry) {}
   InstallDialog* Dialog() const { return dynamic_cast<InstallDialog*>(app->Desktop().Current()); }
   // The install dialog, opened by the Install button's letter.
   void OpenInstall() { terminal.PushAlt('i'); }

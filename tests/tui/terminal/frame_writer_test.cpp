@@ -38,6 +38,9 @@ TerminalStrings StringsFor(const TerminalKind& kind) {
     t.columnAddress = [](int column) { return Csi(column + 1, 'G'); };
     t.rowAddress = [](int row) { return Csi(row + 1, 'd'); };
     t.cursorRight = [](int n) { return Csi(n, 'C'); };
+    t.cursorLeft = [](int n) { return Csi(n, 'D'); };
+    t.cursorLeftOne = "\b";
+    t.downKeepsColumn = true;
     t.eraseCharacters = [](int n) { return Csi(n, 'X'); };
     t.repeat = [](char letter, int n) { return std::string(1, letter) + Csi(n - 1, 'b'); };
     t.clearToLineEnd = std::string(1, kEsc) + "[K";
@@ -135,6 +138,10 @@ class Emulator {
         pending_ = false;
         Down();
         ++i;
+      } else if (c == '\b') {
+        x_ = std::max(0, x_ - 1);
+        pending_ = false;
+        ++i;
       } else if (c == kShiftOut || c == kShiftIn) {
         lineDrawing_ = c == kShiftOut;
         ++i;
@@ -212,6 +219,7 @@ class Emulator {
       case 'G': x_ = n - 1; break;
       case 'd': y_ = n - 1; break;
       case 'C': x_ = std::min(width_ - 1, x_ + n); break;
+      case 'D': x_ = std::max(0, x_ - n); break;
       case 'X':
         for (int k = 0; k < n && x_ + k < width_; ++k) Cell(x_ + k, y_) = Blank(now_);
         break;
