@@ -58,6 +58,12 @@ std::string GeometryError(std::string_view text, const GeometryText& read) {
 
 }  // namespace
 
+std::optional<DiskGeometry> ReadGeometryOption(std::string_view text, std::string& error) {
+  const GeometryText read = ReadGeometryText(text);
+  if (!read.geometry) error = GeometryError(text, read);
+  return read.geometry;
+}
+
 std::string UsageText() {
   return "usage: torvik [--ascii] [--geometry C/H/S] DISK\n"
          "  DISK               a disk image (raw, qcow2, VDI, VMDK, VHD, VHDX...), a block\n"
@@ -119,9 +125,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         value = arg.substr(std::string("--geometry=").size());
       }
       if (result.geometry) return Fail("--geometry given more than once");
-      const GeometryText read = ReadGeometryText(value);
-      if (!read.geometry) return Fail(GeometryError(value, read));
-      result.geometry = *read.geometry;
+      std::string why;
+      result.geometry = ReadGeometryOption(value, why);
+      if (!result.geometry) return Fail(why);
     } else {
       return Fail("unknown option '" + arg + "'");
     }

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "disk/bios_disk.h"
@@ -24,6 +25,10 @@ struct CommandLine {
 };
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args);
+
+// Reads a --geometry value; on failure `error` says why ("malformed geometry
+// ..." or each value out of its range).
+std::optional<DiskGeometry> ReadGeometryOption(std::string_view text, std::string& error);
 
 // The usage text, ending in a newline.
 std::string UsageText();

@@ -1,12 +1,14 @@
 #include "app/listing.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "app/disk_state_texts.h"
 #include "app/json_writer.h"
 #include "app/overview_texts.h"
 #include "app/table_texts.h"
 #include "disk/partition_types.h"
+#include "install/bytes.h"
 #include "install/boot_reach_text.h"
 #include "install/last_boot_copy.h"
 #include "install/partition_entry.h"
@@ -135,6 +137,7 @@ void WriteRecord(JsonWriter& json, const char* numberKey, const ListedRecord& r,
   UnsignedMember(json, "start_sector", r.FirstSector);
   UnsignedMember(json, "sectors", r.SectorCount);
   UnsignedMember(json, "size_kb", r.SizeKb);
+  if (r.RecordSector != 0) NumberMember(json, "ebr_sector", static_cast<std::int64_t>(r.RecordSector));
   if (isEntry) {
     json.Key("name");
     json.String(r.Name);
@@ -180,6 +183,9 @@ DiskListing MakeListing(const MbrSector& mbr, const ProgramSectors& program,
   listing.InterruptedInstallation = state == InstallationState::Interrupted;
   for (int slot = 1; slot <= kPartitionSlotCount; ++slot) {
     listing.Partitions.push_back(DecodeRecord(PartitionSlot(mbr, slot), slot));
+  }
+  if (!listing.Installed || ListedEntryCount(program) < kBootEntryCount) {
+    listing.DiskSignature = Load32(DiskSignature(mbr), 0);
   }
   if (!listing.Installed) return listing;
   const int count = ListedEntryCount(program);
@@ -261,6 +267,18 @@ std::string ListingJson(const DiskListing& listing, const std::string& disk) {
   NumberMember(json, "heads", listing.Geometry.MaxHead + 1);
   NumberMember(json, "sectors", listing.Geometry.MaxSector);
   json.EndObject();
+  if (listing.DiskSectors != 0) {
+    NumberMember(json, "disk_sectors", static_cast<std::int64_t>(listing.DiskSectors));
+    NumberMember(json, "sector_size", listing.LogicalSectorSize);
+  }
+  json.Key("disk_signature");
+  if (listing.DiskSignature) {
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "%08x", *listing.DiskSignature);
+    json.String(hex);
+  } else {
+    json.Null();
+  }
   json.Key("installed");
   json.Bool(listing.Installed);
   json.Key("interrupted_installation");
@@ -274,6 +292,14 @@ std::string ListingJson(const DiskListing& listing, const std::string& disk) {
   json.BeginArray();
   for (const ListedRecord& r : listing.Entries) WriteRecord(json, "entry", r, true);
   json.EndArray();
+  json.Key("logical_partitions");
+  json.BeginArray();
+  for (const ListedRecord& r : listing.Logical) WriteRecord(json, "number", r, false);
+  json.EndArray();
+  if (!listing.LogicalChainEnd.empty()) {
+    json.Key("logical_chain_end");
+    json.String(listing.LogicalChainEnd);
+  }
   json.EndObject();
   return json.Text();
 }

@@ -40,6 +40,7 @@ struct ListedRecord {
   std::string SizeText;           // the lists' size text and " KB", e.g. "  300 KB"
   std::string Name;               // boot entries: the menu name in UTF-8
   bool LastBoot = false;          // boot entries: the one in the last-boot slot
+  std::uint64_t RecordSector = 0;  // logical partitions: the extended boot record holding it
   MenuRead Read = MenuRead::ByStartFields;  // boot entries: how the boot menu reads it
 };
 
@@ -50,6 +51,17 @@ struct DiskListing {
   bool InterruptedInstallation = false;
   std::vector<ListedRecord> Partitions;  // always the four slots
   std::vector<ListedRecord> Entries;     // only when installed, as the list shows them
+  // Bytes 1B8h to 1BBh as a little-endian number; none when a 13th boot
+  // entry holds those bytes.
+  std::optional<std::uint32_t> DiskSignature;
+  // From the device (AddDiskFacts); 0 when not known.
+  std::uint64_t DiskSectors = 0;
+  std::uint32_t LogicalSectorSize = 0;
+  // The logical partitions behind the extended one, numbered from 5 with
+  // absolute start sectors, and why their chain ended early (empty when it
+  // ended as it should).
+  std::vector<ListedRecord> Logical;
+  std::string LogicalChainEnd;
   // What the disk holds as a whole, when it was probed.
   std::optional<DiskContent> Content;
 };

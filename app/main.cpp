@@ -7,9 +7,12 @@
 
 #include "app/command_line.h"
 #include "app/console_output.h"
+#include "app/disk_facts.h"
 #include "app/listing.h"
 #include "app/manager_app.h"
 #include "app/preview.h"
+#include "app/script_commands/script_arguments.h"
+#include "app/script_commands/script_commands.h"
 #include "app/transfer_messages.h"
 #include "disk/open_disk.h"
 #include "tui/terminal/ncurses_terminal.h"
@@ -31,7 +34,7 @@ int RunListing(const torvik::CommandLine& commandLine) {
   // NBD by a copy of its first and last MiB; without that copy, over the
   // first track read through the tool's own transfers.
   const std::string probePath = opened.device->ProbePath();
-  const torvik::ListingRead read = torvik::ReadListing(
+  torvik::ListingRead read = torvik::ReadListing(
       *opened.device, probePath.empty() ? commandLine.disk : probePath, !probePath.empty());
   if (!read.Reads.Succeeded()) {
     for (const std::string& text : torvik::ReadFailureTexts(read.Reads)) {
@@ -39,6 +42,7 @@ int RunListing(const torvik::CommandLine& commandLine) {
     }
     return 1;
   }
+  torvik::AddDiskFacts(*opened.device, read.Listing);
   const bool written =
       torvik::PrintOut(commandLine.mode == torvik::CommandLine::Mode::Json
                            ? torvik::ListingJson(read.Listing, commandLine.disk)
@@ -54,10 +58,20 @@ int RunListing(const torvik::CommandLine& commandLine) {
 
 int main(int argc, char** argv) {
   using torvik::CommandLine;
-  const CommandLine commandLine = torvik::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  // A first word naming a command: the disk is changed without the screen.
+  if (!args.empty() && torvik::IsScriptVerb(args[0])) {
+    torvik::ScriptContext context{torvik::PrintOut,
+                                  [](std::string_view text) {
+                                    std::fwrite(text.data(), 1, text.size(), stderr);
+                                  },
+                                  torvik::BackupSettingsFromEnvironment()};
+    return torvik::RunScriptCommand(args, context);
+  }
+  const CommandLine commandLine = torvik::ParseCommandLine(args);
   switch (commandLine.action) {
     case CommandLine::Action::Help:
-      torvik::PrintOut(torvik::UsageText());
+      torvik::PrintOut(torvik::UsageText() + torvik::ScriptUsageText());
       return 0;
     case CommandLine::Action::Version:
       torvik::PrintOut(torvik::VersionText());
@@ -104,6 +118,8 @@ int main(int argc, char** argv) {
                            {.readOnly = opened.device->ReadOnly(),
                             .inUse = opened.device->InUse(),
                             .diskPath = commandLine.disk,
+                            .backups = torvik::BackupSettingsFromEnvironment(),
+                            .diskSectors = opened.device->TotalSectors(),
                             .probeByPath = !probePath.empty(),
                             .probePath = probePath});
     app.Run();

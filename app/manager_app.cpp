@@ -11,6 +11,7 @@
 #include "app/table_lists.h"
 #include "app/top_line.h"
 #include "app/transfer_messages.h"
+#include "install/track_span.h"
 #include "disk/ui/edit_command.h"
 #include "install/ui/add_command.h"
 #include "install/ui/deinstall.h"
@@ -163,25 +164,31 @@ void ManagerApp::Remove() {
   ApplyCommandStates(*this, CommandMoment::RemoveConfirmed, nowEmpty);
 }
 
-void ManagerApp::Save() {
-  const TrackSaveResult result = SaveTrack(disk_, track_);
-  if (result.Refused()) {
-    // Nothing was written: no read of the track yet, or the last one failed.
-    tui::MessageBox(UnreadTrackText(track_.LastRead, "nothing was saved."),
-                    tui::mfError | tui::mfOKButton);
-    return;
+std::string ManagerApp::BackUpTrack(const std::string& operation) {
+  // A disk opened read-only refuses the write itself: nothing to keep.
+  if (!options_.backups.Enabled || options_.readOnly) return {};
+  TrackSpan sectors{};
+  if (const std::uint8_t status = ReadTrackSpan(disk_, sectors); status != 0) {
+    return "Cannot write the backup: " +
+           ReadFailureText(kMbrSectorNumber, kTrackSpanSectorCount, status) +
+           ". Nothing was written (TORVIK_NO_BACKUP=1 turns backups off).";
   }
-  // The transfer that failed first is the one that stopped the other.
-  const TrackWriteResult& write = result.Write;
-  const bool mbrFailed = write.MbrWritten && write.MbrStatus != 0;
-  const bool programFailed = write.ProgramWritten && write.ProgramStatus != 0;
-  if (mbrFailed || programFailed) {
-    std::string text = mbrFailed
-                           ? WriteFailureText(kMbrSectorNumber, 1, write.MbrStatus)
-                           : WriteFailureText(kProgramFirstSector, kProgramSectorCount,
-                                              write.ProgramStatus);
-    if (!write.MbrWritten || !write.ProgramWritten) text += ". Nothing else was written.";
-    tui::MessageBox(text, tui::mfError | tui::mfOKButton);
+  const BackupWrite backup =
+      WriteBackup(options_.backups, options_.diskPath, options_.diskSectors, operation, sectors);
+  return backup.Error.empty() ? std::string() : backup.Error + ". Nothing was written.";
+}
+
+void ManagerApp::Save() {
+  // A Save that SaveTrack refuses writes nothing and needs no backup.
+  if (track_.LastRead && track_.LastRead->Succeeded()) {
+    if (const std::string failure = BackUpTrack("save"); !failure.empty()) {
+      tui::MessageBox(failure, tui::mfError | tui::mfOKButton);
+      return;
+    }
+  }
+  const TrackSaveResult result = SaveTrack(disk_, track_);
+  if (const std::string failure = SaveFailureText(result, track_.LastRead); !failure.empty()) {
+    tui::MessageBox(failure, tui::mfError | tui::mfOKButton);
     return;
   }
   // Save stays enabled after a failed write, so that it can be tried again.

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/tool_host.h"
+#include "app/track_backup.h"
 #include "disk/bios_disk.h"
 #include "install/track_model.h"
 #include "tui/application.h"
@@ -23,6 +24,10 @@ struct StartupOptions {
   bool inUse = false;
   // The path the disk was opened by.
   std::string diskPath = {};
+  // Where sectors 1 to 5 are kept before each write; off unless enabled.
+  BackupSettings backups = {};
+  // The disk's size, recorded with each backup.
+  std::uint64_t diskSectors = 0;
   // libblkid can read the disk by that path (a raw image or a block
   // device); otherwise what it holds is probed over the first track read
   // through the tool's own transfers.
@@ -58,6 +63,7 @@ class ManagerApp : public tui::Application, public ToolHost {
   // A short 1000 Hz tone.
   void Beep() override;
   std::string DiskPath() const override { return options_.diskPath; }
+  std::string BackUpTrack(const std::string& operation) override;
   DiskContent ProbeDisk() override;
 
   bool Installed() const { return track_.Installed; }

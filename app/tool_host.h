@@ -42,6 +42,10 @@ class ToolHost {
   // The path the disk was opened by (empty when it has none, as in tests):
   // no file the tool writes may replace it.
   virtual std::string DiskPath() const { return {}; }
+  // Keeps sectors 1 to 5 as the disk holds them, before a write named
+  // `operation` ("save", "install", "deinstall"). Empty when done or when
+  // backups are off; else why not, and the write must not happen.
+  virtual std::string BackUpTrack(const std::string& /*operation*/) { return {}; }
   // What the disk holds as a whole, asked when the answer is needed (the
   // probe reads the disk): probed through DiskPath() when there is one,
   // else what sector 1 as read tells.

@@ -64,4 +64,20 @@ std::string UnreadTrackText(const std::optional<TrackReadResult>& lastRead,
   return LastReadFailedText(first, count, consequence);
 }
 
+std::string SaveFailureText(const TrackSaveResult& result,
+                            const std::optional<TrackReadResult>& lastRead) {
+  // Nothing was written: no read of the track yet, or the last one failed.
+  if (result.Refused()) return UnreadTrackText(lastRead, "nothing was saved.");
+  // The transfer that failed first is the one that stopped the other.
+  const TrackWriteResult& write = result.Write;
+  const bool mbrFailed = write.MbrWritten && write.MbrStatus != 0;
+  const bool programFailed = write.ProgramWritten && write.ProgramStatus != 0;
+  if (!mbrFailed && !programFailed) return {};
+  std::string text = mbrFailed ? WriteFailureText(kMbrSectorNumber, 1, write.MbrStatus)
+                               : WriteFailureText(kProgramFirstSector, kProgramSectorCount,
+                                                  write.ProgramStatus);
+  if (!write.MbrWritten || !write.ProgramWritten) text += ". Nothing else was written.";
+  return text;
+}
+
 }  // namespace torvik

@@ -36,4 +36,10 @@ std::vector<std::string> ReadFailureTexts(const TrackReadResult& result);
 std::string UnreadTrackText(const std::optional<TrackReadResult>& lastRead,
                             std::string_view consequence);
 
+// What went wrong in a Save: refused for a track never read or whose last
+// read failed ("..., so nothing was saved."), or the transfer that failed
+// first. Empty when it succeeded.
+std::string SaveFailureText(const TrackSaveResult& result,
+                            const std::optional<TrackReadResult>& lastRead);
+
 }  // namespace torvik

@@ -11,28 +11,12 @@
 
 #include "disk/loop_backing.h"
 #include "install/saved_boot_sector.h"
+#include "install/whole_file_write.h"
 
 namespace torvik {
 namespace {
 
-// The temporary file lies beside the target under a short fixed name, so
-// that a target name of up to 255 bytes still leaves room for it.
-constexpr const char* kTemporaryName = ".torvik-XXXXXX";
-
 std::string Step(const std::string& step, int error) { return step + ": " + std::strerror(error); }
-
-bool WriteAll(int fd, const std::uint8_t* bytes, std::size_t size) {
-  while (size > 0) {
-    const ssize_t written = ::write(fd, bytes, size);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes += written;
-    size -= static_cast<std::size_t>(written);
-  }
-  return true;
-}
 
 // The mode a newly created file gets, or the one the file being replaced
 // has, so that replacing it changes nothing but its contents.
@@ -114,42 +98,9 @@ SavedBootSectorWrite WriteSavedBootSector(const std::string& path, const MbrSect
   if (exists && !S_ISREG(existing.st_mode))
     return fail(std::string("it is ") + KindOf(existing.st_mode) + ", not a regular file");
 
-  const fs::path target(file);
-  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-  // The temporary file lies beside the target, so that the rename stays
-  // within one file system and replaces the old file in one step.
-  std::string temporary = (folder / kTemporaryName).string();
-  const int fd = ::mkstemp(temporary.data());
-  if (fd < 0) return fail(Step("creating a temporary file", errno));
-
-  auto abandon = [&](const std::string& step) {
-    const int error = errno;
-    ::close(fd);
-    ::unlink(temporary.c_str());
-    return fail(Step(step, error));
-  };
-  if (::fchmod(fd, ModeFor(exists ? &existing : nullptr)) != 0) return abandon("setting its mode");
-  if (!WriteAll(fd, sector.data(), sector.size())) return abandon("writing");
-  if (::fsync(fd) != 0) return abandon("flushing");
-  if (::close(fd) != 0) {
-    const int error = errno;
-    ::unlink(temporary.c_str());
-    return fail(Step("closing", error));
-  }
-  if (::rename(temporary.c_str(), file.c_str()) != 0) {
-    const int error = errno;
-    ::unlink(temporary.c_str());
-    return fail(Step("replacing it", error));
-  }
-  // From here on the file holds the new sector; what follows only makes the
-  // new name last through a power cut, and its failure is a warning.
-  result.written = true;
-  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir < 0) return fail(Step("opening its folder to flush it", errno));
-  const int synced = ::fsync(dir);
-  const int error = errno;
-  ::close(dir);
-  if (synced != 0) return fail(Step("flushing its folder", error));
+  const WholeFileWrite write = WriteWholeFile(file, sector, ModeFor(exists ? &existing : nullptr));
+  result.written = write.written;
+  result.problem = write.problem;
   return result;
 }
 

@@ -23,6 +23,11 @@ bool SamePlace(std::uint32_t first, std::uint32_t count, Entry entry) {
 
 std::vector<VanishingPartition> VanishingPartitions(const MbrSector& today, bool installed,
                                                     const MbrSector& saved) {
+  return VanishingPartitions(today, installed, saved, false);
+}
+
+std::vector<VanishingPartition> VanishingPartitions(const MbrSector& today, bool installed,
+                                                    const MbrSector& saved, bool savedInstalled) {
   std::vector<VanishingPartition> missing;
   auto consider = [&](PartitionSource source, int number, Entry entry) {
     if (!IsPartition(entry)) return;
@@ -31,6 +36,10 @@ std::vector<VanishingPartition> VanishingPartitions(const MbrSector& today, bool
     for (int slot = 1; slot <= kPartitionSlotCount; ++slot) {
       const Entry kept = PartitionSlot(saved, slot);
       // An empty slot that happens to carry the numbers names nothing.
+      if (kept[kEntryType] != kTypeEmpty && SamePlace(first, count, kept)) return;
+    }
+    for (int k = 0; savedInstalled && k < kBootEntryCount; ++k) {
+      const Entry kept = BootEntrySlot(saved, k);
       if (kept[kEntryType] != kTypeEmpty && SamePlace(first, count, kept)) return;
     }
     const bool listed = std::ranges::any_of(missing, [&](const VanishingPartition& p) {

@@ -35,4 +35,10 @@ struct VanishingPartition {
 std::vector<VanishingPartition> VanishingPartitions(const MbrSector& today, bool installed,
                                                     const MbrSector& saved);
 
+// The same, where a partition also counts as named when an entry of
+// `saved`'s boot entry table names it (when `savedInstalled`): a track put
+// back from a backup keeps the partitions its boot manager lists.
+std::vector<VanishingPartition> VanishingPartitions(const MbrSector& today, bool installed,
+                                                    const MbrSector& saved, bool savedInstalled);
+
 }  // namespace torvik

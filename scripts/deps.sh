@@ -12,6 +12,8 @@ packages=(
   fdisk dosfstools exfatprogs ntfs-3g cryptsetup-bin   # make the disks of other kinds the tests refuse
   libunicorn-dev          # runs them instruction by instruction with hooked BIOS calls
   jq                      # reads the JSON listing in end-to-end tests
+  nlohmann-json3-dev      # reads the JSON document that apply takes back
+  fdisk                   # sfdisk partitions the images of the command tests
   dpkg-dev file           # cpack -G DEB: dpkg-shlibdeps finds the library packages
   man-db groff-base       # the manual page is checked for warnings
   tmux                    # drives the real binary in end-to-end tests

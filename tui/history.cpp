@@ -13,13 +13,22 @@ namespace tui {
 
 namespace {
 
+// A text wider than the list shows its end, where texts that begin alike
+// (full paths of files) differ.
+std::string FittedFromTheEnd(const std::string& text, std::size_t room) {
+  if (text.size() <= room || room <= 3) return text;
+  return "..." + text.substr(text.size() - (room - 3));
+}
+
 // The drop-down list: Enter or a double click takes the focused text.
 class HistoryWindow : public Dialog {
  public:
   HistoryWindow(Rect bounds, const std::vector<std::string>& entries) : Dialog(bounds, "") {
     flags = wfClose;
     auto items = std::make_unique<StringCollection>(entries.size(), 1);
-    for (const std::string& e : entries) items->Insert(e);
+    // Inside the frame, less the blank before each item.
+    const auto room = static_cast<std::size_t>(std::max(1, bounds.Width() - 3));
+    for (const std::string& e : entries) items->Insert(FittedFromTheEnd(e, room));
     list_ = Insert(std::make_unique<ChoosingList>(
         Rect{1, 1, bounds.Width() - 1, bounds.Height() - 1}, *this));
     list_->NewList(std::move(items));

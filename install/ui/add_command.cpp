@@ -1,17 +1,15 @@
 #include "install/ui/add_command.h"
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "app/command_states.h"
+#include "app/install_choice.h"
 #include "app/table_lists.h"
 #include "app/table_texts.h"
 #include "disk/ui/edit_command.h"
-#include "install/disk_map.h"
+#include "install/add_plan.h"
 #include "install/entry_append.h"
-#include "install/menu_lines.h"
-#include "install/ui/install_dialog.h"
 #include "tui/commands.h"
 #include "tui/message_box.h"
 
@@ -47,31 +45,27 @@ void RunAddCommand(ToolHost& host) { RunAddCommand(host, RunEditDialog); }
 
 void RunAddCommand(ToolHost& host, const EditDialogRunner& runEditDialog) {
   TrackModel& track = host.Track();
-  // The list shows entry 1 also of a menu without entries, whose line is the
-  // bottom frame: the new entry takes its place, not the place behind it.
-  const int listed = ItemCount(host.Primary());
-  const int n = std::min(listed, MenuEntryCount(track.Program));
-  if (n >= kBootEntryCount) {
-    tui::MessageBox(kTableFullText, tui::mfInformation | tui::mfOKButton);
-    return;
+  const AddPlan plan = PlanAddEntry(track, host.Geometry(), ItemCount(host.Primary()));
+  switch (plan.Outcome) {
+    case AddOutcome::TableFull:
+      tui::MessageBox(kTableFullText, tui::mfInformation | tui::mfOKButton);
+      return;
+    case AddOutcome::NoFreeCylinder:
+      tui::MessageBox(kNoFreeCylinderText, tui::mfInformation | tui::mfOKButton);
+      return;
+    case AddOutcome::Ready:
+      break;
   }
-  const auto region = LargestFreeRegion(host.Geometry(), MapPartitions(track.CurrentMbr, n));
-  if (!region) {
-    tui::MessageBox("There is no free cylinder on the disk for a new partition.",
-                    tui::mfInformation | tui::mfOKButton);
-    return;
-  }
-  if (AppendOverwritesDiskSignature(track.CurrentMbr, n) &&
-      tui::MessageBox("The 13th entry takes the place of the disk signature (bytes 1B8h to "
-                      "1BBh), which is not empty. Systems that identify the disk by it may "
-                      "no longer recognise it. Add the entry all the same?",
+  if (plan.OverwritesDiskSignature &&
+      tui::MessageBox(kAddOverDiskSignatureQuestion,
                       tui::mfWarning | tui::mfOKCancel) != tui::cmOK) {
     return;
   }
+  const int n = plan.Entries;
 
   AddSnapshot before{track.CurrentMbr, track.Program, host.Primary().Focused(),
                      host.Primary().List() != nullptr, {}};
-  AppendBootEntry(track, n, EntryForRegion(host.Geometry(), *region), kNewEntryName);
+  AppendBootEntry(track, n, plan.Fields, kNewEntryName);
   tui::ListBox& list = host.Primary();
   auto items = list.DetachList();
   if (items) {

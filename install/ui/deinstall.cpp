@@ -5,7 +5,7 @@
 #include "install/deinstall_track.h"
 #include "install/saved_boot_sector.h"
 #include "install/ui/boot_sector_file.h"
-#include "install/ui/deinstall_texts.h"
+#include "app/deinstall_texts.h"
 #include "install/vanishing_partitions.h"
 #include "tui/commands.h"
 #include "tui/message_box.h"
@@ -48,6 +48,10 @@ bool DeinstallBootManager(ToolHost& host) {
     return false;
   }
 
+  if (const std::string failure = host.BackUpTrack("deinstall"); !failure.empty()) {
+    tui::MessageBox(failure, tui::mfError | tui::mfOKButton);
+    return false;
+  }
   const DeinstallResult result = DeinstallTrack(host.Disk(), saved);
   if (!result.MbrRestored()) {
     tui::MessageBox(RestoreFailedText(result), tui::mfError | tui::mfOKButton);

@@ -1,6 +1,7 @@
 #include "install/ui/install_dialog.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/command_states.h"
@@ -10,16 +11,10 @@
 #include "app/table_texts.h"
 #include "app/transfer_messages.h"
 #include "boot/boot_images.h"
-#include "install/entry_append.h"
-#include "install/install_warnings.h"
+#include "install/install_plan.h"
 #include "install/installation_write.h"
-#include "install/last_boot_copy.h"
-#include "install/menu_lines.h"
-#include "install/menu_program.h"
-#include "install/new_mbr.h"
 #include "install/saved_boot_sector.h"
 #include "install/ui/boot_sector_file.h"
-#include "install/ui/install_items.h"
 #include "tui/button.h"
 #include "tui/commands.h"
 #include "tui/message_box.h"
@@ -103,14 +98,8 @@ void InstallDialog::MoveFocusedItem(tui::ListBox& from, tui::ListBox& to) {
 void InstallDialog::MoveRight() {
   if (IsEmpty(*OldTableList)) return;
   const std::string& text = OldTableList->List()->At(static_cast<std::size_t>(OldTableList->Focused()));
-  const TrackModel& track = host_.Track();
-  // On a disk with the boot manager, slot 2 usually holds the menu's copy
-  // of the entry booted last: taking it would list that entry twice and
-  // empty the slot the loader falls back to. A partition of its own there
-  // may move, since the next boot through the menu would overwrite it.
-  const bool lastBootCopy = track.Installed && SlotNumberOfItem(text) == kLastBootSlotNumber &&
-                            IsLastBootCopy(track.CurrentMbr, MenuEntryCount(track.Program));
-  if (MakesNoSenseToMove(text) || lastBootCopy) {
+  const std::optional<int> slot = SlotNumberOfItem(text);
+  if (!slot || !SlotMayBecomeEntry(host_.Track(), *slot)) {
     ErrorBox(kNoSenseText);
     return;
   }
@@ -134,50 +123,24 @@ std::vector<int> InstallDialog::ChosenSlots() const {
 void InstallDialog::InstallOk() {
   const std::vector<int> slots = ChosenSlots();
   if (slots.empty()) return;
-  if (host_.Track().Installed) {
-    AddToInstalled(slots);
-  } else {
-    InstallNew(slots);
-  }
-}
-
-void InstallDialog::InstallNew(std::span<const int> slots) {
   TrackModel& track = host_.Track();
-  // The new table is built from the partition table as read; without it the
-  // disk would lose its partitions.
-  if (const std::string unread = UnreadTrackText(track.LastRead, "the boot manager cannot be installed.");
-      !unread.empty()) {
-    ErrorBox(unread);
-    return;
-  }
-  if ((SaveOldTableBox->Value() & kSaveOldTableChecked) != 0) SaveOldBootSector();
-  BuildNewMbr(MbrLoader, track.CurrentMbr, slots, track.NewMbr);
-  // The menu is built apart from the program-sector buffer, which keeps
-  // what the disk holds until the new track is written.
-  ProgramSectors program{};
-  BuildMenuProgram(BootMenuProgram, track.NewMbr, program);
-  ShowWarnings(0, slots);
-  Activate(track.NewMbr, program);
-}
-
-void InstallDialog::AddToInstalled(std::span<const int> slots) {
-  const TrackModel& track = host_.Track();
-  // The entries join the table and the menu as read; unread buffers would
-  // put bytes nobody has seen on the disk.
-  if (const std::string unread = UnreadTrackText(track.LastRead, "no entries can be added.");
-      !unread.empty()) {
-    ErrorBox(unread);
-    return;
-  }
-  const int existing = MenuEntryCount(track.Program);
-  MbrSector mbr = track.CurrentMbr;
-  ProgramSectors program = track.Program;
-  if (!AppendBootEntries(mbr, program, existing, slots)) {
+  InstallPlan plan = PlanInstallation(track, slots, host_.Geometry(), MbrLoader, BootMenuProgram);
+  if (plan.Status == InstallPlanStatus::TableFull) {
     tui::MessageBox(kTableFullText, tui::mfInformation | tui::mfOKButton);
     return;
   }
-  ShowWarnings(existing, slots);
-  Activate(mbr, program);
+  if (plan.Status != InstallPlanStatus::Ready) {
+    ErrorBox(InstallRefusalText(track, plan));
+    return;
+  }
+  if (!track.Installed) {
+    if ((SaveOldTableBox->Value() & kSaveOldTableChecked) != 0) SaveOldBootSector();
+    track.NewMbr = plan.Mbr;
+  }
+  for (const std::string& text : plan.Warnings) {
+    tui::MessageBox(text, tui::mfWarning | tui::mfOKButton);
+  }
+  Activate(plan.Mbr, plan.Program);
 }
 
 void InstallDialog::SaveOldBootSector() {
@@ -190,47 +153,23 @@ void InstallDialog::SaveOldBootSector() {
     tui::MessageBox(report.text, (report.error ? tui::mfError : tui::mfWarning) | tui::mfOKButton);
 }
 
-void InstallDialog::ShowWarnings(int existingEntries, std::span<const int> slots) {
-  const TrackModel& track = host_.Track();
-  const auto warnings = InstallWarnings(
-      {track.CurrentMbr, track.Program, track.Installed, existingEntries, slots, host_.Geometry()});
-  for (const std::string& text : warnings) tui::MessageBox(text, tui::mfWarning | tui::mfOKButton);
-}
-
 void InstallDialog::Activate(const MbrSector& mbr, const ProgramSectors& program) {
   if (tui::MessageBox(kActivateQuestion, tui::mfWarning | tui::mfYesNoCancel) != tui::cmYes) {
+    return;
+  }
+  if (const std::string failure = host_.BackUpTrack("install"); !failure.empty()) {
+    ErrorBox(failure);
     return;
   }
   TrackModel& track = host_.Track();
   const InstallationWriteResult result =
       WriteInstallation(host_.Disk(), mbr, program, track.CurrentMbr, track.ProgramOnDisk);
-  const std::string programFailed =
-      WriteFailureText(kProgramFirstSector, kProgramSectorCount, result.ProgramStatus);
-  if (result.ProgramStatus != 0 && result.RestoreStatus == 0) {
-    ErrorBox(programFailed +
-             ". Sector 1 was not written: the old master boot record stays in force.");
-  } else if (result.ProgramStatus != 0) {
-    ErrorBox(programFailed + ". " +
-             WriteFailureText(kProgramFirstSector, kProgramSectorCount, result.RestoreStatus) +
-             " when putting them back: they may hold the new boot menu beside the old sector "
-             "1, which still boots; Install writes the boot manager again.");
-  } else if (result.MbrStatus != 0 && result.MbrPutBackStatus != 0) {
-    ErrorBox(WriteFailureText(kMbrSectorNumber, 1, result.MbrStatus) + ". " +
-             WriteFailureText(kMbrSectorNumber, 1, result.MbrPutBackStatus) +
-             " when putting it back: it holds the new loader or the old master boot record, "
-             "and sectors 2 to 4 the new boot menu, which either boots.");
-  } else if (result.MbrStatus != 0 && result.RestoreStatus == 0) {
-    ErrorBox(WriteFailureText(kMbrSectorNumber, 1, result.MbrStatus) +
-             ". Sectors 2 to 4 were put back as they were: the old master boot record stays "
-             "in force.");
-  } else if (result.MbrStatus != 0) {
-    ErrorBox(WriteFailureText(kMbrSectorNumber, 1, result.MbrStatus) + ". " +
-             WriteFailureText(kProgramFirstSector, kProgramSectorCount, result.RestoreStatus) +
-             " when putting them back: they hold the new boot menu beside the old sector 1.");
-  } else {
+  if (result.Succeeded()) {
     track.CurrentMbr = mbr;
     track.Program = program;
     track.ProgramOnDisk = program;
+  } else {
+    ErrorBox(InstallationFailureText(result));
   }
   EndModal(tui::cmOK);
 }

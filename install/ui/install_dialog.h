@@ -8,6 +8,7 @@
 #include <span>
 #include <vector>
 
+#include "app/install_choice.h"
 #include "app/tool_host.h"
 #include "install/track_layout.h"
 #include "tui/cluster.h"
@@ -15,10 +16,6 @@
 #include "tui/list_box.h"
 
 namespace torvik {
-
-inline constexpr const char* kNoSenseText = "That makes no sense!";
-inline constexpr const char* kTableFullText = "Primary partitiontable is full!";
-inline constexpr const char* kActivateQuestion = "Activate Boot-Manager now?";
 
 class InstallDialog : public tui::Dialog {
  public:
@@ -36,14 +33,10 @@ class InstallDialog : public tui::Dialog {
  private:
   void MoveRight();
   void MoveLeft();
+  // Ok: on a disk without the boot manager the saved boot sector first;
+  // then the plan of the new track, its warnings and the question.
   void InstallOk();
-  // Ok on a disk without the boot manager: the saved boot sector, a new
-  // master boot record and menu program, the question.
-  void InstallNew(std::span<const int> slots);
-  // Ok on a disk with the boot manager: the partitions join its table.
-  void AddToInstalled(std::span<const int> slots);
   void SaveOldBootSector();
-  void ShowWarnings(int existingEntries, std::span<const int> slots);
   // Asks the question; Yes writes sectors 2 to 4, then sector 1, reports a
   // failed write, and ends the dialog. Anything else leaves it open with
   // the disk and the working buffers as they were.

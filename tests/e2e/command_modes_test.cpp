@@ -500,5 +500,63 @@ TEST(CommandModes, PreviewShowsTheBootMenuAndLeavesTheDiskAlone) {
   EXPECT_TRUE(FileState(image) == before) << "the preview changed the image";
 }
 
+// The commands through the binary: the exit codes scripts test, the dry
+// run, and a backup in the state folder (a temporary one here) that restore
+// writes back.
+TEST(CommandsOfTheBinary, StopAtAWarningWriteWithYesAndRestoreFromTheBackup) {
+  TempFolder folder;
+  const fs::path image = folder.path / "disk.img";
+  ASSERT_EQ(std::system(("truncate -s 20M '" + image.string() +
+                         "' && printf 'label: dos\\n,8M,6,*\\n,,83\\n' | sfdisk -q '" +
+                         image.string() + "' >/dev/null 2>&1")
+                            .c_str()),
+            0);
+  const std::string bare = ReadText(image);
+  const char* noBackup = std::getenv("TORVIK_NO_BACKUP");
+  const std::optional<std::string> keptNoBackup =
+      noBackup ? std::optional<std::string>(noBackup) : std::nullopt;
+  const char* state = std::getenv("XDG_STATE_HOME");
+  const std::optional<std::string> keptState =
+      state ? std::optional<std::string>(state) : std::nullopt;
+  ::unsetenv("TORVIK_NO_BACKUP");
+  ::setenv("XDG_STATE_HOME", (folder.path / "state").c_str(), 1);
+
+  const RunResult help = RunIn(folder, {kBinary, "--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("torvik install DISK SLOT..."), std::string::npos) << help.out;
+  EXPECT_NE(help.out.find("3 stopped at a warning"), std::string::npos);
+
+  const std::vector<std::string> install = {kBinary, "install", image.string(), "2", "1",
+                                            "--geometry", "40/16/63"};
+  const RunResult stopped = RunIn(folder, install);
+  EXPECT_EQ(stopped.status, 3) << stopped.err;
+  EXPECT_EQ(ReadText(image), bare);
+  std::vector<std::string> dry = install;
+  dry.push_back("--no-act");
+  const RunResult report = RunIn(folder, dry);
+  EXPECT_EQ(report.status, 3);
+  EXPECT_NE(report.out.find("sector 1:\n"), std::string::npos) << report.out;
+  EXPECT_NE(report.out.find("menu line 2"), std::string::npos) << report.out;
+  std::vector<std::string> yes = install;
+  yes.push_back("--yes");
+  const RunResult written = RunIn(folder, yes);
+  EXPECT_EQ(written.status, 0) << written.err;
+  EXPECT_NE(ReadText(image), bare);
+
+  const RunResult listed = RunIn(folder, {kBinary, "backups", image.string()});
+  EXPECT_EQ(listed.status, 0);
+  const std::size_t path = listed.out.find(folder.path.string());
+  ASSERT_NE(path, std::string::npos) << listed.out;
+  EXPECT_NE(listed.out.find("  install  "), std::string::npos);
+  const std::string backup = listed.out.substr(path, listed.out.find('\n', path) - path);
+  const RunResult restored = RunIn(folder, {kBinary, "restore", image.string(), backup});
+  EXPECT_EQ(restored.status, 0) << restored.err;
+  EXPECT_EQ(ReadText(image), bare) << "byte for byte";
+
+  if (keptNoBackup) ::setenv("TORVIK_NO_BACKUP", keptNoBackup->c_str(), 1);
+  if (keptState) ::setenv("XDG_STATE_HOME", keptState->c_str(), 1);
+  else ::unsetenv("XDG_STATE_HOME");
+}
+
 }  // namespace
 }  // namespace torvik::e2e

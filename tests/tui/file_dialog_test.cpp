@@ -202,6 +202,22 @@ TEST_F(FileDialogTest, HistoryOffersANameTakenBeforeButNotACancelledOne) {
   EXPECT_EQ(again.FileName(), (root_ / "kept.bin").string());
 }
 
+// The history gives back the exact bytes of the file taken, and shows a
+// long path by its end, where the file's name is.
+TEST_F(FileDialogTest, AHistoryItemIsTakenByItsValueAndShownByItsEnd) {
+  const fs::path deep = root_ / std::string(60, 'd');
+  fs::create_directory(deep);
+  const std::string value = (deep / "sav\xff" "ed.bin").string();
+  HistoryAdd(100, HistoryItem{ShownName(value), value});
+  FileDialog d("*.ORG", "Open", "~N~ame", 100, root_);
+  term_.PushKey(Key::Down).Then([&] {
+    EXPECT_TRUE(term_.Find("dddd/sav?ed.bin"));
+    term_.PushKey(Key::Enter).PushKey(Key::Enter);
+  });
+  EXPECT_EQ(app_.ExecView(d), cmOK);
+  EXPECT_EQ(d.FileName(), value);
+}
+
 // Every name that cannot be taken says why, and the dialog stays open.
 TEST_F(FileDialogTest, ANameThatCannotBeTakenIsRefusedInWords) {
   struct Case {

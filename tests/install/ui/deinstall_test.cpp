@@ -18,7 +18,7 @@
 #include "disk/fault_device.h"
 #include "install/bytes.h"
 #include "install/saved_boot_sector.h"
-#include "install/ui/deinstall_texts.h"
+#include "app/deinstall_texts.h"
 #include "tests/track_fixture.h"
 #include "tests/install/deinstalled_image.h"
 #include "tests/install/ui/headless_tool_fixture.h"

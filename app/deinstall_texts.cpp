@@ -1,4 +1,4 @@
-#include "install/ui/deinstall_texts.h"
+#include "app/deinstall_texts.h"
 
 #include "app/table_texts.h"
 #include "app/transfer_messages.h"
