@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/overview_texts.h"
+#include "shared_ui/overview_texts.h"
 #include "tui/view.h"
 
 namespace torvik {

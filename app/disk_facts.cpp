@@ -9,13 +9,13 @@
 #include <algorithm>
 #include <array>
 
-#include "app/table_texts.h"
+#include "shared_ui/table_texts.h"
 #include "disk/bios_disk.h"
-#include "disk/chs.h"
+#include "disk_format/chs.h"
 #include "disk/partition_types.h"
-#include "install/bytes.h"
-#include "install/partition_entry.h"
-#include "install/track_layout.h"
+#include "disk_format/bytes.h"
+#include "disk_format/partition_entry.h"
+#include "disk_format/track_layout.h"
 
 namespace torvik {
 namespace {
@@ -30,22 +30,22 @@ constexpr int kMostLogicalPartitions = 128;
 // image file, an export), whose sectors are the BIOS's.
 std::uint32_t LogicalSectorSize(const std::string& path) {
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0 || !S_ISBLK(st.st_mode)) return SectorSize;
+  if (::stat(path.c_str(), &st) != 0 || !S_ISBLK(st.st_mode)) return kSectorSize;
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return SectorSize;
+  if (fd < 0) return kSectorSize;
   int size = 0;
   const bool known = ::ioctl(fd, BLKSSZGET, &size) == 0 && size > 0;
   ::close(fd);
-  return known ? static_cast<std::uint32_t>(size) : SectorSize;
+  return known ? static_cast<std::uint32_t>(size) : kSectorSize;
 }
 
 // Linear sector `linear` through INT 13h under the addressable geometry.
 std::uint8_t ReadLinear(DiskDevice& device, std::uint64_t linear,
-                        std::array<std::uint8_t, SectorSize>& sector) {
+                        std::array<std::uint8_t, kSectorSize>& sector) {
   const DiskGeometry& g = device.AddressableGeometry();
-  if (SectorsPerCylinder(g) == 0 || linear >= GeometrySectors(g)) return BiosStatus::SectorNotFound;
+  if (SectorsPerCylinder(g) == 0 || linear >= GeometrySectors(g)) return BiosStatus::kSectorNotFound;
   const CylinderHeadSector at = ChsOfLinear(g, linear);
-  if (at.cylinder > kMaxChsCylinder) return BiosStatus::SectorNotFound;
+  if (at.cylinder > kMaxChsCylinder) return BiosStatus::kSectorNotFound;
   const auto cylinder = static_cast<std::uint16_t>(at.cylinder);
   return ReadSectors(device, kBootDrive, at.head, static_cast<std::uint8_t>(cylinder & 0xFF),
                      PackSectorByte(cylinder, at.sector), 1, sector);
@@ -73,7 +73,7 @@ void AddDiskFacts(DiskDevice& device, DiskListing& listing) {
       return;
     }
     seen.push_back(ebr);
-    std::array<std::uint8_t, SectorSize> sector{};
+    std::array<std::uint8_t, kSectorSize> sector{};
     if (const std::uint8_t status = ReadLinear(device, ebr, sector); status != 0) {
       listing.LogicalChainEnd = "sector " + std::to_string(ebr) + " cannot be read: " + StatusText(status);
       return;

@@ -5,14 +5,14 @@
 
 #include "app/disk_state_texts.h"
 #include "app/json_writer.h"
-#include "app/overview_texts.h"
-#include "app/table_texts.h"
+#include "shared_ui/overview_texts.h"
+#include "shared_ui/table_texts.h"
 #include "disk/partition_types.h"
-#include "install/bytes.h"
+#include "disk_format/bytes.h"
 #include "install/boot_reach_text.h"
 #include "install/last_boot_copy.h"
-#include "install/partition_entry.h"
-#include "install/track_layout.h"
+#include "disk_format/partition_entry.h"
+#include "disk_format/track_layout.h"
 #include "tui/cp437.h"
 
 namespace torvik {

@@ -13,7 +13,7 @@
 #include "app/preview.h"
 #include "app/script_commands/script_arguments.h"
 #include "app/script_commands/script_commands.h"
-#include "app/transfer_messages.h"
+#include "shared_ui/transfer_messages.h"
 #include "disk/open_disk.h"
 #include "tui/terminal/ncurses_terminal.h"
 

@@ -1,6 +1,6 @@
 #include "app/main_window.h"
 
-#include "app/commands.h"
+#include "shared_ui/commands.h"
 #include "tui/button.h"
 #include "tui/commands.h"
 #include "tui/label.h"

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "app/tool_host.h"
+#include "shared_ui/tool_host.h"
 #include "app/track_backup.h"
 #include "disk/bios_disk.h"
 #include "install/track_model.h"
@@ -71,8 +71,8 @@ class ManagerApp : public tui::Application, public ToolHost {
   TrackModel& Track() override { return track_; }
   SectorDevice& Disk() override { return disk_; }
   const DiskGeometry& Geometry() const override { return geometry_; }
-  tui::ListBox& Primary() override { return *PrimaryList; }
-  tui::ListBox& Boot() override { return *BootList; }
+  tui::ListBox& BootEntryList() override { return *PrimaryList; }
+  tui::ListBox& PartitionSlotList() override { return *BootList; }
   // Whether the "Primary partitiontable" list holds no items.
   bool PrimaryEmpty() const;
 

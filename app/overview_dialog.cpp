@@ -2,8 +2,8 @@
 
 #include "app/disk_bar_view.h"
 #include "app/disk_state_texts.h"
-#include "app/overview_texts.h"
-#include "app/table_lists.h"
+#include "shared_ui/overview_texts.h"
+#include "shared_ui/table_lists.h"
 #include "tui/button.h"
 #include "tui/commands.h"
 #include "tui/list_box.h"
@@ -101,7 +101,7 @@ void RunOverviewCommand(ToolHost& host) {
   const std::string words = DiskContentText(host.ProbeDisk());
   const std::string holds = words.empty() ? std::string() : "The disk holds " + words + ".";
   const TrackModel& track = host.Track();
-  host.ExecAndDispose(OverviewDialog(track.CurrentMbr, track.Program, ItemCount(host.Primary()),
+  host.ExecAndDispose(OverviewDialog(track.CurrentMbr, track.Program, ItemCount(host.BootEntryList()),
                                      host.Geometry(), holds));
 }
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "app/tool_host.h"
+#include "shared_ui/tool_host.h"
 #include "tui/dialog.h"
 
 namespace torvik {

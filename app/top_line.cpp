@@ -1,6 +1,6 @@
 #include "app/top_line.h"
 
-#include "app/commands.h"
+#include "shared_ui/commands.h"
 
 namespace torvik {
 

@@ -2,13 +2,13 @@
 // static_asserts on sizes and signatures stop the build of the library itself.
 #include "boot/boot_images.h"
 #include "boot/partition_probe.h"
-#include "install/track_layout.h"
+#include "disk_format/track_layout.h"
 
 namespace torvik {
 
-static_assert(PartitionProbeNameOffset + PartitionProbeNameLength <= kPartitionTableOffset,
+static_assert(kPartitionProbeNameOffset + kPartitionProbeNameLength <= kPartitionTableOffset,
               "the probe's name must stay clear of a partition table");
-static_assert(PartitionProbeSector[PartitionProbeNameOffset] == 0x00,
+static_assert(PartitionProbeSector[kPartitionProbeNameOffset] == 0x00,
               "the probe image carries an empty name");
 
 }  // namespace torvik

@@ -102,7 +102,7 @@ RecordChoice:
         add ax, BootEntryTable
         mov si, ax
         mov di, LastBootSlot
-        mov cx, BootEntrySize / 2
+        mov cx, PartitionEntrySize / 2
         cld
         rep movsw
         mov byte [LastBootSlot], BootDrive
@@ -152,8 +152,8 @@ StartSystem:
         ; DS:SI names the partition being booted; DL, DH and CX are its
         ; fields, whichever way its boot sector was read.
         mov si, LastBootSlot
-        mov dx, [si]
-        mov cx, [si + 2]
+        mov dx, [si + EntryBootFlag]
+        mov cx, [si + EntryStartSector]
         jmp 0x0000:BiosLoadAddress
 
 .noSignature:
@@ -244,22 +244,22 @@ PrintString:
         ret
 
 pad_to MenuCodeEnd, menu code
-pad_to MenuMsgBootstrap, unused gap
+pad_to NoBootstrapMessageOffset, unused gap
 MsgBootstrap:
         db "can not load bootstrap loader of operation system!", 0
-pad_to MenuMsgHdProblem, bootstrap message
+pad_to DiskProblemMessageOffset, bootstrap message
 MsgHdProblem:
         db "can not load operation system, cause of hd problems!", 0
-pad_to MenuMsgPressKey, hd message
+pad_to PressKeyMessageOffset, hd message
 MsgPressKey:
         db "            press any key to continue", 0
-pad_to MenuMarkerOffset, key prompt
+pad_to MarkerOffset, key prompt
 Marker:
         db 0xF0, 0x3E, 0            ; shows as a triple bar and an arrow
-pad_to MenuBlankOffset, marker
+pad_to BlankOffset, marker
 Blank:
         db "   ", 0
-pad_to MenuSelectedEntry, blank
+pad_to SelectedEntryOffset, blank
 selectedEntry:
         db 0
 lineCount:
@@ -290,17 +290,17 @@ lineCount:
 pad_to MenuTextOffset, variables
 MenuText:
         frame_line 0xC9, 0xCD, 0xBB
-pad_to MenuTitleOffset, top frame
+pad_to TitleLineOffset, top frame
         text_line "  Velka-Boot-Manager V1.0 by the Torvik team"
-pad_to MenuYearOffset, title line
+pad_to YearLineOffset, title line
         text_line "  (c) 2026, choose with the arrows and Enter"
-pad_to MenuSeparatorOffset, year line
+pad_to MenuLine0Offset, year line
         frame_line 0xC7, 0xC4, 0xB6
 pad_to MenuFirstEntryOffset, separator
         frame_line 0xC8, 0xCD, 0xBC
 pad_to MenuEndOffset, bottom frame
         db 0                        ; the empty string that ends the menu
-pad_to MenuTailCodeOffset, menu text
+pad_to TailCodeOffset, menu text
 
 ; ---------------------------------------------------------------------------
 ; Code behind the longest menu: the bottom frame of 13 entries ends at 550h
@@ -328,8 +328,8 @@ pad_to MenuTailCodeOffset, menu text
 ; ---------------------------------------------------------------------------
 PickReadMethod:
         mov si, LastBootSlot
-        mov dx, [si]                ; DL = 80h, DH = start head
-        mov cx, [si + 2]            ; CL = sector and cylinder bits 8-9, CH = cylinder bits 0-7
+        mov dx, [si + EntryBootFlag]                ; DL = 80h, DH = start head
+        mov cx, [si + EntryStartSector]            ; CL = sector and cylinder bits 8-9, CH = cylinder bits 0-7
         ; The address for a BIOS without the extensions, kept on the stack:
         ; the fields, until a computed one replaces them.
         push dx
@@ -354,10 +354,10 @@ PickReadMethod:
         inc bx                      ; BX = heads, up to 256
         ; linear start / sectors per track, 32 by 16 bits in two steps
         xor dx, dx
-        mov ax, [si + 10]
+        mov ax, [si + EntryFirstSector + 2]
         div cx
         xchg ax, di                 ; DI = quotient bits 16-31
-        mov ax, [si + 8]
+        mov ax, [si + EntryFirstSector]
         div cx                      ; AX = quotient bits 0-15, DX = sector - 1
         inc dx
         xchg dx, di                 ; DX:AX = quotient, DI = sector
@@ -376,9 +376,9 @@ PickReadMethod:
         pop ax
         push dx
         push cx                     ; the computed address replaces the fields
-        cmp dh, [si + 1]
+        cmp dh, [si + EntryStartHead]
         jne .viaExtensions
-        cmp cx, [si + 2]
+        cmp cx, [si + EntryStartSector]
         je .byChs                   ; the fields are addressable and agree
 .viaExtensions:
         ; INT 13h AH=41h, BX = 55AAh: with the extensions CF is clear, BX =
@@ -413,8 +413,8 @@ ReadByLinearStart:
         xor ax, ax
         push ax
         push ax                     ; start bits 32-63
-        push word [si + 10]
-        push word [si + 8]          ; start bits 0-31
+        push word [si + EntryFirstSector + 2]
+        push word [si + EntryFirstSector]          ; start bits 0-31
         push ax                     ; buffer segment
         push BiosLoadAddress        ; buffer offset
         push 1                      ; one sector

@@ -7,7 +7,7 @@
 #include "install/disk_map.h"
 #include "install/menu_program.h"
 #include "install/new_mbr.h"
-#include "install/track_layout.h"
+#include "disk_format/track_layout.h"
 
 namespace torvik {
 

@@ -97,8 +97,8 @@ Fallback:
         ; SI keeps 07CEh from here to the jump: INT 13h leaves SI alone, so
         ; DS:SI names the slot when the boot sector starts.
         mov si, LastBootSlot
-        mov dx, [si]                ; DL = boot flag used as the drive, DH = start head
-        mov cx, [si + 2]            ; CL = sector and cylinder bits 8-9, CH = cylinder bits 0-7
+        mov dx, [si + EntryBootFlag]                ; DL = boot flag used as the drive, DH = start head
+        mov cx, [si + EntryStartSector]            ; CL = sector and cylinder bits 8-9, CH = cylinder bits 0-7
         mov di, DiskAttempts
 .readBootSector:
         ; INT 13h AH=02h as above, one sector to 0000:7C00. CX and DX stay as
@@ -145,10 +145,10 @@ Message:
   %error the message must end at LoaderMessageEnd
 %endif
 
-pad_to LoaderAreaEnd, loader message
+pad_to LoaderAreaSize, loader message
 ; The boot entry table and the partition table are filled in by an
 ; installation; in the image only the last-boot slot carries a boot flag.
-times PartitionTableOffset - LoaderAreaEnd db 0
+times PartitionTableOffset - LoaderAreaSize db 0
 pad_to LastBootSlotOffset, boot entry table
         db 0x80
 pad_to SignatureOffset, partition table

@@ -13,11 +13,11 @@ namespace {
 template <typename Attempt>
 std::uint8_t Retry(Attempt attempt) {
   std::uint8_t status = 0;
-  int attemptsLeft = TransferAttempts;
+  int attemptsLeft = kTransferAttempts;
   do {
     status = attempt();
     --attemptsLeft;
-  } while (attemptsLeft != 0 && status != BiosStatus::Success);
+  } while (attemptsLeft != 0 && status != BiosStatus::kSuccess);
   return status;
 }
 
@@ -48,7 +48,7 @@ DiskGeometry DecodeDriveParameters(const DriveParameterRegisters& registers) {
 
 DriveParameterRegisters EncodeDriveParameters(const DiskGeometry& geometry) {
   return DriveParameterRegisters{
-      .status = BiosStatus::Success,
+      .status = BiosStatus::kSuccess,
       .ch = static_cast<std::uint8_t>(geometry.MaxCylinder & 0xFF),
       .cl = static_cast<std::uint8_t>(((geometry.MaxCylinder >> 2) & 0xC0) |
                                       (geometry.MaxSector & 0x3F)),

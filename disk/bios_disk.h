@@ -11,11 +11,9 @@
 
 namespace torvik {
 
-inline constexpr std::uint8_t FirstHardDisk = 0x80;
-
 // A transfer is tried at most this often; the attempt that returns status 0
 // ends it early. No disk reset and no pause lie between attempts.
-inline constexpr int TransferAttempts = 5;
+inline constexpr int kTransferAttempts = 5;
 
 struct DiskGeometry {
   std::uint16_t MaxCylinder = 0;  // number of cylinders - 1, a 10-bit value

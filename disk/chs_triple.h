@@ -6,16 +6,9 @@
 #include <string_view>
 
 #include "disk/bios_disk.h"
+#include "disk_format/chs.h"
 
 namespace torvik {
-
-// A position on the drive in the dialog's three numbers.
-struct ChsAddress {
-  std::uint16_t cylinder = 0;
-  std::uint8_t head = 0;
-  std::uint8_t sector = 0;
-  bool operator==(const ChsAddress&) const = default;
-};
 
 enum class ChsCheckStatus {
   Ok,
@@ -25,7 +18,7 @@ enum class ChsCheckStatus {
 
 struct ChsCheck {
   ChsCheckStatus status = ChsCheckStatus::Illegal;
-  ChsAddress address{};  // valid when status is Ok
+  CylinderHeadSector address{};  // valid when status is Ok
 };
 
 // Reads the three texts by the number syntax (any illegal text makes the

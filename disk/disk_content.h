@@ -9,7 +9,7 @@
 #include <string>
 
 #include "disk/sector_device.h"
-#include "install/track_layout.h"
+#include "disk_format/track_layout.h"
 
 namespace torvik {
 

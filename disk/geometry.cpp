@@ -52,8 +52,8 @@
 #include <array>
 #include <charconv>
 
-#include "install/bytes.h"
-#include "install/track_layout.h"
+#include "disk_format/bytes.h"
+#include "disk_format/track_layout.h"
 
 namespace torvik {
 
@@ -61,14 +61,14 @@ namespace {
 
 enum class Translation { None, Large, Lba };
 
-struct Chs {
+struct GeometryCounts {
   std::uint32_t cylinders;
   std::uint32_t heads;
   std::uint32_t sectors;
 };
 
 // Geometry the emulator would read off the partition table, if any.
-std::optional<Chs> GuessFromPartitionTable(std::span<const std::uint8_t, 512> sector1,
+std::optional<GeometryCounts> GuessFromPartitionTable(std::span<const std::uint8_t, 512> sector1,
                                            std::uint64_t totalSectors) {
   if (!HasBootSignature(sector1)) return std::nullopt;
   for (int slot = 1; slot <= kPartitionSlotCount; ++slot) {
@@ -84,18 +84,18 @@ std::optional<Chs> GuessFromPartitionTable(std::span<const std::uint8_t, 512> se
     if (sectors == 0) continue;
     const std::uint64_t cylinders = totalSectors / (heads * sectors);
     if (cylinders < 1 || cylinders > 16383) continue;
-    return Chs{static_cast<std::uint32_t>(cylinders), heads, sectors};
+    return GeometryCounts{static_cast<std::uint32_t>(cylinders), heads, sectors};
   }
   return std::nullopt;
 }
 
-Chs PhysicalFromSize(std::uint64_t totalSectors) {
+GeometryCounts PhysicalFromSize(std::uint64_t totalSectors) {
   const std::uint64_t cylinders = std::clamp<std::uint64_t>(totalSectors / (16 * 63), 2, 16383);
-  return Chs{static_cast<std::uint32_t>(cylinders), 16, 63};
+  return GeometryCounts{static_cast<std::uint32_t>(cylinders), 16, 63};
 }
 
-Chs Translate(Chs physical, Translation translation, std::uint64_t totalSectors) {
-  Chs logical = physical;
+GeometryCounts Translate(GeometryCounts physical, Translation translation, std::uint64_t totalSectors) {
+  GeometryCounts logical = physical;
   switch (translation) {
     case Translation::None:
       break;
@@ -128,17 +128,17 @@ Chs Translate(Chs physical, Translation translation, std::uint64_t totalSectors)
 
 // AH=08h over a logical geometry. The subtraction runs in 16 bits as in the
 // firmware, so fewer than two cylinders wrap around.
-DriveParameterRegisters ReportLogical(const Chs& logical) {
+DriveParameterRegisters ReportLogical(const GeometryCounts& logical) {
   const std::uint16_t highest = static_cast<std::uint16_t>(logical.cylinders - 2);
   return DriveParameterRegisters{
-      .status = BiosStatus::Success,
+      .status = BiosStatus::kSuccess,
       .ch = static_cast<std::uint8_t>(highest & 0xFF),
       .cl = static_cast<std::uint8_t>(((highest >> 2) & 0xC0) | (logical.sectors & 0x3F)),
       .dh = static_cast<std::uint8_t>(logical.heads - 1),
   };
 }
 
-BiosDriveGeometry FromLogical(const Chs& logical) {
+BiosDriveGeometry FromLogical(const GeometryCounts& logical) {
   BiosDriveGeometry result;
   result.reported = ReportLogical(logical);
   result.addressable.MaxCylinder =
@@ -166,9 +166,9 @@ bool DecimalValue(std::string_view digits, unsigned& value) {
 
 BiosDriveGeometry BiosGeometryForImage(std::span<const std::uint8_t, 512> sector1,
                                        std::uint64_t totalSectors) {
-  Chs physical;
+  GeometryCounts physical;
   Translation translation;
-  if (const std::optional<Chs> guess = GuessFromPartitionTable(sector1, totalSectors)) {
+  if (const std::optional<GeometryCounts> guess = GuessFromPartitionTable(sector1, totalSectors)) {
     if (guess->heads > 16) {
       physical = PhysicalFromSize(totalSectors);
       translation = physical.cylinders * physical.heads <= 131072 ? Translation::Large
@@ -192,7 +192,7 @@ DriveParameterRegisters BiosParametersForImage(std::span<const std::uint8_t, 512
 std::optional<BiosDriveGeometry> KernelGeometryForBlockDevice(int fd) {
   std::uint64_t bytes = 0;
   if (ioctl(fd, BLKGETSIZE64, &bytes) != 0) bytes = 0;
-  const std::uint64_t totalSectors = bytes / SectorSize;
+  const std::uint64_t totalSectors = bytes / kSectorSize;
   hd_geometry kernel{};
   if (ioctl(fd, HDIO_GETGEO, &kernel) != 0 || kernel.heads == 0 || kernel.sectors == 0 ||
       kernel.sectors > 63) {
@@ -202,7 +202,7 @@ std::optional<BiosDriveGeometry> KernelGeometryForBlockDevice(int fd) {
   // the count comes from the size.
   const std::uint64_t cylinders = totalSectors / (std::uint64_t{kernel.heads} * kernel.sectors);
   if (cylinders < 1) return std::nullopt;
-  return FromLogical(Chs{static_cast<std::uint32_t>(std::min<std::uint64_t>(cylinders, 1024)),
+  return FromLogical(GeometryCounts{static_cast<std::uint32_t>(std::min<std::uint64_t>(cylinders, 1024)),
                          kernel.heads, kernel.sectors});
 }
 
@@ -214,7 +214,7 @@ BiosDriveGeometry BiosGeometryForBlockDevice(int fd) {
   if (pread(fd, sector1.data(), sector1.size(), 0) != static_cast<ssize_t>(sector1.size())) {
     sector1.fill(0);
   }
-  return BiosGeometryForImage(sector1, bytes / SectorSize);
+  return BiosGeometryForImage(sector1, bytes / kSectorSize);
 }
 
 DriveParameterRegisters BiosParametersForBlockDevice(int fd) {

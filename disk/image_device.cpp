@@ -81,10 +81,10 @@ bool ReadFully(int fd, std::uint8_t* data, std::size_t size, off_t offset) {
 // last sector that cannot be read is left to the transfers, which say why.
 std::optional<ContainerFormat> ContainerOf(int fd, std::uint64_t bytes,
                                            std::span<const std::uint8_t> head) {
-  std::array<std::uint8_t, SectorSize> tail{};
+  std::array<std::uint8_t, kSectorSize> tail{};
   const bool tailRead =
-      bytes >= SectorSize &&
-      ReadFully(fd, tail.data(), tail.size(), static_cast<off_t>(bytes - SectorSize));
+      bytes >= kSectorSize &&
+      ReadFully(fd, tail.data(), tail.size(), static_cast<off_t>(bytes - kSectorSize));
   return RecognizeContainer(head, std::span(tail.data(), tailRead ? tail.size() : 0));
 }
 
@@ -98,13 +98,13 @@ std::string ContainerRefusal(const ContainerFormat& format) {
 std::uint8_t ReadStatus(ReadOutcome outcome) {
   switch (outcome) {
     case ReadOutcome::Complete:
-      return BiosStatus::Success;
+      return BiosStatus::kSuccess;
     case ReadOutcome::EndOfFile:
-      return BiosStatus::SectorNotFound;
+      return BiosStatus::kSectorNotFound;
     case ReadOutcome::Failed:
       break;
   }
-  return BiosStatus::ReadFailed;
+  return BiosStatus::kReadFailed;
 }
 
 bool WriteFully(int fd, const std::uint8_t* data, std::size_t size, off_t offset) {
@@ -142,7 +142,7 @@ std::optional<std::string> PartitionRefusal(const struct stat& status) {
 // number the loader and the menu hold would mean another place on the disk.
 std::optional<std::string> SectorSizeRefusal(int fd) {
   int logical = 0;
-  if (ioctl(fd, BLKSSZGET, &logical) != 0 || logical == static_cast<int>(SectorSize)) {
+  if (ioctl(fd, BLKSSZGET, &logical) != 0 || logical == static_cast<int>(kSectorSize)) {
     return std::nullopt;
   }
   return "has " + std::to_string(logical) +
@@ -288,14 +288,14 @@ OpenResult ImageDevice::OpenWith(const std::string& path,
   } else {
     return closeAndRefuse(NotADisk(S_ISDIR(status.st_mode)));
   }
-  const std::uint64_t totalSectors = bytes / SectorSize;
+  const std::uint64_t totalSectors = bytes / kSectorSize;
   // The first sector tells a container from a raw disk, and the geometry of
   // an image is read off it. Where the geometry does not need it, a disk
   // whose first sector fails opens all the same: the start-up reads report
   // the failure in words.
-  std::array<std::uint8_t, SectorSize> sector1{};
+  std::array<std::uint8_t, kSectorSize> sector1{};
   const std::size_t sector1Bytes =
-      static_cast<std::size_t>(std::min<std::uint64_t>(bytes, SectorSize));
+      static_cast<std::size_t>(std::min<std::uint64_t>(bytes, kSectorSize));
   const bool sector1Read = ReadFully(fd, sector1.data(), sector1Bytes, 0);
   if (!sector1Read && !blockDevice && !geometryOverride) return closeAndRefuse(std::strerror(errno));
   if (const auto container =
@@ -335,13 +335,13 @@ OpenResult ImageDevice::OpenWith(const std::string& path,
         BiosGeometryForImage(sector1, totalSectors));
   } else {
     // The emulator counts a trailing partial sector as a whole one.
-    geometry = BiosGeometryForImage(sector1, (bytes + SectorSize - 1) / SectorSize);
+    geometry = BiosGeometryForImage(sector1, (bytes + kSectorSize - 1) / kSectorSize);
   }
   result.device.reset(new ImageDevice(fd, path, readOnly, blockDevice, totalSectors,
                                       geometry.reported, geometry.addressable));
   result.device->inUse_ = inUse;
   result.device->otherNamesHeld_ = std::move(otherNamesHeld);
-  if (sector1Read && sector1Bytes == SectorSize) result.device->firstSector_ = sector1;
+  if (sector1Read && sector1Bytes == kSectorSize) result.device->firstSector_ = sector1;
   return result;
 }
 
@@ -365,51 +365,51 @@ ImageDevice::~ImageDevice() {
 bool ImageDevice::StillHoldsFirstSector() const {
   struct stat status {};
   return blockDevice_ ||
-         (fstat(fd_, &status) == 0 && static_cast<std::uint64_t>(status.st_size) >= SectorSize);
+         (fstat(fd_, &status) == 0 && static_cast<std::uint64_t>(status.st_size) >= kSectorSize);
 }
 
 std::uint8_t ImageDevice::Read(std::uint8_t drive, std::uint8_t head, std::uint8_t cylinderByte,
                                std::uint8_t sectorByte, std::uint8_t count,
                                std::span<std::uint8_t> buffer) {
-  if (drive != FirstHardDisk) return BiosStatus::InvalidRequest;
+  if (drive != kBootDrive) return BiosStatus::kInvalidRequest;
   const TransferCheck check = CheckTransfer(addressable_, totalSectors_, head, cylinderByte,
                                             sectorByte, count, buffer.size());
-  if (check.status != BiosStatus::Success) return check.status;
+  if (check.status != BiosStatus::kSuccess) return check.status;
   // The start-up read of sector 1 gets the bytes the open read a moment
   // before, under the same lock: sector 1 goes over the wire once.
-  std::optional<std::array<std::uint8_t, SectorSize>> kept;
+  std::optional<std::array<std::uint8_t, kSectorSize>> kept;
   kept.swap(firstSector_);
   if (kept && check.firstLinear == 0 && count == 1 && StillHoldsFirstSector()) {
     std::copy(kept->begin(), kept->end(), buffer.begin());
-    return BiosStatus::Success;
+    return BiosStatus::kSuccess;
   }
-  const off_t offset = static_cast<off_t>(check.firstLinear * SectorSize);
-  return ReadStatus(ReadAll(fd_, buffer.data(), std::size_t{count} * SectorSize, offset));
+  const off_t offset = static_cast<off_t>(check.firstLinear * kSectorSize);
+  return ReadStatus(ReadAll(fd_, buffer.data(), std::size_t{count} * kSectorSize, offset));
 }
 
 std::uint8_t ImageDevice::Write(std::uint8_t drive, std::uint8_t head, std::uint8_t cylinderByte,
                                 std::uint8_t sectorByte, std::uint8_t count,
                                 std::span<const std::uint8_t> buffer) {
-  if (drive != FirstHardDisk) return BiosStatus::InvalidRequest;
+  if (drive != kBootDrive) return BiosStatus::kInvalidRequest;
   const TransferCheck check = CheckTransfer(addressable_, totalSectors_, head, cylinderByte,
                                             sectorByte, count, buffer.size());
-  if (check.status != BiosStatus::Success) return check.status;
+  if (check.status != BiosStatus::kSuccess) return check.status;
   firstSector_.reset();
-  if (readOnly_) return BiosStatus::WriteProtected;
-  const off_t offset = static_cast<off_t>(check.firstLinear * SectorSize);
-  if (!WriteFully(fd_, buffer.data(), std::size_t{count} * SectorSize, offset)) {
-    return BiosStatus::WriteFailed;
+  if (readOnly_) return BiosStatus::kWriteProtected;
+  const off_t offset = static_cast<off_t>(check.firstLinear * kSectorSize);
+  if (!WriteFully(fd_, buffer.data(), std::size_t{count} * kSectorSize, offset)) {
+    return BiosStatus::kWriteFailed;
   }
   // Success promises the sectors survive a power cut, so a failed flush is
   // a failed write.
   while (fdatasync(fd_) != 0) {
-    if (errno != EINTR) return BiosStatus::WriteFailed;
+    if (errno != EINTR) return BiosStatus::kWriteFailed;
   }
-  return BiosStatus::Success;
+  return BiosStatus::kSuccess;
 }
 
 DriveParameterRegisters ImageDevice::DriveParameters(std::uint8_t drive) {
-  if (drive != FirstHardDisk) return {BiosStatus::InvalidRequest, 0, 0, 0};
+  if (drive != kBootDrive) return {BiosStatus::kInvalidRequest, 0, 0, 0};
   return parameters_;
 }
 

@@ -107,7 +107,7 @@ class ImageDevice : public DiskDevice {
   std::vector<int> otherNamesHeld_;
   // Sector 1 as the open read it, for the first read that asks for it
   // alone; any other transfer first drops it.
-  std::optional<std::array<std::uint8_t, SectorSize>> firstSector_;
+  std::optional<std::array<std::uint8_t, kSectorSize>> firstSector_;
 };
 
 }  // namespace torvik

@@ -195,20 +195,20 @@ NbdOpening NbdDevice::Connect(const std::string& uri, bool readOnly,
 std::optional<std::string> NbdDevice::Settle(std::optional<DiskGeometry> geometryOverride) {
   const std::int64_t bytes = nbd_.getSize(handle_);
   if (bytes < 0) return LibraryError(nbd_);
-  totalSectors_ = static_cast<std::uint64_t>(bytes) / SectorSize;
+  totalSectors_ = static_cast<std::uint64_t>(bytes) / kSectorSize;
   canFlush_ = nbd_.canFlush(handle_) == 1;
   canFua_ = nbd_.canFua(handle_) == 1;
   BiosDriveGeometry geometry;
   if (geometryOverride) {
     geometry = BiosGeometryForOverride(*geometryOverride);
   } else {
-    std::array<std::uint8_t, SectorSize> sector1{};
+    std::array<std::uint8_t, kSectorSize> sector1{};
     if (totalSectors_ > 0 && nbd_.pread(handle_, sector1.data(), sector1.size(), 0, 0) != 0) {
       return "reading sector 1 failed: " + LibraryError(nbd_);
     }
     // As for an image file, a trailing partial sector counts as a whole one.
     geometry = BiosGeometryForImage(
-        sector1, (static_cast<std::uint64_t>(bytes) + SectorSize - 1) / SectorSize);
+        sector1, (static_cast<std::uint64_t>(bytes) + kSectorSize - 1) / kSectorSize);
   }
   parameters_ = geometry.reported;
   addressable_ = geometry.addressable;
@@ -218,41 +218,41 @@ std::optional<std::string> NbdDevice::Settle(std::optional<DiskGeometry> geometr
 std::uint8_t NbdDevice::Read(std::uint8_t drive, std::uint8_t head, std::uint8_t cylinderByte,
                              std::uint8_t sectorByte, std::uint8_t count,
                              std::span<std::uint8_t> buffer) {
-  if (drive != FirstHardDisk) return BiosStatus::InvalidRequest;
+  if (drive != kBootDrive) return BiosStatus::kInvalidRequest;
   const TransferCheck check = CheckTransfer(addressable_, totalSectors_, head, cylinderByte,
                                             sectorByte, count, buffer.size());
-  if (check.status != BiosStatus::Success) return check.status;
-  const std::size_t size = std::size_t{count} * SectorSize;
-  if (nbd_.pread(handle_, buffer.data(), size, check.firstLinear * SectorSize, 0) != 0) {
-    return BiosStatus::ReadFailed;
+  if (check.status != BiosStatus::kSuccess) return check.status;
+  const std::size_t size = std::size_t{count} * kSectorSize;
+  if (nbd_.pread(handle_, buffer.data(), size, check.firstLinear * kSectorSize, 0) != 0) {
+    return BiosStatus::kReadFailed;
   }
-  return BiosStatus::Success;
+  return BiosStatus::kSuccess;
 }
 
 std::uint8_t NbdDevice::Write(std::uint8_t drive, std::uint8_t head, std::uint8_t cylinderByte,
                               std::uint8_t sectorByte, std::uint8_t count,
                               std::span<const std::uint8_t> buffer) {
-  if (drive != FirstHardDisk) return BiosStatus::InvalidRequest;
+  if (drive != kBootDrive) return BiosStatus::kInvalidRequest;
   const TransferCheck check = CheckTransfer(addressable_, totalSectors_, head, cylinderByte,
                                             sectorByte, count, buffer.size());
-  if (check.status != BiosStatus::Success) return check.status;
-  if (readOnly_) return BiosStatus::WriteProtected;
-  const std::size_t size = std::size_t{count} * SectorSize;
+  if (check.status != BiosStatus::kSuccess) return check.status;
+  if (readOnly_) return BiosStatus::kWriteProtected;
+  const std::size_t size = std::size_t{count} * kSectorSize;
   // Success promises the sectors reached stable storage: the server flushes
   // them (or writes them through, where it offers only that) before it
   // answers.
   const std::uint32_t flags = !canFlush_ && canFua_ ? LIBNBD_CMD_FLAG_FUA : 0;
-  if (nbd_.pwrite(handle_, buffer.data(), size, check.firstLinear * SectorSize, flags) != 0) {
-    return BiosStatus::WriteFailed;
+  if (nbd_.pwrite(handle_, buffer.data(), size, check.firstLinear * kSectorSize, flags) != 0) {
+    return BiosStatus::kWriteFailed;
   }
-  if (canFlush_ && nbd_.flush(handle_, 0) != 0) return BiosStatus::WriteFailed;
-  return BiosStatus::Success;
+  if (canFlush_ && nbd_.flush(handle_, 0) != 0) return BiosStatus::kWriteFailed;
+  return BiosStatus::kSuccess;
 }
 
 std::string NbdDevice::ProbePath() {
   if (probeCopy_ < 0) {
     const int copy = memfd_create("torvik-probe", MFD_CLOEXEC);
-    const std::uint64_t size = totalSectors_ * SectorSize;
+    const std::uint64_t size = totalSectors_ * kSectorSize;
     bool copied = copy >= 0 && ftruncate(copy, static_cast<off_t>(size)) == 0;
     // The head, then the tail where it lies beyond the head.
     const std::uint64_t headBytes = std::min(size, kProbedBytes);
@@ -276,7 +276,7 @@ std::string NbdDevice::ProbePath() {
 }
 
 DriveParameterRegisters NbdDevice::DriveParameters(std::uint8_t drive) {
-  if (drive != FirstHardDisk) return {BiosStatus::InvalidRequest, 0, 0, 0};
+  if (drive != kBootDrive) return {BiosStatus::kInvalidRequest, 0, 0, 0};
   return parameters_;
 }
 

@@ -33,11 +33,11 @@ constexpr std::array<NamedType, 17> displayNames{{
 
 // Position i of the choice list has type choiceTypes[i]; the last position
 // carries the marker that asks the dialog for a typed byte.
-constexpr std::array<std::uint8_t, PartitionTypeChoices> choiceTypes{
+constexpr std::array<std::uint8_t, kPartitionTypeChoices> choiceTypes{
     0x01, 0x02, 0x04, 0x06, 0x07, 0x08, 0x16, 0x63, 0x64, 0x65, 0x75, 0x82, 0xDB,
-    OtherTypeMarker};
+    kOtherTypeMarker};
 
-constexpr std::array<std::string_view, PartitionTypeChoices> choiceTexts{
+constexpr std::array<std::string_view, kPartitionTypeChoices> choiceTexts{
     "01 - FAT 12",     "02 - XENIX",      "04 - FAT 16",  "06 - Big DOS", "07 - HPFS/NTFS",
     "08 - Split",      "16 - ???",        "63 - Unixware", "64 - Netware286",
     "65 - Netware386", "75 - PCIX",       "82 - Solaris", "DB - CP/M",    "FF - other"};
@@ -51,24 +51,24 @@ std::string_view PartitionTypeName(std::uint8_t type) {
   return " UNKNOWN";
 }
 
-const std::array<std::string_view, PartitionTypeChoices>& PartitionTypeList() {
+const std::array<std::string_view, kPartitionTypeChoices>& PartitionTypeList() {
   return choiceTexts;
 }
 
 std::string OtherTypeItemText(std::uint8_t type) {
-  const std::uint8_t shown = TypeToIndex(type) == OtherTypeIndex ? type : OtherTypeMarker;
+  const std::uint8_t shown = TypeToIndex(type) == kOtherTypeIndex ? type : kOtherTypeMarker;
   return HexByte(shown) + " - other";
 }
 
 std::uint8_t TypeToIndex(std::uint8_t type) {
-  for (std::uint8_t index = 0; index < OtherTypeIndex; ++index) {
+  for (std::uint8_t index = 0; index < kOtherTypeIndex; ++index) {
     if (choiceTypes[index] == type) return index;
   }
-  return OtherTypeIndex;
+  return kOtherTypeIndex;
 }
 
 std::uint8_t IndexToType(std::uint8_t index) {
-  return index < OtherTypeIndex ? choiceTypes[index] : OtherTypeMarker;
+  return index < kOtherTypeIndex ? choiceTypes[index] : kOtherTypeMarker;
 }
 
 std::string HexByte(std::uint8_t value) {

@@ -9,10 +9,10 @@
 
 namespace torvik {
 
-inline constexpr std::size_t PartitionTypeChoices = 14;
+inline constexpr std::size_t kPartitionTypeChoices = 14;
 // The last choice stands for any byte without a position of its own.
-inline constexpr std::uint8_t OtherTypeIndex = 13;
-inline constexpr std::uint8_t OtherTypeMarker = 0xFF;
+inline constexpr std::uint8_t kOtherTypeIndex = 13;
+inline constexpr std::uint8_t kOtherTypeMarker = 0xFF;
 
 // Begins with a blank, because list texts append it right after " KB";
 // " UNKNOWN" for a byte without a name.
@@ -20,7 +20,7 @@ std::string_view PartitionTypeName(std::uint8_t type);
 
 // The item texts in choice order; position 13 holds "FF - other", the text it
 // has for an entry whose type has a position of its own.
-const std::array<std::string_view, PartitionTypeChoices>& PartitionTypeList();
+const std::array<std::string_view, kPartitionTypeChoices>& PartitionTypeList();
 
 // Text of position 13 for an edit dialog over an entry of type `type`:
 // "05 - other" for a type reached only through it, "FF - other" otherwise.

@@ -5,24 +5,24 @@
 #include <cstdint>
 #include <span>
 
+#include "disk_format/track_layout.h"
+
 namespace torvik {
 
 // BIOS status bytes the devices of this folder return (AH after INT 13h).
 namespace BiosStatus {
-inline constexpr std::uint8_t Success = 0x00;
+inline constexpr std::uint8_t kSuccess = 0x00;
 // Drive not present, sector count 0, or a buffer smaller than count x 512.
-inline constexpr std::uint8_t InvalidRequest = 0x01;
-inline constexpr std::uint8_t WriteProtected = 0x03;
+inline constexpr std::uint8_t kInvalidRequest = 0x01;
+inline constexpr std::uint8_t kWriteProtected = 0x03;
 // Sector number 0 or above the sectors per track, head or cylinder above the
 // geometry, a transfer running past the end of the track or of the image.
-inline constexpr std::uint8_t SectorNotFound = 0x04;
+inline constexpr std::uint8_t kSectorNotFound = 0x04;
 // The host refused a read (pread failed).
-inline constexpr std::uint8_t ReadFailed = 0x10;
+inline constexpr std::uint8_t kReadFailed = 0x10;
 // The host refused a write, or could not bring it to stable storage.
-inline constexpr std::uint8_t WriteFailed = 0xCC;
+inline constexpr std::uint8_t kWriteFailed = 0xCC;
 }  // namespace BiosStatus
-
-inline constexpr std::size_t SectorSize = 512;
 
 // The registers INT 13h AH=08h leaves behind: CH = bits 0-7 of the highest
 // cylinder, CL bits 6-7 = its bits 8-9, CL bits 0-5 = sectors per track,

@@ -7,8 +7,8 @@ TransferCheck CheckTransfer(const DiskGeometry& addressable, std::uint64_t total
                             std::uint8_t sectorByte, std::uint8_t count,
                             std::size_t bufferSize) {
   TransferCheck result;
-  if (count == 0 || bufferSize < std::size_t{count} * SectorSize) {
-    result.status = BiosStatus::InvalidRequest;
+  if (count == 0 || bufferSize < std::size_t{count} * kSectorSize) {
+    result.status = BiosStatus::kInvalidRequest;
     return result;
   }
   std::uint16_t cylinder = cylinderByte;
@@ -18,12 +18,12 @@ TransferCheck CheckTransfer(const DiskGeometry& addressable, std::uint64_t total
   const unsigned lastSector = unsigned{sector} + count - 1;
   if (sector == 0 || lastSector > addressable.MaxSector || head > addressable.MaxHead ||
       cylinder > addressable.MaxCylinder) {
-    result.status = BiosStatus::SectorNotFound;
+    result.status = BiosStatus::kSectorNotFound;
     return result;
   }
   const std::uint64_t first = LinearSector(addressable, cylinder, head, sector);
   if (first + count > totalSectors) {
-    result.status = BiosStatus::SectorNotFound;
+    result.status = BiosStatus::kSectorNotFound;
     return result;
   }
   result.firstLinear = first;

@@ -10,7 +10,7 @@
 namespace torvik {
 
 struct TransferCheck {
-  std::uint8_t status = BiosStatus::Success;
+  std::uint8_t status = BiosStatus::kSuccess;
   std::uint64_t firstLinear = 0;  // valid only when status is Success
 };
 

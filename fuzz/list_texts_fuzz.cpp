@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "app/table_texts.h"
+#include "shared_ui/table_texts.h"
 #include "fuzz/fuzz_check.h"
-#include "install/track_layout.h"
+#include "disk_format/track_layout.h"
 
 namespace {
 

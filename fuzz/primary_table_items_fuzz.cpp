@@ -4,10 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/table_lists.h"
-#include "app/table_texts.h"
+#include "shared_ui/table_lists.h"
+#include "shared_ui/table_texts.h"
 #include "fuzz/fuzz_check.h"
-#include "install/track_layout.h"
+#include "disk_format/track_layout.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "fuzz/fuzz_check.h"
 #include "install/saved_boot_sector.h"
-#include "install/track_layout.h"
+#include "disk_format/track_layout.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "disk/bios_disk.h"
-#include "install/partition_entry.h"
+#include "disk_format/partition_entry.h"
 #include "install/track_model.h"
 
 namespace torvik {

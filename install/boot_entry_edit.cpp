@@ -3,24 +3,24 @@
 #include <algorithm>
 #include <cassert>
 
-#include "disk/chs.h"
+#include "disk_format/chs.h"
 #include "disk/partition_types.h"
 #include "install/menu_lines.h"
-#include "install/partition_entry.h"
+#include "disk_format/partition_entry.h"
 
 namespace torvik {
 namespace {
 
 // The dialog's positions are CHS fields as stored: ten bits of cylinder.
-ChsAddress PositionOf(const CylinderHeadSector& address) {
+CylinderHeadSector PositionOf(const CylinderHeadSector& address) {
   return {static_cast<std::uint16_t>(address.cylinder), address.head, address.sector};
 }
 
-CylinderHeadSector AddressOf(const ChsAddress& position) {
+CylinderHeadSector AddressOf(const CylinderHeadSector& position) {
   return {position.cylinder, position.head, position.sector};
 }
 
-std::uint32_t Linear(const DiskGeometry& geometry, const ChsAddress& address) {
+std::uint32_t Linear(const DiskGeometry& geometry, const CylinderHeadSector& address) {
   return LinearSector(geometry, address.cylinder, address.head, address.sector);
 }
 
@@ -47,7 +47,7 @@ EditPartitionData LoadEditData(EntryBytes entry, std::string_view name) {
 
 std::uint8_t OtherTypeOf(EntryBytes entry) {
   const std::uint8_t type = entry[kEntryType];
-  return TypeToIndex(type) == OtherTypeIndex ? type : 0;
+  return TypeToIndex(type) == kOtherTypeIndex ? type : 0;
 }
 
 EntryBounds BoundsOf(const DiskGeometry& geometry, const EntryPositions& positions) {

@@ -12,7 +12,7 @@
 
 #include "disk/bios_disk.h"
 #include "disk/chs_triple.h"
-#include "install/track_layout.h"
+#include "disk_format/track_layout.h"
 
 namespace torvik {
 
@@ -34,8 +34,8 @@ struct EditPartitionData {
 };
 
 struct EntryPositions {
-  ChsAddress First;
-  ChsAddress Last;
+  CylinderHeadSector First;
+  CylinderHeadSector Last;
 };
 
 // First and last position from bytes 1-3 and 5-7 (cylinder bits 8-9 taken

@@ -1,6 +1,6 @@
 #include "install/boot_reach.h"
 
-#include "disk/chs.h"
+#include "disk_format/chs.h"
 
 namespace torvik {
 

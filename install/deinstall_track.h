@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "disk/sector_device.h"
-#include "install/track_layout.h"
+#include "disk_format/track_layout.h"
 
 namespace torvik {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "disk/chs.h"
+#include "disk_format/chs.h"
 #include "install/boot_reach.h"
 #include "install/last_boot_copy.h"
 

@@ -9,8 +9,8 @@
 
 #include "disk/bios_disk.h"
 #include "install/boot_reach.h"
-#include "install/partition_entry.h"
-#include "install/track_layout.h"
+#include "disk_format/partition_entry.h"
+#include "disk_format/track_layout.h"
 
 namespace torvik {
 

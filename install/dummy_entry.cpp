@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "disk/chs.h"
+#include "disk_format/chs.h"
 #include "install/disk_map.h"
 
 namespace torvik {

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "disk/bios_disk.h"
-#include "install/partition_entry.h"
-#include "install/track_layout.h"
+#include "disk_format/partition_entry.h"
+#include "disk_format/track_layout.h"
 
 namespace torvik {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "disk/bios_disk.h"
-#include "install/track_layout.h"
+#include "disk_format/track_layout.h"
 #include "install/track_model.h"
 
 namespace torvik {

@@ -8,7 +8,7 @@
 
 #include "disk/bios_disk.h"
 #include "install/boot_reach.h"
-#include "install/track_layout.h"
+#include "disk_format/track_layout.h"
 
 namespace torvik {
 

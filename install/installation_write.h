@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "disk/sector_device.h"
-#include "install/track_layout.h"
+#include "disk_format/track_layout.h"
 
 namespace torvik {
 

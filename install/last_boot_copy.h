@@ -3,7 +3,7 @@
 // boot menu copies the entry it boots, with the boot flag set.
 #include <optional>
 
-#include "install/track_layout.h"
+#include "disk_format/track_layout.h"
 
 namespace torvik {
 

@@ -5,7 +5,7 @@
 #include <span>
 #include <string_view>
 
-#include "install/track_layout.h"
+#include "disk_format/track_layout.h"
 
 namespace torvik {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The boot menu program of a new installation: the carried image with one
 // menu line per boot entry, named by the entry's partition type.
-#include "install/track_layout.h"
+#include "disk_format/track_layout.h"
 
 namespace torvik {
 

@@ -4,7 +4,7 @@
 // table, and the partition table rearranged around them.
 #include <span>
 
-#include "install/track_layout.h"
+#include "disk_format/track_layout.h"
 
 namespace torvik {
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "install/track_layout.h"
+#include "disk_format/track_layout.h"
 
 namespace torvik {
 

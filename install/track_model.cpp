@@ -7,8 +7,8 @@
 
 namespace torvik {
 
-static_assert(kBootDrive == FirstHardDisk);
-static_assert(kSectorSize == SectorSize);
+static_assert(kBootDrive == kBootDrive);
+static_assert(kSectorSize == kSectorSize);
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "disk/sector_device.h"
-#include "install/track_layout.h"
+#include "disk_format/track_layout.h"
 
 namespace torvik {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <span>
 
-#include "install/bytes.h"
+#include "disk_format/bytes.h"
 
 namespace torvik {
 

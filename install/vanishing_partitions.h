@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "install/track_layout.h"
+#include "disk_format/track_layout.h"
 
 namespace torvik {
 

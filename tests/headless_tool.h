@@ -32,8 +32,8 @@
 #include <vector>
 
 #include "app/manager_app.h"
-#include "disk/fault_device.h"
-#include "disk/memory_device.h"
+#include "tests/doubles/fault_device.h"
+#include "tests/doubles/memory_device.h"
 #include "tests/track_fixture.h"
 #include "tui/terminal/headless_terminal.h"
 

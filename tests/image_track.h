@@ -9,7 +9,7 @@
 #include <span>
 #include <string>
 
-#include "install/track_layout.h"
+#include "disk_format/track_layout.h"
 #include "install/track_model.h"
 
 namespace torvik::testing {

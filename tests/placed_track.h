@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "install/partition_entry.h"
+#include "disk_format/partition_entry.h"
 #include "tests/track_fixture.h"
 
 namespace torvik::testing {

@@ -9,15 +9,15 @@
 #include <vector>
 
 #include "boot/boot_images.h"
-#include "disk/chs.h"
-#include "disk/memory_device.h"
-#include "install/bytes.h"
+#include "disk_format/chs.h"
+#include "tests/doubles/memory_device.h"
+#include "disk_format/bytes.h"
 #include "install/entry_append.h"
 #include "install/menu_lines.h"
 #include "install/menu_program.h"
 #include "install/new_mbr.h"
-#include "install/partition_entry.h"
-#include "install/track_layout.h"
+#include "disk_format/partition_entry.h"
+#include "disk_format/track_layout.h"
 
 namespace torvik::testing {
 

@@ -9,9 +9,9 @@
 #include "boot/boot_images.h"
 #include "boot/partition_probe.h"
 #include "disk/bios_disk.h"
-#include "disk/chs.h"
-#include "install/partition_entry.h"
-#include "install/track_layout.h"
+#include "disk_format/chs.h"
+#include "disk_format/partition_entry.h"
+#include "disk_format/track_layout.h"
 
 namespace torvik {
 namespace {
@@ -40,22 +40,20 @@ constexpr std::array<std::uint8_t, 32> kPlainMbrCode = {
 
 using Sector = std::span<std::uint8_t, kSectorSize>;
 
-using Chs = CylinderHeadSector;
-
 constexpr DiskGeometry kDemoGeometry{.MaxCylinder = kDemoCylinders - 1,
                                      .MaxHead = kDemoHeads - 1,
                                      .MaxSector = kDemoSectorsPerTrack};
 
-std::uint32_t Linear(const Chs& chs) { return LinearOfChs(kDemoGeometry, chs); }
+std::uint32_t Linear(const CylinderHeadSector& chs) { return LinearOfChs(kDemoGeometry, chs); }
 
 // A partition from `first` to the last sector of cylinder `lastCylinder`;
 // `base` is the sector its first-sector field counts from (0 in the master
 // boot record, the extended partition's start in an extended boot record).
 void StoreEntry(std::span<std::uint8_t, kPartitionEntrySize> entry, std::uint8_t bootFlag,
-                std::uint8_t type, const Chs& first, std::uint32_t lastCylinder,
+                std::uint8_t type, const CylinderHeadSector& first, std::uint32_t lastCylinder,
                 std::uint32_t base) {
   assert(lastCylinder <= kDemoLastUsableCylinder);
-  const Chs last{lastCylinder, kDemoHeads - 1, kDemoSectorsPerTrack};
+  const CylinderHeadSector last{lastCylinder, kDemoHeads - 1, kDemoSectorsPerTrack};
   WriteEntry(entry, EntryFields{.bootFlag = bootFlag,
                                 .type = type,
                                 .first = first,
@@ -70,9 +68,9 @@ void Sign(Sector sector) {
 }
 
 void WriteProbe(Sector sector, std::string_view name) {
-  assert(name.size() <= PartitionProbeNameLength);
+  assert(name.size() <= kPartitionProbeNameLength);
   std::ranges::copy(PartitionProbeSector, sector.begin());
-  std::ranges::copy(name, sector.begin() + PartitionProbeNameOffset);
+  std::ranges::copy(name, sector.begin() + kPartitionProbeNameOffset);
 }
 
 }  // namespace
@@ -84,13 +82,13 @@ std::vector<std::uint8_t> BuildDemoImage() {
   };
 
   // Slot 1: the active FAT partition, after the first track as DOS lays out.
-  const Chs fatStart{0, 1, 1};
+  const CylinderHeadSector fatStart{0, 1, 1};
   // Slot 2: an extended partition whose chain holds one logical drive that
   // starts one track into it.
-  const Chs extendedStart{10, 0, 1};
-  const Chs logicalStart{10, 1, 1};
+  const CylinderHeadSector extendedStart{10, 0, 1};
+  const CylinderHeadSector logicalStart{10, 1, 1};
   // Slot 3: an HPFS/NTFS partition up to the last cylinder a BIOS reaches.
-  const Chs ntfsStart{20, 0, 1};
+  const CylinderHeadSector ntfsStart{20, 0, 1};
 
   MbrSector mbr{};
   std::ranges::copy(kPlainMbrCode, mbr.begin());

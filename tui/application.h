@@ -11,7 +11,7 @@
 #include "tui/desktop.h"
 #include "tui/dialog.h"
 #include "tui/status_line.h"
-#include "tui/terminal/terminal.h"
+#include "tui/terminal.h"
 
 namespace tui {
 

@@ -7,12 +7,12 @@
 #include <cerrno>
 #include <cstring>
 
-#include "app/install_choice.h"
+#include "shared_ui/install_choice.h"
 #include "app/listing.h"
 #include "app/script_commands/script_session.h"
 #include "app/script_commands/track_document.h"
-#include "app/table_texts.h"
-#include "app/transfer_messages.h"
+#include "shared_ui/table_texts.h"
+#include "shared_ui/transfer_messages.h"
 #include "boot/boot_images.h"
 #include "install/install_warnings.h"
 #include "install/entry_append.h"

@@ -5,10 +5,10 @@
 
 #include "app/json_writer.h"
 #include "app/script_commands/script_session.h"
-#include "app/transfer_messages.h"
+#include "shared_ui/transfer_messages.h"
 #include "disk/bios_disk.h"
 #include "disk/partition_types.h"
-#include "install/partition_entry.h"
+#include "disk_format/partition_entry.h"
 #include "install/vanishing_partitions.h"
 
 namespace torvik {

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "install/track_layout.h"
+#include "disk_format/track_layout.h"
 
 namespace torvik {
 namespace {

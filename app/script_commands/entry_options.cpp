@@ -3,9 +3,9 @@
 #include <optional>
 #include <utility>
 
-#include "app/table_texts.h"
+#include "shared_ui/table_texts.h"
 #include "disk/partition_id.h"
-#include "disk/ui/field_messages.h"
+#include "install/ui/field_messages.h"
 #include "install/boot_entry_edit.h"
 #include "tui/cp437.h"
 

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "app/command_line.h"
-#include "install/track_layout.h"
+#include "disk_format/track_layout.h"
 
 namespace torvik {
 namespace {

@@ -3,7 +3,7 @@
 #include "app/disk_facts.h"
 #include "app/listing.h"
 #include "app/script_commands/change_report.h"
-#include "app/transfer_messages.h"
+#include "shared_ui/transfer_messages.h"
 #include "disk/bios_disk.h"
 #include "disk/open_disk.h"
 #include "tui/cp437.h"

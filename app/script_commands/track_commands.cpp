@@ -2,13 +2,13 @@
 
 #include <filesystem>
 
-#include "app/deinstall_texts.h"
-#include "app/dummy_texts.h"
-#include "app/install_choice.h"
+#include "shared_ui/deinstall_texts.h"
+#include "shared_ui/dummy_texts.h"
+#include "shared_ui/install_choice.h"
 #include "app/script_commands/entry_options.h"
 #include "app/script_commands/script_session.h"
-#include "app/table_texts.h"
-#include "app/transfer_messages.h"
+#include "shared_ui/table_texts.h"
+#include "shared_ui/transfer_messages.h"
 #include "boot/boot_images.h"
 #include "disk/partition_types.h"
 #include "install/add_plan.h"

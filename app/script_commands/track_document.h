@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "install/partition_entry.h"
-#include "install/track_layout.h"
+#include "disk_format/partition_entry.h"
+#include "disk_format/track_layout.h"
 
 namespace torvik {
 

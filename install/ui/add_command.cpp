@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "app/command_states.h"
-#include "app/install_choice.h"
-#include "app/table_lists.h"
-#include "app/table_texts.h"
-#include "disk/ui/edit_command.h"
+#include "shared_ui/command_states.h"
+#include "shared_ui/install_choice.h"
+#include "shared_ui/table_lists.h"
+#include "shared_ui/table_texts.h"
+#include "install/ui/edit_command.h"
 #include "install/add_plan.h"
 #include "install/entry_append.h"
 #include "tui/commands.h"
@@ -29,7 +29,7 @@ struct AddSnapshot {
 void TakeBack(ToolHost& host, const AddSnapshot& before, int n) {
   host.Track().CurrentMbr = before.mbr;
   host.Track().Program = before.program;
-  tui::ListBox& list = host.Primary();
+  tui::ListBox& list = host.BootEntryList();
   auto items = list.DetachList();
   if (items) {
     items->AtRemove(static_cast<std::size_t>(n));
@@ -45,7 +45,7 @@ void RunAddCommand(ToolHost& host) { RunAddCommand(host, RunEditDialog); }
 
 void RunAddCommand(ToolHost& host, const EditDialogRunner& runEditDialog) {
   TrackModel& track = host.Track();
-  const AddPlan plan = PlanAddEntry(track, host.Geometry(), ItemCount(host.Primary()));
+  const AddPlan plan = PlanAddEntry(track, host.Geometry(), ItemCount(host.BootEntryList()));
   switch (plan.Outcome) {
     case AddOutcome::TableFull:
       tui::MessageBox(kTableFullText, tui::mfInformation | tui::mfOKButton);
@@ -63,10 +63,10 @@ void RunAddCommand(ToolHost& host, const EditDialogRunner& runEditDialog) {
   }
   const int n = plan.Entries;
 
-  AddSnapshot before{track.CurrentMbr, track.Program, host.Primary().Focused(),
-                     host.Primary().List() != nullptr, {}};
+  AddSnapshot before{track.CurrentMbr, track.Program, host.BootEntryList().Focused(),
+                     host.BootEntryList().List() != nullptr, {}};
   AppendBootEntry(track, n, plan.Fields, kNewEntryName);
-  tui::ListBox& list = host.Primary();
+  tui::ListBox& list = host.BootEntryList();
   auto items = list.DetachList();
   if (items) {
     while (static_cast<int>(items->Count()) > n) {

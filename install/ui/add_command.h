@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "app/tool_host.h"
+#include "shared_ui/tool_host.h"
 
 namespace torvik {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "app/tool_host.h"
+#include "shared_ui/tool_host.h"
 #include "install/saved_boot_sector.h"
 
 namespace torvik {

@@ -5,7 +5,7 @@
 #include "install/deinstall_track.h"
 #include "install/saved_boot_sector.h"
 #include "install/ui/boot_sector_file.h"
-#include "app/deinstall_texts.h"
+#include "shared_ui/deinstall_texts.h"
 #include "install/vanishing_partitions.h"
 #include "tui/commands.h"
 #include "tui/message_box.h"

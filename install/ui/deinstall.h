@@ -2,7 +2,7 @@
 // Taking the boot manager off the disk: a saved master boot record is put
 // back into sector 1 and the sectors of the boot menu are cleared.
 
-#include "app/tool_host.h"
+#include "shared_ui/tool_host.h"
 
 namespace torvik {
 

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "app/command_states.h"
-#include "app/dummy_texts.h"
-#include "app/table_lists.h"
+#include "shared_ui/command_states.h"
+#include "shared_ui/dummy_texts.h"
+#include "shared_ui/table_lists.h"
 #include "install/dummy_entry.h"
 #include "tui/message_box.h"
 
@@ -12,7 +12,7 @@ namespace torvik {
 
 void RunDummyCommand(ToolHost& host) {
   TrackModel& track = host.Track();
-  const int n = ItemCount(host.Primary());
+  const int n = ItemCount(host.BootEntryList());
   const DummyPlan plan = PlanDummy(track.CurrentMbr, n, host.Geometry());
   switch (plan.outcome) {
     case DummyOutcome::NoFreeSlot:
@@ -26,7 +26,7 @@ void RunDummyCommand(ToolHost& host) {
       break;
   }
   ApplyDummy(track.CurrentMbr, plan);
-  RefillList(host.Boot(), BootTableItems(track.CurrentMbr));
+  RefillList(host.PartitionSlotList(), BootTableItems(track.CurrentMbr));
   ApplyCommandStates(host.App(), CommandMoment::DummyPlaced, n == 0);
   if (const std::string text = DummyUnprotectedText(plan, track.Program, n); !text.empty()) {
     tui::MessageBox(text, tui::mfInformation | tui::mfOKButton);

@@ -4,7 +4,7 @@
 // takes their space for free. Changes only the working buffer and the
 // "Boottable" list.
 
-#include "app/tool_host.h"
+#include "shared_ui/tool_host.h"
 
 namespace torvik {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The install command of the main window: the install dialog, run modally.
 
-#include "app/tool_host.h"
+#include "shared_ui/tool_host.h"
 
 namespace torvik {
 

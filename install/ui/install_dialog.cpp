@@ -4,12 +4,12 @@
 #include <optional>
 #include <string>
 
-#include "app/command_states.h"
-#include "app/commands.h"
-#include "app/read_failure_boxes.h"
-#include "app/table_lists.h"
-#include "app/table_texts.h"
-#include "app/transfer_messages.h"
+#include "shared_ui/command_states.h"
+#include "shared_ui/commands.h"
+#include "shared_ui/read_failure_boxes.h"
+#include "shared_ui/table_lists.h"
+#include "shared_ui/table_texts.h"
+#include "shared_ui/transfer_messages.h"
 #include "boot/boot_images.h"
 #include "install/install_plan.h"
 #include "install/installation_write.h"
@@ -61,8 +61,8 @@ InstallDialog::~InstallDialog() {
   TrackModel& track = host_.Track();
   const TrackReadResult read = ReadTrack(host_.Disk(), track);
   track.Installed = IsInstalled(track.CurrentMbr, track.Program);
-  RefillTableLists(host_.Boot(), host_.Primary(), track);
-  ApplyCommandStates(host_.App(), CommandMoment::InstallClosed, IsEmpty(host_.Primary()));
+  RefillTableLists(host_.PartitionSlotList(), host_.BootEntryList(), track);
+  ApplyCommandStates(host_.App(), CommandMoment::InstallClosed, IsEmpty(host_.BootEntryList()));
   ShowReadFailures(read);
 }
 

@@ -8,9 +8,9 @@
 #include <span>
 #include <vector>
 
-#include "app/install_choice.h"
-#include "app/tool_host.h"
-#include "install/track_layout.h"
+#include "shared_ui/install_choice.h"
+#include "shared_ui/tool_host.h"
+#include "disk_format/track_layout.h"
 #include "tui/cluster.h"
 #include "tui/dialog.h"
 #include "tui/list_box.h"

@@ -6,12 +6,12 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/commands.h"
+#include "shared_ui/commands.h"
 #include "app/manager_app.h"
-#include "app/table_texts.h"
-#include "disk/chs.h"
-#include "disk/fault_device.h"
-#include "install/bytes.h"
+#include "shared_ui/table_texts.h"
+#include "disk_format/chs.h"
+#include "tests/doubles/fault_device.h"
+#include "disk_format/bytes.h"
 #include "install/disk_map.h"
 #include "install/dummy_entry.h"
 #include "install/entry_append.h"
@@ -92,7 +92,7 @@ TEST_F(DiskCommandsTest, AddOffersTheLargestFreeRegionAndCancelTakesItBackOut) {
       const EntryFields fields = ReadEntry(BootEntrySlot(host.Track().CurrentMbr, 3));
       EXPECT_EQ(fields, EntryForRegion(kTenCylinders, {4, 5}));
       EXPECT_EQ(fields.type, 0x06);
-      const auto items = Items(&host.Primary());
+      const auto items = Items(&host.BootEntryList());
       EXPECT_EQ(items.size(), 4u);
       EXPECT_EQ(items.back(), PrimaryTableItemText(host.Track().CurrentMbr, host.Track().Program, 4));
       EXPECT_NE(items.back().find(" AS New partition"), std::string::npos);

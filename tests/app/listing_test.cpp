@@ -4,12 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include "app/table_texts.h"
-#include "app/transfer_messages.h"
-#include "disk/chs.h"
-#include "disk/fault_device.h"
+#include "shared_ui/table_texts.h"
+#include "shared_ui/transfer_messages.h"
+#include "disk_format/chs.h"
+#include "tests/doubles/fault_device.h"
 #include "disk/partition_types.h"
-#include "install/partition_entry.h"
+#include "disk_format/partition_entry.h"
 #include "tests/track_fixture.h"
 #include "tui/cp437.h"
 

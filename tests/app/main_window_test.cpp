@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "app/commands.h"
+#include "shared_ui/commands.h"
 #include "app/manager_app.h"
-#include "disk/fault_device.h"
+#include "tests/doubles/fault_device.h"
 #include "tests/headless_tool.h"
 #include "tests/track_fixture.h"
 #include "tui/button.h"

@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/commands.h"
-#include "disk/fault_device.h"
+#include "shared_ui/commands.h"
+#include "tests/doubles/fault_device.h"
 #include "tests/headless_tool.h"
 #include "tests/list_items.h"
 #include "tests/track_fixture.h"
@@ -390,7 +390,7 @@ TEST_F(ManagerAppTest, StartupReadFailureIsShownAndNothingCanBeSaved) {
   EXPECT_TRUE(Run());
   EXPECT_EQ(Image(), before);
   for (const TransferCall& call : faults.Calls()) EXPECT_EQ(call.op, TransferOp::Read);
-  EXPECT_EQ(faults.AttemptsPerTransfer().front(), TransferAttempts);
+  EXPECT_EQ(faults.AttemptsPerTransfer().front(), kTransferAttempts);
 }
 
 // A disk whose sectors 2 to 4 cannot be read (an image of one sector, a bad
@@ -435,7 +435,7 @@ TEST_F(ManagerAppTest, StartupShowsTheTableOfADiskWhoseMenuSectorsFail) {
 TEST_F(ManagerAppTest, FailedWriteIsReportedAndSaveStaysEnabled) {
   WriteInstalledTrack(disk, kThreeEntries);
   Start();
-  faults.AddFault({.match = {.op = TransferOp::Write, .sectorByte = 2}, .status = BiosStatus::WriteProtected});
+  faults.AddFault({.match = {.op = TransferOp::Write, .sectorByte = 2}, .status = BiosStatus::kWriteProtected});
   terminal.PushAlt('s');
   terminal.Then([&] {
     EXPECT_TRUE(Shows("Writing sectors 2 to 4 failed"));
@@ -461,7 +461,7 @@ TEST_F(ManagerAppTest, FailedMenuWriteOfARemovalLeavesSectorOne) {
   WriteInstalledTrack(disk, kThreeEntries);
   Start();
   const auto sector1 = Image();
-  faults.AddFault({.match = {.op = TransferOp::Write, .sectorByte = 2}, .status = BiosStatus::WriteProtected});
+  faults.AddFault({.match = {.op = TransferOp::Write, .sectorByte = 2}, .status = BiosStatus::kWriteProtected});
   FocusPrimaryEntry(3);
   terminal.PushAlt('r').PushChar('y').PushAlt('s');
   terminal.Then([&] {
@@ -509,7 +509,7 @@ TEST_F(ManagerAppTest, FailedReloadKeepsBuffersAndListsAndSaveRefuses) {
       WriteInstalledTrack(plain, changed);
       changedDisk.assign(plain.Bytes().begin(), plain.Bytes().end());
       faulty.AddFault({.match = {.op = TransferOp::Read, .sectorByte = c.failingSector},
-                       .status = BiosStatus::ReadFailed});
+                       .status = BiosStatus::kReadFailed});
       screen.PushAlt('l');
     });
     screen.Then([&] {

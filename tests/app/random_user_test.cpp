@@ -21,11 +21,11 @@
 #include <variant>
 #include <vector>
 
-#include "app/commands.h"
+#include "shared_ui/commands.h"
 #include "app/manager_app.h"
 #include "boot/demo_install.h"
-#include "disk/forwarding_device.h"
-#include "disk/memory_device.h"
+#include "tests/doubles/forwarding_device.h"
+#include "tests/doubles/memory_device.h"
 #include "install/saved_boot_sector.h"
 #include "install/ui/install_dialog.h"
 #include "tools/demo_image.h"

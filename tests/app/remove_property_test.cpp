@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/manager_app.h"
-#include "disk/memory_device.h"
+#include "tests/doubles/memory_device.h"
 #include "tests/list_items.h"
 #include "tests/track_fixture.h"
 #include "tests/install/random_track.h"

@@ -14,13 +14,13 @@
 #include <vector>
 
 #include "boot/demo_install.h"
-#include "disk/memory_device.h"
+#include "tests/doubles/memory_device.h"
 #include "install/boot_entry_edit.h"
 #include "install/deinstall_track.h"
 #include "install/entry_append.h"
 #include "install/installation_write.h"
-#include "install/partition_entry.h"
-#include "install/track_layout.h"
+#include "disk_format/partition_entry.h"
+#include "disk_format/track_layout.h"
 #include "install/track_model.h"
 #include "tests/boot/qemu_machine.h"
 #include "tests/boot/test_disk.h"

@@ -9,7 +9,7 @@
 
 #include "boot/boot_images.h"
 #include "boot/demo_install.h"
-#include "install/track_layout.h"
+#include "disk_format/track_layout.h"
 
 namespace torvik {
 namespace {

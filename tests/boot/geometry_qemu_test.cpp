@@ -11,8 +11,8 @@
 
 #include "disk/bios_disk.h"
 #include "disk/geometry.h"
-#include "install/bytes.h"
-#include "install/track_layout.h"
+#include "disk_format/bytes.h"
+#include "disk_format/track_layout.h"
 #include "tests/boot/qemu_machine.h"
 #include "tests/boot/test_disk.h"
 #include "tests/temp_folder.h"

@@ -7,7 +7,7 @@
 
 #include "boot/boot_images.h"
 #include "boot/partition_probe.h"
-#include "install/track_layout.h"
+#include "disk_format/track_layout.h"
 
 namespace torvik {
 namespace {
@@ -28,8 +28,8 @@ TEST(ImageLayout, LoaderKeepsItsMessageAndPresetTables) {
   EXPECT_EQ(TextAt(MbrLoader, kLoaderMessageOffset),
             "Boot-Manager kann nicht geladen werden!\r\n"
             "Boote nach Tastendruck letzte Auswahl!");
-  EXPECT_EQ(MbrLoader[kLoaderMessageEndOffset], 0x00);
-  EXPECT_TRUE(ZeroBetween(MbrLoader, kLoaderMessageEndOffset, kLastBootSlotOffset))
+  EXPECT_EQ(MbrLoader[(kLoaderMessageEnd - 1)], 0x00);
+  EXPECT_TRUE(ZeroBetween(MbrLoader, (kLoaderMessageEnd - 1), kLastBootSlotOffset))
       << "zero after the message, an empty boot entry table, slot 1 empty";
   EXPECT_EQ(MbrLoader[kLastBootSlotOffset + kEntryBootFlag], kActiveFlag);
   EXPECT_TRUE(ZeroBetween(MbrLoader, kLastBootSlotOffset + 1, kSignatureOffset));
@@ -45,7 +45,7 @@ TEST(ImageLayout, MenuProgramKeepsItsFixedPoints) {
   EXPECT_EQ(BootMenuProgram[0], kInstalledSignature0);
   EXPECT_EQ(BootMenuProgram[1], kInstalledSignature1);
   EXPECT_EQ(BootMenuProgram[2], 0x00);
-  EXPECT_TRUE(ZeroBetween(BootMenuProgram, 0x156, kNoBootstrapMessageOffset)) << "unused gap";
+  EXPECT_TRUE(ZeroBetween(BootMenuProgram, kMenuCodeEnd, kNoBootstrapMessageOffset)) << "unused gap";
   EXPECT_EQ(TextAt(BootMenuProgram, kNoBootstrapMessageOffset),
             "can not load bootstrap loader of operation system!");
   EXPECT_EQ(TextAt(BootMenuProgram, kDiskProblemMessageOffset),
@@ -100,9 +100,9 @@ TEST(ImageLayout, TailCodeBeginsRightBehindTheLongestMenu) {
 
 TEST(ImageLayout, ProbeLeavesRoomForAParameterBlockAndATable) {
   EXPECT_EQ(PartitionProbeSector[0], 0xEB) << "a short jump over the parameter block";
-  EXPECT_EQ(PartitionProbeSector[1] + 2u, PartitionProbeBpbEnd);
-  EXPECT_TRUE(ZeroBetween(PartitionProbeSector, 3, PartitionProbeBpbEnd));
-  EXPECT_TRUE(ZeroBetween(PartitionProbeSector, PartitionProbeNameOffset, kSignatureOffset));
+  EXPECT_EQ(PartitionProbeSector[1] + 2u, kPartitionProbeBpbEnd);
+  EXPECT_TRUE(ZeroBetween(PartitionProbeSector, 3, kPartitionProbeBpbEnd));
+  EXPECT_TRUE(ZeroBetween(PartitionProbeSector, kPartitionProbeNameOffset, kSignatureOffset));
 }
 
 }  // namespace

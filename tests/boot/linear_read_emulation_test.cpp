@@ -10,8 +10,8 @@
 
 #include "boot/partition_probe.h"
 #include "install/boot_reach.h"
-#include "install/bytes.h"
-#include "install/track_layout.h"
+#include "disk_format/bytes.h"
+#include "disk_format/track_layout.h"
 #include "tests/boot/emulated_boot.h"
 
 namespace torvik::test {
@@ -78,7 +78,7 @@ std::pair<std::uint16_t, std::uint16_t> ChsRegisters(std::uint32_t linear, const
 }
 
 std::string LoadedProbeName(BiosEmulator& emulator) {
-  const auto bytes = emulator.ReadMemory(kBiosEntry + PartitionProbeNameOffset, PartitionProbeNameLength);
+  const auto bytes = emulator.ReadMemory(kBiosEntry + kPartitionProbeNameOffset, kPartitionProbeNameLength);
   return {bytes.begin(), std::find(bytes.begin(), bytes.end(), 0)};
 }
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "boot/boot_images.h"
-#include "install/track_layout.h"
+#include "disk_format/track_layout.h"
 #include "tests/boot/emulated_boot.h"
 
 namespace torvik::test {

@@ -10,7 +10,7 @@
 #include "disk/bios_disk.h"
 #include "disk/geometry.h"
 #include "install/boot_reach.h"
-#include "install/track_layout.h"
+#include "disk_format/track_layout.h"
 #include "tests/boot/qemu_machine.h"
 #include "tests/boot/test_disk.h"
 #include "tests/image_track.h"

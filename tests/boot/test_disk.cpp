@@ -9,13 +9,13 @@
 
 #include "boot/boot_images.h"
 #include "boot/partition_probe.h"
-#include "disk/chs.h"
+#include "disk_format/chs.h"
 #include "install/entry_append.h"
 #include "install/menu_lines.h"
 #include "install/menu_program.h"
 #include "install/new_mbr.h"
-#include "install/partition_entry.h"
-#include "install/track_layout.h"
+#include "disk_format/partition_entry.h"
+#include "disk_format/track_layout.h"
 
 namespace torvik::test {
 
@@ -100,8 +100,8 @@ std::vector<ImagePiece> ImagePieces(const TestDisk& disk) {
   const std::uint64_t size = std::uint64_t{disk.totalSectors} * kSectorSize;
   for (const auto& p : disk.entries) {
     auto probe = PartitionProbeSector;
-    std::copy_n(p.name.begin(), std::min(p.name.size(), PartitionProbeNameLength),
-                probe.begin() + PartitionProbeNameOffset);
+    std::copy_n(p.name.begin(), std::min(p.name.size(), kPartitionProbeNameLength),
+                probe.begin() + kPartitionProbeNameOffset);
     if (!p.signature) probe[kSignatureOffset] = probe[kSignatureOffset + 1] = 0;
     const std::uint64_t at = std::uint64_t{p.firstSector} * kSectorSize;
     if (at + kSectorSize > size) throw std::runtime_error("partition outside the image");

@@ -5,8 +5,8 @@
 #include <array>
 #include <vector>
 
-#include "disk/fault_device.h"
-#include "disk/memory_device.h"
+#include "tests/doubles/fault_device.h"
+#include "tests/doubles/memory_device.h"
 
 namespace torvik {
 namespace {
@@ -56,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RetryCase{"success at once", 0, 1, 0x00},
                       RetryCase{"fails once", 1, 2, 0x00},
                       RetryCase{"fails four times then succeeds", 4, 5, 0x00},
-                      RetryCase{"always fails", TransferAttempts, 5, 0x80}),
+                      RetryCase{"always fails", kTransferAttempts, 5, 0x80}),
     [](const auto& info) { return "failing" + std::to_string(info.param.failingAttempts); });
 
 TEST(RetryPolicy, ReturnsStatusOfTheFifthAttemptAndReissuesTheSameRequest) {

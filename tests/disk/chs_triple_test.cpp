@@ -42,7 +42,7 @@ TEST(CheckChsTriple, RangeEdgesOfA613By15By63Drive) {
     EXPECT_EQ(check.status, c.status) << c.cylinder << "/" << c.head << "/" << c.sector;
   }
   const ChsCheck top = CheckChsTriple(geometry, "613", "15", "$3F");
-  EXPECT_EQ(top.address, (ChsAddress{613, 15, 63}));
+  EXPECT_EQ(top.address, (CylinderHeadSector{613, 15, 63}));
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
-#include "disk/fault_device.h"
+#include "tests/doubles/fault_device.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 
-#include "disk/memory_device.h"
+#include "tests/doubles/memory_device.h"
 
 namespace torvik {
 namespace {

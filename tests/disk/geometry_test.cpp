@@ -9,8 +9,8 @@
 #include <optional>
 #include <string>
 
-#include "install/bytes.h"
-#include "install/track_layout.h"
+#include "disk_format/bytes.h"
+#include "disk_format/track_layout.h"
 #include "tests/temp_folder.h"
 
 namespace torvik {
@@ -45,43 +45,43 @@ struct ImageCase {
   std::uint8_t ch, cl, dh;
 };
 
-constexpr std::uint64_t MiB = 2048;  // sectors
+constexpr std::uint64_t kMiB = 2048;  // sectors
 
 // Each expectation is what the emulated PC's firmware answered to AH=08h for
 // an image of that size and that first sector, booted as the first IDE disk.
 TEST(BiosParametersForImage, MatchesWhatTheFirmwareReports) {
   const ImageCase cases[] = {
-      {"no table, 10 MiB", Sector1(true, {}), 10 * MiB, 0x12, 0x3F, 0x0F},
-      {"no signature, 10 MiB", Sector1(false, {{254, 63, 100000}}), 10 * MiB, 0x12, 0x3F, 0x0F},
+      {"no table, 10 kMiB", Sector1(true, {}), 10 * kMiB, 0x12, 0x3F, 0x0F},
+      {"no signature, 10 kMiB", Sector1(false, {{254, 63, 100000}}), 10 * kMiB, 0x12, 0x3F, 0x0F},
       {"no table, 50 KiB: cylinders clamped to 2", Sector1(true, {}), 100, 0x00, 0x3F, 0x0F},
-      {"no table, 100 MiB", Sector1(true, {}), 100 * MiB, 0xC9, 0x3F, 0x0F},
+      {"no table, 100 kMiB", Sector1(true, {}), 100 * kMiB, 0xC9, 0x3F, 0x0F},
       {"no table, exactly 1024 cylinders", Sector1(true, {}), 1024 * 1008, 0xFE, 0xFF, 0x0F},
       {"no table, 1025 cylinders: LBA", Sector1(true, {}), 1025 * 1008, 0xFE, 0xFF, 0x0F},
-      {"no table, 600 MiB: LBA, 32 heads", Sector1(true, {}), 600 * MiB, 0x5F, 0xBF, 0x1F},
-      {"no table, 1 GiB: LBA, 32 heads", Sector1(true, {}), 1024 * MiB, 0xFE, 0xFF, 0x1F},
-      {"no table, 8.5 GiB: LBA, 255 heads", Sector1(true, {}), 8704 * MiB, 0xFE, 0xFF, 0xFE},
-      {"16 heads x 63, 100 MiB", Sector1(true, {{15, 63, 100000}}), 100 * MiB, 0xC9, 0x3F, 0x0F},
+      {"no table, 600 kMiB: LBA, 32 heads", Sector1(true, {}), 600 * kMiB, 0x5F, 0xBF, 0x1F},
+      {"no table, 1 GiB: LBA, 32 heads", Sector1(true, {}), 1024 * kMiB, 0xFE, 0xFF, 0x1F},
+      {"no table, 8.5 GiB: LBA, 255 heads", Sector1(true, {}), 8704 * kMiB, 0xFE, 0xFF, 0xFE},
+      {"16 heads x 63, 100 kMiB", Sector1(true, {{15, 63, 100000}}), 100 * kMiB, 0xC9, 0x3F, 0x0F},
       {"4 heads x 17, 1 MB", Sector1(true, {{3, 17, 100}}), 2000, 0x1B, 0x11, 0x03},
       {"4 heads x 17, one cylinder: the count wraps", Sector1(true, {{3, 17, 60}}), 68, 0xFF,
        0xD1, 0x03},
-      {"255 heads, 100 MiB: LARGE, unchanged", Sector1(true, {{254, 63, 100000}}), 100 * MiB,
+      {"255 heads, 100 kMiB: LARGE, unchanged", Sector1(true, {{254, 63, 100000}}), 100 * kMiB,
        0xC9, 0x3F, 0x0F},
-      {"64 heads x 32, 1 GiB: LARGE to 64 heads", Sector1(true, {{63, 32, 100000}}), 1024 * MiB,
+      {"64 heads x 32, 1 GiB: LARGE to 64 heads", Sector1(true, {{63, 32, 100000}}), 1024 * kMiB,
        0x06, 0xBF, 0x3F},
       {"255 heads, 2 GiB: LARGE stops past 127 heads", Sector1(true, {{254, 63, 100000}}),
-       2048 * MiB, 0x06, 0xBF, 0x7F},
-      {"128 heads, 4 GiB: LBA, 255 heads", Sector1(true, {{127, 63, 100000}}), 4096 * MiB, 0x08,
+       2048 * kMiB, 0x06, 0xBF, 0x7F},
+      {"128 heads, 4 GiB: LBA, 255 heads", Sector1(true, {{127, 63, 100000}}), 4096 * kMiB, 0x08,
        0xBF, 0xFE},
-      {"255 heads, 8.5 GiB: LBA at its limit", Sector1(true, {{254, 63, 100000}}), 8704 * MiB,
+      {"255 heads, 8.5 GiB: LBA at its limit", Sector1(true, {{254, 63, 100000}}), 8704 * kMiB,
        0xFE, 0xFF, 0xFE},
       // An entry without sectors, without an end head or with end sector 0
       // gives no guess; the next one does.
       {"first usable entry decides", Sector1(true, {{254, 63, 0}, {0, 63, 9}, {7, 0, 9}, {3, 17, 9}}),
        2000, 0x1B, 0x11, 0x03},
-      {"no usable entry", Sector1(true, {{254, 63, 0}, {0, 63, 9}, {7, 0, 9}}), 10 * MiB, 0x12,
+      {"no usable entry", Sector1(true, {{254, 63, 0}, {0, 63, 9}, {7, 0, 9}}), 10 * kMiB, 0x12,
        0x3F, 0x0F},
       // 16 heads x 63 on 8.5 GiB would need 17684 cylinders: no guess, LBA.
-      {"guess with too many cylinders", Sector1(true, {{15, 63, 100000}}), 8704 * MiB, 0xFE,
+      {"guess with too many cylinders", Sector1(true, {{15, 63, 100000}}), 8704 * kMiB, 0xFE,
        0xFF, 0xFE},
   };
   for (const ImageCase& c : cases) {

@@ -19,7 +19,7 @@
 
 #include <thread>
 
-#include "install/track_layout.h"
+#include "disk_format/track_layout.h"
 #include "tests/disk/loop_device.h"
 #include "tests/temp_folder.h"
 
@@ -29,7 +29,7 @@ namespace {
 using testing::TempImage;
 
 constexpr DiskGeometry Small{.MaxCylinder = 19, .MaxHead = 3, .MaxSector = 17};
-constexpr std::uint64_t SmallSectors = 20 * 4 * 17;
+constexpr std::uint64_t kSmallSectors = 20 * 4 * 17;
 
 std::unique_ptr<ImageDevice> OpenOrFail(const std::string& path,
                                         std::optional<DiskGeometry> geometry = Small) {
@@ -43,7 +43,7 @@ TEST(ImageDevice, WritesLandAtTheBiosLinearAddress) {
     std::uint8_t head, cylinderByte, sectorByte, count;
   };
   const Case cases[] = {{0, 0, 1, 1}, {0, 0, 2, 3}, {2, 5, 9, 4}, {3, 19, 17, 1}, {1, 0, 1, 17}};
-  TempImage image(SmallSectors);
+  TempImage image(kSmallSectors);
   auto device = OpenOrFail(image.Path());
   ASSERT_TRUE(device);
   std::uint8_t fill = 1;
@@ -60,7 +60,7 @@ TEST(ImageDevice, WritesLandAtTheBiosLinearAddress) {
 }
 
 TEST(ImageDevice, ReadsSectorsInOrderFromTheFile) {
-  TempImage image(SmallSectors);
+  TempImage image(kSmallSectors);
   std::vector<std::uint8_t> track(17 * 512);
   for (std::size_t i = 0; i < track.size(); ++i) track[i] = static_cast<std::uint8_t>(i / 512 + 0x40);
   // Cylinder 1, head 2 begins at linear (1 x 4 + 2) x 17.
@@ -76,7 +76,7 @@ TEST(ImageDevice, ReadsSectorsInOrderFromTheFile) {
 }
 
 TEST(ImageDevice, ReadLeavesTheBufferBeyondTheTransferAlone) {
-  TempImage image(SmallSectors);
+  TempImage image(kSmallSectors);
   auto device = OpenOrFail(image.Path());
   ASSERT_TRUE(device);
   std::vector<std::uint8_t> buffer(2 * 512, 0xEE);
@@ -100,7 +100,7 @@ ImageDevice::OpenFunction RefuseWriting(int error) {
 
 TEST(ImageDevice, FallsBackToReadOnlyWhenWritingIsRefused) {
   for (int error : {EACCES, EPERM, EROFS}) {
-    TempImage image(SmallSectors);
+    TempImage image(kSmallSectors);
     const std::array<std::uint8_t, 4> marker{0xDE, 0xAD, 0xBE, 0xEF};
     image.WriteAt(0, marker);
     OpenResult opened = ImageDevice::Open(image.Path(), Small, RefuseWriting(error));
@@ -118,7 +118,7 @@ TEST(ImageDevice, FallsBackToReadOnlyWhenWritingIsRefused) {
 // The real thing: a file of mode 0444 opened by a user the mode applies to.
 // Root is exempt from file modes, so a child process gives up root first.
 TEST(ImageDevice, AFileWithoutWritePermissionOpensReadOnly) {
-  TempImage image(SmallSectors);
+  TempImage image(kSmallSectors);
   ASSERT_EQ(::chmod(image.Path().c_str(), 0444), 0);
   ASSERT_EQ(::chmod(image.Folder().c_str(), 0755), 0);
   constexpr int cannotDropRoot = 77;
@@ -163,7 +163,7 @@ TEST(ImageDevice, AReadPastTheEndOfAnImageThatShrankFailsWith04h) {
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.bytesLeft << " bytes left, head " << int(c.head)
                                       << " sector " << int(c.sector) << " count " << int(c.count));
-    TempImage image(SmallSectors);
+    TempImage image(kSmallSectors);
     auto device = OpenOrFail(image.Path());
     ASSERT_TRUE(device);
     image.Resize(c.bytesLeft);
@@ -176,7 +176,7 @@ TEST(ImageDevice, AReadPastTheEndOfAnImageThatShrankFailsWith04h) {
 }
 
 TEST(ImageDevice, AWriteTheHostRefusesFailsWithCCh) {
-  TempImage image(SmallSectors);
+  TempImage image(kSmallSectors);
   auto device = OpenOrFail(image.Path());
   ASSERT_TRUE(device);
   // A file size limit makes the kernel refuse writes past 16 sectors; it is
@@ -199,7 +199,7 @@ TEST(ImageDevice, AWriteTheHostRefusesFailsWithCCh) {
 }
 
 TEST(ImageDevice, OpenedForReadingAWritableImageRefusesEveryWrite) {
-  TempImage image(SmallSectors);
+  TempImage image(kSmallSectors);
   const std::array<std::uint8_t, 4> marker{0xDE, 0xAD, 0xBE, 0xEF};
   image.WriteAt(0, marker);
   OpenResult opened = ImageDevice::OpenForReading(image.Path(), Small);
@@ -216,7 +216,7 @@ TEST(ImageDevice, OpenedForReadingAWritableImageRefusesEveryWrite) {
 // The write lock lives as long as the device that writes: a second open
 // meanwhile reads but does not write, and does not hold the lock itself.
 TEST(ImageDevice, ASecondOpenWhileOneWritesFindsTheDiskInUse) {
-  TempImage image(SmallSectors);
+  TempImage image(kSmallSectors);
   const std::vector<std::uint8_t> data(512, 0x5C);
   std::vector<std::uint8_t> buffer(512);
   auto writer = OpenOrFail(image.Path());
@@ -244,7 +244,7 @@ TEST(ImageDevice, ASecondOpenWhileOneWritesFindsTheDiskInUse) {
 // writer opens, a second instance by the other name finds the disk in use.
 TEST(ImageDevice, ALoopDeviceAndTheImageBehindItAreOneDisk) {
   if (geteuid() != 0) GTEST_SKIP() << "attaching a loop device needs root";
-  TempImage image(SmallSectors);
+  TempImage image(kSmallSectors);
   testing::LoopDevice loop(image.Path());
   if (loop.Path().empty()) GTEST_SKIP() << "no loop device here: " << loop.Unavailable();
   for (const bool loopFirst : {true, false}) {
@@ -270,7 +270,7 @@ TEST(ImageDevice, ALoopDeviceAndTheImageBehindItAreOneDisk) {
 // beside a writer, and a writer that starts meanwhile waits for them rather
 // than taking the disk for in use.
 TEST(ImageDevice, ReadersShareTheDiskAndAWriterWaitsForThem) {
-  TempImage image(SmallSectors);
+  TempImage image(kSmallSectors);
   OpenResult reader = ImageDevice::OpenForReading(image.Path(), Small);
   ASSERT_TRUE(reader.device) << reader.error;
   const int probe = ::open(image.Path().c_str(), O_RDONLY | O_CLOEXEC);
@@ -307,7 +307,7 @@ TEST(ImageDevice, AnImageWithoutAnyWriteBitOpensReadOnlyEvenForRoot) {
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "mode " << std::oct << c.mode);
     if (!root && ((c.mode & 0400) == 0 || (!c.readOnly && (c.mode & 0200) == 0))) continue;
-    TempImage image(SmallSectors);
+    TempImage image(kSmallSectors);
     ASSERT_EQ(::chmod(image.Path().c_str(), c.mode), 0);
     auto device = OpenOrFail(image.Path());
     ASSERT_TRUE(device);
@@ -320,12 +320,12 @@ TEST(ImageDevice, AnImageWithoutAnyWriteBitOpensReadOnlyEvenForRoot) {
 }
 
 TEST(ImageDevice, AWritableImageIsNotReadOnly) {
-  TempImage image(SmallSectors);
+  TempImage image(kSmallSectors);
   auto device = OpenOrFail(image.Path());
   ASSERT_TRUE(device);
   EXPECT_FALSE(device->ReadOnly());
   EXPECT_FALSE(device->IsBlockDevice());
-  EXPECT_EQ(device->TotalSectors(), SmallSectors);
+  EXPECT_EQ(device->TotalSectors(), kSmallSectors);
 }
 
 TEST(ImageDevice, RefusesWhatItCannotOpenWithALineNamingPathAndReason) {
@@ -366,7 +366,7 @@ TEST(ImageDevice, RefusesAFifoWithoutOpeningIt) {
 }
 
 TEST(ImageDevice, OtherOpenFailuresAreNotMistakenForReadOnly) {
-  TempImage image(SmallSectors);
+  TempImage image(kSmallSectors);
   OpenResult opened = ImageDevice::Open(image.Path(), Small, [](const char*, int) {
     errno = EMFILE;
     return -1;
@@ -389,7 +389,7 @@ void WriteTable(const TempImage& image, std::uint8_t endHead, std::uint8_t endSe
 }
 
 TEST(ImageDevice, AutomaticGeometryReportsOneCylinderLessThanItReaches) {
-  TempImage image(SmallSectors);
+  TempImage image(kSmallSectors);
   WriteTable(image, 3, 17);
   auto device = OpenOrFail(image.Path(), std::nullopt);
   ASSERT_TRUE(device);
@@ -403,7 +403,7 @@ TEST(ImageDevice, AutomaticGeometryReportsOneCylinderLessThanItReaches) {
 }
 
 TEST(ImageDevice, GivenGeometryIsReportedAndAddressedExactly) {
-  TempImage image(SmallSectors);
+  TempImage image(kSmallSectors);
   WriteTable(image, 254, 63);  // ignored when the user names the geometry
   auto device = OpenOrFail(image.Path(), DiskGeometry{.MaxCylinder = 9, .MaxHead = 7, .MaxSector = 17});
   ASSERT_TRUE(device);
@@ -418,11 +418,11 @@ TEST(ImageDevice, GivenGeometryIsReportedAndAddressedExactly) {
 }
 
 TEST(ImageDevice, ATrailingPartialSectorIsNotAddressable) {
-  TempImage image(SmallSectors);
-  image.Resize(SmallSectors * 512 - 100);
+  TempImage image(kSmallSectors);
+  image.Resize(kSmallSectors * 512 - 100);
   auto device = OpenOrFail(image.Path());
   ASSERT_TRUE(device);
-  EXPECT_EQ(device->TotalSectors(), SmallSectors - 1);
+  EXPECT_EQ(device->TotalSectors(), kSmallSectors - 1);
   std::vector<std::uint8_t> buffer(512);
   EXPECT_EQ(device->Read(0x80, 3, 19, 16, 1, buffer), 0x00);
   EXPECT_EQ(device->Read(0x80, 3, 19, 17, 1, buffer), 0x04);

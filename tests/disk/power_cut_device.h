@@ -9,8 +9,8 @@
 #include <span>
 
 #include "disk/bios_disk.h"
-#include "disk/forwarding_device.h"
-#include "install/track_layout.h"
+#include "tests/doubles/forwarding_device.h"
+#include "disk_format/track_layout.h"
 
 namespace torvik::testing {
 
@@ -23,7 +23,7 @@ class PowerCutDevice : public ForwardingDevice {
                      std::uint8_t sectorByte, std::uint8_t count,
                      std::span<const std::uint8_t> buffer) override {
     for (std::uint8_t i = 0; i < count; ++i) {
-      if (budget_ && landed_ >= *budget_) return BiosStatus::WriteFailed;
+      if (budget_ && landed_ >= *budget_) return BiosStatus::kWriteFailed;
       const std::uint8_t status = ForwardingDevice::Write(
           drive, head, cylinderByte, static_cast<std::uint8_t>(sectorByte + i), 1,
           buffer.subspan(i * kSectorSize, kSectorSize));

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "disk/image_device.h"
-#include "disk/memory_device.h"
+#include "tests/doubles/memory_device.h"
 #include "tests/temp_folder.h"
 
 namespace torvik {
@@ -15,7 +15,7 @@ namespace {
 
 // 20 cylinders, 4 heads, 17 sectors per track: 1360 sectors.
 constexpr DiskGeometry Small{.MaxCylinder = 19, .MaxHead = 3, .MaxSector = 17};
-constexpr std::uint64_t SmallSectors = 20 * 4 * 17;
+constexpr std::uint64_t kSmallSectors = 20 * 4 * 17;
 
 struct Request {
   const char* what;
@@ -60,7 +60,7 @@ class TransferChecks : public ::testing::TestWithParam<Backend> {
 };
 
 TEST_P(TransferChecks, ReadAnswersEveryRequestWithTheBiosStatus) {
-  auto device = Make(SmallSectors);
+  auto device = Make(kSmallSectors);
   for (const Request& r : requests) {
     std::vector<std::uint8_t> buffer(r.bufferSectors * 512);
     EXPECT_EQ(device->Read(r.drive, r.head, r.cylinderByte, r.sectorByte, r.count, buffer),
@@ -70,7 +70,7 @@ TEST_P(TransferChecks, ReadAnswersEveryRequestWithTheBiosStatus) {
 }
 
 TEST_P(TransferChecks, WriteAnswersEveryRequestWithTheBiosStatus) {
-  auto device = Make(SmallSectors);
+  auto device = Make(kSmallSectors);
   for (const Request& r : requests) {
     std::vector<std::uint8_t> buffer(r.bufferSectors * 512, 0xE5);
     EXPECT_EQ(device->Write(r.drive, r.head, r.cylinderByte, r.sectorByte, r.count, buffer),
@@ -81,7 +81,7 @@ TEST_P(TransferChecks, WriteAnswersEveryRequestWithTheBiosStatus) {
 
 TEST_P(TransferChecks, SectorsBeyondTheEndOfTheImageAreNotFound) {
   // The last track is missing: the geometry still names it, the medium not.
-  auto device = Make(SmallSectors - 17);
+  auto device = Make(kSmallSectors - 17);
   std::vector<std::uint8_t> buffer(2 * 512);
   EXPECT_EQ(device->Read(0x80, 2, 19, 17, 1, buffer), 0x00);
   EXPECT_EQ(device->Read(0x80, 3, 19, 1, 1, buffer), 0x04);
@@ -89,7 +89,7 @@ TEST_P(TransferChecks, SectorsBeyondTheEndOfTheImageAreNotFound) {
 }
 
 TEST_P(TransferChecks, DriveParametersAnswerOnlyForTheFirstHardDisk) {
-  auto device = Make(SmallSectors);
+  auto device = Make(kSmallSectors);
   const DriveParameterRegisters first = device->DriveParameters(0x80);
   EXPECT_EQ(first.status, 0x00);
   EXPECT_EQ(DecodeDriveParameters(first).MaxCylinder, 19);

@@ -13,7 +13,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/table_texts.h"
+#include "shared_ui/table_texts.h"
 #include "install/track_model.h"
 #include "tests/track_fixture.h"
 #include "tests/disk/tool_made_image.h"

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "install/track_layout.h"
+#include "disk_format/track_layout.h"
 #include "tests/boot/qemu_machine.h"
 #include "tests/e2e/binary_steps.h"
 #include "tests/e2e/tmux_session.h"

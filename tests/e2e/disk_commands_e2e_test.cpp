@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "disk/memory_device.h"
+#include "tests/doubles/memory_device.h"
 #include "install/disk_map.h"
 #include "install/dummy_entry.h"
 #include "install/entry_append.h"

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <set>
 
-#include "disk/memory_device.h"
+#include "tests/doubles/memory_device.h"
 #include "tests/track_fixture.h"
 #include "tests/e2e/pty_session.h"
 #include "tests/temp_folder.h"

@@ -10,10 +10,10 @@
 
 #include "boot/boot_images.h"
 #include "boot/partition_probe.h"
-#include "disk/chs.h"
-#include "install/bytes.h"
-#include "install/partition_entry.h"
-#include "install/track_layout.h"
+#include "disk_format/chs.h"
+#include "disk_format/bytes.h"
+#include "disk_format/partition_entry.h"
+#include "disk_format/track_layout.h"
 #include "tests/boot/emulated_boot.h"
 #include "tests/boot/qemu_machine.h"
 #include "tests/e2e/binary_steps.h"
@@ -95,7 +95,7 @@ std::vector<std::uint32_t> PartitionLikeLinux(const fs::path& image) {
     starts.push_back(Load32(PartitionSlot(mbr, slot), kEntryFirstSector));
     auto probe = PartitionProbeSector;
     const std::string name = "SFDISK " + std::to_string(slot);
-    std::copy(name.begin(), name.end(), probe.begin() + PartitionProbeNameOffset);
+    std::copy(name.begin(), name.end(), probe.begin() + kPartitionProbeNameOffset);
     file.seekp(static_cast<std::streamoff>(std::uint64_t{starts.back()} * 512));
     file.write(reinterpret_cast<const char*>(probe.data()), static_cast<std::streamsize>(probe.size()));
   }
@@ -179,7 +179,7 @@ TEST(InstallAndBoot, ADiskPartitionedBySfdiskBootsBothEntries) {
     emulator.PushKey(0x1C0D);  // Enter
     ASSERT_EQ(test::ToString(emulator.Resume()), test::ToString(test::StopReason::ReachedStopAddress));
     EXPECT_EQ(test::DiskTrace(emulator, true), agreeing ? "WQR" : "WQXE");
-    const auto name = emulator.ReadMemory(test::kBiosEntry + PartitionProbeNameOffset, 8);
+    const auto name = emulator.ReadMemory(test::kBiosEntry + kPartitionProbeNameOffset, 8);
     EXPECT_EQ(std::string(name.begin(), name.end()), "SFDISK 2");
   }
 }

@@ -6,7 +6,7 @@
 #include <iterator>
 
 #include "boot/demo_install.h"
-#include "install/bytes.h"
+#include "disk_format/bytes.h"
 #include "install/track_model.h"
 #include "tests/track_fixture.h"
 #include "tests/image_track.h"

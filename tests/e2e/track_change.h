@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "install/track_layout.h"
+#include "disk_format/track_layout.h"
 #include "install/track_model.h"
 
 namespace torvik::e2e {

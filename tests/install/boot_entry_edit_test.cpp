@@ -6,7 +6,7 @@
 #include <array>
 #include <string>
 
-#include "install/bytes.h"
+#include "disk_format/bytes.h"
 
 namespace torvik {
 namespace {

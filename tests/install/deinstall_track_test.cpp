@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "disk/fault_device.h"
-#include "disk/memory_device.h"
+#include "tests/doubles/fault_device.h"
+#include "tests/doubles/memory_device.h"
 #include "tests/track_fixture.h"
 #include "tests/install/deinstalled_image.h"
 
@@ -75,9 +75,9 @@ TEST_F(DeinstallTrackTest, AFailedFirstWriteClearsNothing) {
     std::uint8_t status;
     bool readOnly;
   };
-  for (const Case c : {Case{"refused by the host", BiosStatus::WriteFailed, false},
-                       Case{"sector not found", BiosStatus::SectorNotFound, false},
-                       Case{"read-only disk", BiosStatus::WriteProtected, true}}) {
+  for (const Case c : {Case{"refused by the host", BiosStatus::kWriteFailed, false},
+                       Case{"sector not found", BiosStatus::kSectorNotFound, false},
+                       Case{"read-only disk", BiosStatus::kWriteProtected, true}}) {
     SCOPED_TRACE(c.name);
     faults.ClearFaults();
     faults.ClearLog();
@@ -91,7 +91,7 @@ TEST_F(DeinstallTrackTest, AFailedFirstWriteClearsNothing) {
     EXPECT_EQ(result.MbrStatus, c.status);
     EXPECT_TRUE(result.ClearFailures.empty());
     EXPECT_EQ(faults.TransferCount(), 1u) << "no sector behind the loader is touched";
-    EXPECT_EQ(faults.AttemptsPerTransfer().front(), TransferAttempts);
+    EXPECT_EQ(faults.AttemptsPerTransfer().front(), kTransferAttempts);
     ExpectDisk(false, {});
   }
 }

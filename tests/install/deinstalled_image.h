@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "install/deinstall_track.h"
-#include "install/track_layout.h"
+#include "disk_format/track_layout.h"
 
 namespace torvik::testing {
 

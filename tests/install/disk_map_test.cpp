@@ -9,7 +9,7 @@
 #include <optional>
 #include <sstream>
 
-#include "disk/chs.h"
+#include "disk_format/chs.h"
 #include "install/boot_reach.h"
 #include "tests/install/partition_map_fixture.h"
 

@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include "install/bytes.h"
+#include "disk_format/bytes.h"
 #include "install/menu_lines.h"
 #include "tests/install/partition_map_fixture.h"
 

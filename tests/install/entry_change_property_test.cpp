@@ -15,7 +15,7 @@
 #include "install/entry_append.h"
 #include "install/menu_lines.h"
 #include "install/new_mbr.h"
-#include "install/track_layout.h"
+#include "disk_format/track_layout.h"
 #include "install/track_model.h"
 #include "random_track.h"
 
@@ -174,7 +174,7 @@ std::string RandomName(std::mt19937& random) {
   return name;
 }
 
-ChsAddress RandomAddress(std::mt19937& random, const DiskGeometry& geometry) {
+CylinderHeadSector RandomAddress(std::mt19937& random, const DiskGeometry& geometry) {
   return {
       static_cast<std::uint16_t>(
           std::uniform_int_distribution<int>(0, geometry.MaxCylinder)(random)),

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "boot/boot_images.h"
-#include "install/bytes.h"
+#include "disk_format/bytes.h"
 
 namespace torvik {
 namespace {

@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "disk/fault_device.h"
-#include "disk/memory_device.h"
+#include "tests/doubles/fault_device.h"
+#include "tests/doubles/memory_device.h"
 
 namespace torvik {
 namespace {

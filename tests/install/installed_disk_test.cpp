@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "boot/boot_images.h"
-#include "install/bytes.h"
+#include "disk_format/bytes.h"
 #include "install/entry_append.h"
 #include "install/last_boot_copy.h"
 #include "install/menu_lines.h"
-#include "install/track_layout.h"
+#include "disk_format/track_layout.h"
 
 namespace torvik {
 namespace {

@@ -11,7 +11,7 @@
 #include "install/menu_lines.h"
 #include "install/menu_program.h"
 #include "install/new_mbr.h"
-#include "install/track_layout.h"
+#include "disk_format/track_layout.h"
 
 namespace torvik {
 namespace {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "install/disk_map.h"
-#include "install/partition_entry.h"
-#include "install/track_layout.h"
+#include "disk_format/partition_entry.h"
+#include "disk_format/track_layout.h"
 
 namespace torvik::testing {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "disk/fault_device.h"
-#include "disk/memory_device.h"
+#include "tests/doubles/fault_device.h"
+#include "tests/doubles/memory_device.h"
 #include "install/entry_append.h"
 #include "random_track.h"
 
@@ -20,7 +20,7 @@ namespace {
 // that a misplaced read or write shows.
 // Every attempt of the transfers of `op` that start at `sectorByte` fails.
 FaultRule Failing(TransferOp op, std::uint8_t sectorByte,
-                  std::uint8_t status = BiosStatus::SectorNotFound) {
+                  std::uint8_t status = BiosStatus::kSectorNotFound) {
   FaultRule rule;
   rule.match.op = op;
   rule.match.sectorByte = sectorByte;
@@ -189,14 +189,14 @@ TEST_F(TrackFixture, SaveIsAllowedAgainAfterASuccessfulReload) {
 TEST_F(TrackFixture, AFailedFirstWriteLeavesTheProgramSectorsAlone) {
   ASSERT_TRUE(ReadTrack(faulty_, model_).Succeeded());
   model_.Program.fill(0xB2);
-  faulty_.AddFault(Failing(TransferOp::Write, 1, BiosStatus::WriteProtected));
+  faulty_.AddFault(Failing(TransferOp::Write, 1, BiosStatus::kWriteProtected));
   const auto before = Image();
   faulty_.ClearLog();
 
   const TrackSaveResult result = SaveTrack(faulty_, model_);
 
   EXPECT_FALSE(result.Refused());
-  EXPECT_EQ(result.Write.MbrStatus, BiosStatus::WriteProtected);
+  EXPECT_EQ(result.Write.MbrStatus, BiosStatus::kWriteProtected);
   EXPECT_FALSE(result.Write.ProgramWritten);
   EXPECT_FALSE(result.Succeeded());
   EXPECT_EQ(faulty_.TransferCount(), 1u);
@@ -206,11 +206,11 @@ TEST_F(TrackFixture, AFailedFirstWriteLeavesTheProgramSectorsAlone) {
 TEST_F(TrackFixture, AFailedSecondWriteIsReported) {
   ASSERT_TRUE(ReadTrack(faulty_, model_).Succeeded());
   model_.CurrentMbr.fill(0xA1);
-  faulty_.AddFault(Failing(TransferOp::Write, 2, BiosStatus::WriteFailed));
+  faulty_.AddFault(Failing(TransferOp::Write, 2, BiosStatus::kWriteFailed));
   const TrackSaveResult result = SaveTrack(faulty_, model_);
   EXPECT_EQ(result.Write.MbrStatus, 0);
   EXPECT_TRUE(result.Write.ProgramWritten);
-  EXPECT_EQ(result.Write.ProgramStatus, BiosStatus::WriteFailed);
+  EXPECT_EQ(result.Write.ProgramStatus, BiosStatus::kWriteFailed);
   EXPECT_FALSE(result.Succeeded());
   EXPECT_EQ(Image()[0], 0xA1);
 }
@@ -265,14 +265,14 @@ TEST_F(TrackFixture, AFailedMenuWriteBeforeSectorOneLeavesSectorOneAlone) {
   ASSERT_TRUE(WriteTrack(disk_, installed.CurrentMbr, installed.Program).Succeeded());
   ASSERT_TRUE(ReadTrack(faulty_, model_).Succeeded());
   RemoveBootEntry(model_, 3, 3);
-  faulty_.AddFault(Failing(TransferOp::Write, 2, BiosStatus::WriteFailed));
+  faulty_.AddFault(Failing(TransferOp::Write, 2, BiosStatus::kWriteFailed));
   const auto before = Image();
 
   const TrackSaveResult result = SaveTrack(faulty_, model_);
 
   EXPECT_EQ(result.Write.Order, TrackWriteOrder::ProgramFirst);
   EXPECT_TRUE(result.Write.ProgramWritten);
-  EXPECT_EQ(result.Write.ProgramStatus, BiosStatus::WriteFailed);
+  EXPECT_EQ(result.Write.ProgramStatus, BiosStatus::kWriteFailed);
   EXPECT_FALSE(result.Write.MbrWritten);
   EXPECT_FALSE(result.Succeeded());
   EXPECT_EQ(Image(), before);

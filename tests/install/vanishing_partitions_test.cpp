@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "install/bytes.h"
+#include "disk_format/bytes.h"
 
 namespace torvik {
 namespace {

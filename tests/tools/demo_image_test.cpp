@@ -9,16 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "app/table_texts.h"
+#include "shared_ui/table_texts.h"
 #include "boot/boot_images.h"
 #include "boot/partition_probe.h"
 #include "disk/bios_disk.h"
-#include "disk/chs.h"
+#include "disk_format/chs.h"
 #include "disk/geometry.h"
-#include "disk/memory_device.h"
-#include "install/bytes.h"
-#include "install/partition_entry.h"
-#include "install/track_layout.h"
+#include "tests/doubles/memory_device.h"
+#include "disk_format/bytes.h"
+#include "disk_format/partition_entry.h"
+#include "disk_format/track_layout.h"
 #include "install/track_model.h"
 
 namespace torvik {
@@ -144,10 +144,10 @@ TEST_F(DemoImage, EveryBootablePartitionCarriesANamedProbe) {
     const auto boot = SectorAt(p.first);
     EXPECT_TRUE(IsValidSavedBootSector(boot)) << p.what;
     // The probe's code, before its name field, is carried unchanged.
-    EXPECT_TRUE(std::equal(boot.begin(), boot.begin() + PartitionProbeNameOffset,
+    EXPECT_TRUE(std::equal(boot.begin(), boot.begin() + kPartitionProbeNameOffset,
                            PartitionProbeSector.begin()))
         << p.what;
-    const auto field = boot.subspan(PartitionProbeNameOffset, PartitionProbeNameLength);
+    const auto field = boot.subspan(kPartitionProbeNameOffset, kPartitionProbeNameLength);
     const std::string name(field.begin(), std::ranges::find(field, 0));
     EXPECT_FALSE(name.empty()) << p.what;
     names.push_back(name);

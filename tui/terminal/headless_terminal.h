@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "tui/terminal/terminal.h"
+#include "tui/terminal.h"
 
 namespace tui {
 

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "tui/terminal/terminal.h"
+#include "tui/terminal.h"
 
 namespace tui {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/manager_app.h"
-#include "disk/memory_device.h"
+#include "tests/doubles/memory_device.h"
 #include "tests/app/script_commands/script_disk_fixture.h"
 #include "tui/terminal/headless_terminal.h"
 
@@ -130,7 +130,7 @@ inline const std::vector<Case>& Cases() {
 // disk holding `image`; true when every step ran and the tool then ended.
 inline bool RunDialog(const Case& c, std::vector<std::uint8_t>& image, const std::string& saved,
                StartupOptions options = {}) {
-  MemoryDevice disk(kScriptGeometry, image.size() / SectorSize);
+  MemoryDevice disk(kScriptGeometry, image.size() / kSectorSize);
   std::ranges::copy(image, disk.Bytes().begin());
   Screen screen;
   TrackModel track;

@@ -12,13 +12,13 @@
 #include <sstream>
 #include <vector>
 
-#include "app/command_states.h"
-#include "app/commands.h"
+#include "shared_ui/command_states.h"
+#include "shared_ui/commands.h"
 #include "app/manager_app.h"
-#include "disk/fault_device.h"
-#include "install/bytes.h"
+#include "tests/doubles/fault_device.h"
+#include "disk_format/bytes.h"
 #include "install/saved_boot_sector.h"
-#include "app/deinstall_texts.h"
+#include "shared_ui/deinstall_texts.h"
 #include "tests/track_fixture.h"
 #include "tests/install/deinstalled_image.h"
 #include "tests/install/ui/headless_tool_fixture.h"
@@ -394,14 +394,14 @@ TEST_F(DeinstallTest, AFailedWriteOfSectorOneClearsNothingAndTheToolGoesOn) {
       ++writes;
       EXPECT_EQ(call.sectorByte, 1) << "no sector behind the loader is touched";
     }
-    EXPECT_EQ(writes, static_cast<std::size_t>(TransferAttempts)) << "five attempts at sector 1";
+    EXPECT_EQ(writes, static_cast<std::size_t>(kTransferAttempts)) << "five attempts at sector 1";
   }
 }
 
 TEST_F(DeinstallTest, AFailedClearingIsNamedInTheClosingBoxAndTheOthersAreCleared) {
   const MbrSector original = OriginalSector();
   WriteSaved(original);
-  faults.AddFault({.match = {.op = TransferOp::Write, .sectorByte = 3}, .status = BiosStatus::WriteFailed});
+  faults.AddFault({.match = {.op = TransferOp::Write, .sectorByte = 3}, .status = BiosStatus::kWriteFailed});
   Start();
   AnswerUpToTheFile(savedPath);
   Confirm();

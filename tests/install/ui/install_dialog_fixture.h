@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "install/bytes.h"
+#include "disk_format/bytes.h"
 #include "install/ui/install_dialog.h"
 #include "tests/list_items.h"
 #include "tests/track_fixture.h"

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/commands.h"
-#include "app/table_texts.h"
+#include "shared_ui/commands.h"
+#include "shared_ui/table_texts.h"
 #include "tests/install/ui/install_dialog_fixture.h"
 #include "tui/button.h"
 #include "tui/commands.h"

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "app/commands.h"
+#include "shared_ui/commands.h"
 #include "boot/boot_images.h"
 #include "install/menu_program.h"
 #include "install/new_mbr.h"
@@ -229,7 +229,7 @@ TEST_F(InstallDialogTest, AFailedWriteIsReportedAndTheCloseShowsWhatTheDiskHolds
     FaultRule rule;
     rule.match.op = TransferOp::Write;
     rule.match.sectorByte = c.failingSector;
-    rule.status = BiosStatus::WriteProtected;
+    rule.status = BiosStatus::kWriteProtected;
     rule.passThrough = c.lands;
     tui::HeadlessTerminal& screen = headless.terminal;
     ManagerApp& tool = headless.Start();

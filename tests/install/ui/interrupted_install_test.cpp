@@ -7,13 +7,13 @@
 #include <algorithm>
 #include <optional>
 
-#include "app/commands.h"
+#include "shared_ui/commands.h"
 #include "app/listing.h"
 #include "boot/boot_images.h"
 #include "install/installation_write.h"
 #include "install/menu_program.h"
 #include "install/new_mbr.h"
-#include "install/partition_entry.h"
+#include "disk_format/partition_entry.h"
 #include "tests/disk/power_cut_device.h"
 #include "tests/install/ui/install_dialog_fixture.h"
 

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "install/bytes.h"
+#include "disk_format/bytes.h"
 #include "install/saved_boot_sector.h"
 #include "install/ui/boot_sector_file.h"
 #include "tests/install/ui/install_dialog_fixture.h"

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "app/commands.h"
+#include "shared_ui/commands.h"
 #include "tests/disk/tool_made_image.h"
 #include "tests/install/ui/install_dialog_fixture.h"
 #include "tests/temp_folder.h"
