@@ -60,21 +60,6 @@ void GetDriveParameters(SectorDevice& device, std::uint8_t drive, DiskGeometry& 
   geometry = DecodeDriveParameters(device.DriveParameters(drive));
 }
 
-void SplitSectorByte(std::uint16_t& cylinder, std::uint8_t& sectorByte) {
-  cylinder = static_cast<std::uint16_t>(cylinder + ((sectorByte & 0xC0) << 2));
-  sectorByte &= 0x3F;
-}
-
-std::uint8_t PackSectorByte(std::uint16_t cylinder, std::uint8_t sector) {
-  return static_cast<std::uint8_t>(((cylinder & 0xFF00) >> 2) + sector);
-}
-
-std::uint32_t LinearSector(const DiskGeometry& geometry, std::uint16_t cylinder,
-                           std::uint8_t head, std::uint8_t sector) {
-  const std::uint32_t heads = std::uint32_t{geometry.MaxHead} + 1;
-  return (std::uint32_t{cylinder} * heads + head) * geometry.MaxSector + sector - 1;
-}
-
 std::string StatusText(std::uint8_t status) {
   struct Known {
     std::uint8_t status;

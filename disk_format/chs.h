@@ -1,12 +1,29 @@
-// Cylinder/head/sector addresses of linear sectors under a drive geometry,
-// the inverse of LinearSector, and the reach of a CHS address.
+// Cylinder/head/sector arithmetic: the drive geometry, the packed sector
+// byte of the register and partition-entry form, linear sectors of CHS
+// addresses and back, and the reach of a CHS address.
 #pragma once
 
 #include <cstdint>
 
-#include "disk/bios_disk.h"
-
 namespace torvik {
+
+struct DiskGeometry {
+  std::uint16_t MaxCylinder = 0;  // number of cylinders - 1, a 10-bit value
+  std::uint8_t MaxHead = 0;       // number of heads - 1
+  std::uint8_t MaxSector = 0;     // highest sector number = sectors per track
+};
+
+// The caller sets `cylinder` to the cylinder byte first; bits 6-7 of the
+// sector byte move into cylinder bits 8-9 and leave the sector byte.
+void SplitSectorByte(std::uint16_t& cylinder, std::uint8_t& sectorByte);
+// Cylinder bits 8-9 into bits 6-7 beside the sector number; higher cylinder
+// bits are lost (the cylinder byte of the packed form is cylinder & 0xFF).
+std::uint8_t PackSectorByte(std::uint16_t cylinder, std::uint8_t sector);
+
+// (cylinder x (MaxHead + 1) + head) x MaxSector + sector - 1, 32-bit unsigned;
+// cylinder 0, head 0, sector 1 is linear sector 0.
+std::uint32_t LinearSector(const DiskGeometry& geometry, std::uint16_t cylinder,
+                           std::uint8_t head, std::uint8_t sector);
 
 // Ten bits of cylinder: the highest cylinder a CHS address can name.
 inline constexpr std::uint32_t kMaxChsCylinder = 1023;

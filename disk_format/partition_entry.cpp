@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "disk/bios_disk.h"
+#include "disk_format/chs.h"
 #include "disk_format/bytes.h"
 
 namespace torvik {
