@@ -77,8 +77,8 @@ class ManagerApp : public tui::Application, public ToolHost {
   bool PrimaryEmpty() const;
 
   tui::Dialog* MainWindow = nullptr;
-  tui::ListBox* PrimaryList = nullptr;
-  tui::ListBox* BootList = nullptr;
+  tui::ListBox* PrimaryList = nullptr;  // the boot entries ("Primary partitiontable")
+  tui::ListBox* BootList = nullptr;     // the partition slots ("Boottable")
 
  private:
   void About();

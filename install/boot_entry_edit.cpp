@@ -9,26 +9,10 @@
 #include "disk_format/partition_entry.h"
 
 namespace torvik {
-namespace {
-
-// The dialog's positions are CHS fields as stored: ten bits of cylinder.
-CylinderHeadSector PositionOf(const CylinderHeadSector& address) {
-  return {static_cast<std::uint16_t>(address.cylinder), address.head, address.sector};
-}
-
-CylinderHeadSector AddressOf(const CylinderHeadSector& position) {
-  return {position.cylinder, position.head, position.sector};
-}
-
-std::uint32_t Linear(const DiskGeometry& geometry, const CylinderHeadSector& address) {
-  return LinearSector(geometry, address.cylinder, address.head, address.sector);
-}
-
-}  // namespace
 
 EntryPositions ReadEntryPositions(EntryBytes entry) {
   const EntryFields fields = ReadEntry(entry);
-  return {PositionOf(fields.first), PositionOf(fields.last)};
+  return {fields.first, fields.last};
 }
 
 PositionTexts PositionTextsOf(const EntryPositions& p) {
@@ -51,8 +35,8 @@ std::uint8_t OtherTypeOf(EntryBytes entry) {
 }
 
 EntryBounds BoundsOf(const DiskGeometry& geometry, const EntryPositions& positions) {
-  const std::uint32_t start = Linear(geometry, positions.First);
-  const std::uint32_t end = Linear(geometry, positions.Last);
+  const std::uint32_t start = LinearOfChs(geometry, positions.First);
+  const std::uint32_t end = LinearOfChs(geometry, positions.Last);
   return {start, end - start + 1};
 }
 
@@ -92,7 +76,7 @@ PositionsCheck CheckPositions(const DiskGeometry& geometry, EntryBytes entry,
   result.Typed = EntryPositions{first.address, last.address};
   result.Bounds = BoundsOf(geometry, *result.Typed);
   // Within the geometry's ranges the linear order is the order of positions.
-  if (Linear(geometry, last.address) < Linear(geometry, first.address)) {
+  if (LinearOfChs(geometry, last.address) < LinearOfChs(geometry, first.address)) {
     result.Status = PositionsStatus::LastBeforeFirst;
   }
   return result;
@@ -102,8 +86,8 @@ void StoreEntryPositions(MutableEntryBytes entry, const DiskGeometry& geometry,
                          const EntryPositions& positions) {
   // The boot flag and the type are written back as they were.
   EntryFields fields = ReadEntry(entry);
-  fields.first = AddressOf(positions.First);
-  fields.last = AddressOf(positions.Last);
+  fields.first = positions.First;
+  fields.last = positions.Last;
   const EntryBounds bounds = BoundsOf(geometry, positions);
   fields.firstSector = bounds.Start;
   fields.sectorCount = bounds.Count;

@@ -11,10 +11,13 @@
 
 namespace torvik {
 
-// The four partition slots: room for 4, growing by 4.
+// The items of the "Boottable" list, which holds the four partition slots
+// (not boot entries): room for 4, growing by 4.
 std::unique_ptr<tui::StringCollection> BootTableItems(const MbrSector& mbr);
 
-// The boot manager's entries: room for 14, never growing (at most 13 go in).
+// The items of the "Primary partitiontable" list, which holds the boot
+// manager's entries (not the partition slots): room for 14, never growing
+// (at most 13 go in).
 std::unique_ptr<tui::StringCollection> PrimaryTableItems(const MbrSector& mbr,
                                                          const ProgramSectors& program);
 

@@ -27,7 +27,8 @@ class ToolHost {
   virtual TrackModel& Track() = 0;
   virtual SectorDevice& Disk() = 0;
   virtual const DiskGeometry& Geometry() const = 0;
-  // "Primary partitiontable" and "Boottable" of the main window.
+  // The main window's two lists: the boot manager's entries ("Primary
+  // partitiontable") and the four partition slots ("Boottable").
   virtual tui::ListBox& BootEntryList() = 0;
   virtual tui::ListBox& PartitionSlotList() = 0;
 
