@@ -164,4 +164,20 @@ bool DoubleClickDetector::Press(int x, int y, long long timeMs) {
   return second;
 }
 
+ControlSequenceBody::Step ControlSequenceBody::Add(char32_t code) {
+  body_ += static_cast<char>(code <= 0x7F ? code : U'?');
+  if (code >= 0x40 && code <= 0x7E) return Step::Complete;
+  return body_.size() > kLongest ? Step::TooLong : Step::More;
+}
+
+ControlSequenceMeaning DecodeControlSequence(std::string_view body) {
+  if (!body.empty() && body.front() == '<') return {DecodeSgrMouse(body.substr(1)), std::nullopt};
+  return {std::nullopt, DecodeCsiKey(body)};
+}
+
+std::optional<char32_t> EighthBitAltLetter(char32_t typed, bool localeHoldsIt) {
+  if (typed < 0xE1 || typed > 0xFA || localeHoldsIt) return std::nullopt;
+  return typed - 0x80;
+}
+
 }  // namespace tui::ncurses_detail

@@ -3,7 +3,9 @@
 // characters, xterm mouse reports and double clicks. Pure, so tested alone.
 
 #include <cstdint>
+#include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "tui/event.h"
@@ -45,6 +47,34 @@ std::optional<Key> DecodeSs3Key(char32_t final);
 // held with Shift, Alt or Ctrl ("kRIT5" is Ctrl-Right): the key itself,
 // without its modifiers.
 std::optional<Key> DecodeModifiedKeyName(std::string_view name);
+
+// The bytes after "ESC [" collected up to the final byte ('@'..'~'), as
+// the driver reads them one by one. A sequence longer than any terminal
+// sends is given up, so that its bytes are dropped and never typed.
+class ControlSequenceBody {
+ public:
+  static constexpr std::size_t kLongest = 32;
+  enum class Step { More, Complete, TooLong };
+  // One unit of input; a character beyond ASCII stands as '?'.
+  Step Add(char32_t code);
+  std::string_view Text() const { return body_; }
+
+ private:
+  std::string body_;
+};
+
+// What a whole control sequence after "ESC [" means: an SGR mouse report
+// ("<0;11;6M"), a key, or nothing the framework hears.
+struct ControlSequenceMeaning {
+  std::optional<MouseEvent> mouse;
+  std::optional<Key> key;
+};
+ControlSequenceMeaning DecodeControlSequence(std::string_view body);
+
+// A character that a terminal sent with the eighth bit set for Alt: in a
+// locale of single bytes that has no character at 0xE1..0xFA (in Latin-1
+// these are letters, and stay so), Alt and the letter 0x61..0x7A.
+std::optional<char32_t> EighthBitAltLetter(char32_t typed, bool localeHoldsIt);
 
 // Tells the second press of a double click: a press on the same cell as
 // the press before it, soon enough after it. A third press starts anew, and

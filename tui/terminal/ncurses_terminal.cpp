@@ -428,18 +428,19 @@ bool ConsumeControlSequence(NcursesTerminal::State& s) {
     PushMouse(s, ncurses_detail::DecodeX10Mouse(bytes[0], bytes[1], bytes[2]));
     return true;
   }
-  std::string body;  // what follows "ESC [", up to and with the final byte in '@'..'~'
-  while (true) {
-    body += static_cast<char>(code <= 0x7F ? code : '?');
-    if (code >= 0x40 && code <= 0x7E) break;
-    if (body.size() > 32) return true;  // no terminal sends such a thing: drop it
+  ncurses_detail::ControlSequenceBody body;
+  using Step = ncurses_detail::ControlSequenceBody::Step;
+  for (Step step = body.Add(static_cast<char32_t>(code)); step != Step::Complete;
+       step = body.Add(static_cast<char32_t>(code))) {
+    if (step == Step::TooLong) return true;
     if (!ReadInput(result, code, kRestMs) || result != OK) return true;
   }
-  if (body.front() == '<') {
-    PushMouse(s, ncurses_detail::DecodeSgrMouse(std::string_view(body).substr(1)));
-  } else if (const auto key = ncurses_detail::DecodeCsiKey(body)) {
+  const auto meaning = ncurses_detail::DecodeControlSequence(body.Text());
+  if (meaning.mouse) {
+    PushMouse(s, meaning.mouse);
+  } else if (meaning.key) {
     s.doubleClick.Reset();
-    s.pending.push_back(Event::FromKey(*key));
+    s.pending.push_back(Event::FromKey(*meaning.key));
   }
   return true;
 }
@@ -492,11 +493,14 @@ void Consume(NcursesTerminal::State& s, int result, wint_t code) {
         return;
       }
     }
-  } else if (!s.utf8 && s.metaKey && typed >= 0xE1 && typed <= 0xFA && !LocaleHolds(static_cast<wchar_t>(typed))) {
-    // A terminal that sets the eighth bit for Alt-letter, in a locale of
-    // single bytes that has no character there (in Latin-1 it is a letter).
-    alt = true;
-    typed -= 0x80;
+  } else if (!s.utf8 && s.metaKey) {
+    // A terminal that sets the eighth bit for Alt-letter.
+    const auto letter =
+        ncurses_detail::EighthBitAltLetter(typed, LocaleHolds(static_cast<wchar_t>(typed)));
+    if (letter) {
+      alt = true;
+      typed = *letter;
+    }
   }
   const auto decoded = ncurses_detail::DecodeTypedChar(typed, alt);
   if (decoded.kind == ncurses_detail::TypedKind::Event) {

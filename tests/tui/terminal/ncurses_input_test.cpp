@@ -99,6 +99,51 @@ TEST(ControlSequence, KeysOfTheCommonDialects) {
   for (const auto& c : cases) EXPECT_EQ(DecodeCsiKey(c.body), c.key) << "ESC [ " << c.body;
 }
 
+TEST(ControlSequence, ReadToItsFinalByteOrGivenUp) {
+  // Fed unit by unit as the driver reads them: the steps until the final
+  // byte, and what the whole sequence means.
+  struct Case {
+    std::u32string units;
+    ControlSequenceBody::Step last;
+    std::optional<Key> key;
+    bool mouse;
+  };
+  const Case cases[] = {
+      {U"A", ControlSequenceBody::Step::Complete, Key::Up, false},
+      {U"1;5C", ControlSequenceBody::Step::Complete, Key::Right, false},
+      {U"21~", ControlSequenceBody::Step::Complete, Key::F10, false},
+      {U"<0;11;6M", ControlSequenceBody::Step::Complete, std::nullopt, true},
+      {U"<0;11;6m", ControlSequenceBody::Step::Complete, std::nullopt, true},
+      {U"<2;11;6M", ControlSequenceBody::Step::Complete, std::nullopt, false},  // right button
+      {U"99Z", ControlSequenceBody::Step::Complete, std::nullopt, false},       // unknown final
+      {U"1;\u00e4", ControlSequenceBody::Step::More, std::nullopt, false},      // beyond ASCII: '?'
+      {std::u32string(33, U'1'), ControlSequenceBody::Step::TooLong, std::nullopt, false},
+  };
+  for (const auto& c : cases) {
+    ControlSequenceBody body;
+    ControlSequenceBody::Step step = ControlSequenceBody::Step::More;
+    for (char32_t u : c.units) {
+      ASSERT_EQ(step, ControlSequenceBody::Step::More) << "ended early";
+      step = body.Add(u);
+    }
+    EXPECT_EQ(step, c.last) << body.Text();
+    if (step != ControlSequenceBody::Step::Complete) continue;
+    const auto meaning = DecodeControlSequence(body.Text());
+    EXPECT_EQ(meaning.key, c.key) << body.Text();
+    EXPECT_EQ(meaning.mouse.has_value(), c.mouse) << body.Text();
+  }
+}
+
+TEST(TypedChar, EighthBitAltOnlyWhereTheLocaleHasNoCharacter) {
+  EXPECT_EQ(EighthBitAltLetter(0xF8, false), std::optional<char32_t>(U'x'));  // Alt-X
+  EXPECT_EQ(EighthBitAltLetter(0xE1, false), std::optional<char32_t>(U'a'));
+  EXPECT_EQ(EighthBitAltLetter(0xFA, false), std::optional<char32_t>(U'z'));
+  EXPECT_EQ(EighthBitAltLetter(0xF8, true), std::nullopt);  // a letter of Latin-1
+  EXPECT_EQ(EighthBitAltLetter(0xE0, false), std::nullopt);
+  EXPECT_EQ(EighthBitAltLetter(0xFB, false), std::nullopt);
+  EXPECT_EQ(EighthBitAltLetter(U'x', false), std::nullopt);
+}
+
 TEST(ControlSequence, ModifiedKeyNames) {
   struct Case {
     std::string name;
