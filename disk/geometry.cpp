@@ -52,7 +52,7 @@
 #include <array>
 #include <charconv>
 
-#include "disk_format/bytes.h"
+#include "disk_format/partition_entry.h"
 #include "disk_format/track_layout.h"
 
 namespace torvik {
@@ -72,15 +72,10 @@ std::optional<GeometryCounts> GuessFromPartitionTable(std::span<const std::uint8
                                            std::uint64_t totalSectors) {
   if (!HasBootSignature(sector1)) return std::nullopt;
   for (int slot = 1; slot <= kPartitionSlotCount; ++slot) {
-    const auto entry = PartitionSlot(sector1, slot);
-    const std::uint32_t sectorCount = Load32(entry, kEntrySectorCount);
-    const std::uint8_t endHead = entry[kEntryEndHead];
-    if (sectorCount == 0 || endHead == 0) continue;
-    const std::uint32_t heads = std::uint32_t{endHead} + 1;
-    std::uint16_t endCylinder = entry[kEntryEndCylinder];
-    std::uint8_t endSector = entry[kEntryEndSector];
-    SplitSectorByte(endCylinder, endSector);
-    const std::uint32_t sectors = endSector;
+    const EntryFields entry = ReadEntry(PartitionSlot(sector1, slot));
+    if (entry.sectorCount == 0 || entry.last.head == 0) continue;
+    const std::uint32_t heads = std::uint32_t{entry.last.head} + 1;
+    const std::uint32_t sectors = entry.last.sector;
     if (sectors == 0) continue;
     const std::uint64_t cylinders = totalSectors / (heads * sectors);
     if (cylinders < 1 || cylinders > 16383) continue;
