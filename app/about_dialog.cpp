@@ -12,8 +12,8 @@ std::unique_ptr<tui::Dialog> AboutDialog() {
   dialog->Insert(std::make_unique<tui::StaticText>(tui::Rect{4, 4, 43, 5},
                                                    "Management Tool for Orvale-Boot-Manager"));
   dialog->Insert(std::make_unique<tui::StaticText>(tui::Rect{17, 5, 29, 6}, "Release 1.00"));
-  dialog->Insert(std::make_unique<tui::StaticText>(tui::Rect{10, 7, 35, 8},
-                                                   "by the Torvik developers", tui::TextAlign::Center));
+  dialog->Insert(std::make_unique<tui::StaticText>(
+      tui::Rect{10, 7, 35, 8}, "by the Torvik developers", tui::TextAlign::Center));
   dialog->Insert(std::make_unique<tui::StaticText>(tui::Rect{16, 9, 30, 10}, "1996-2026",
                                                    tui::TextAlign::Center));
   dialog->Insert(std::make_unique<tui::Button>(tui::Rect{18, 11, 28, 13}, "OK", tui::cmCancel,

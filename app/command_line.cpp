@@ -15,7 +15,8 @@ bool CombineMode(CommandLine::Mode& mode, CommandLine::Mode wanted) {
     mode = wanted;
     return true;
   }
-  if ((mode == Mode::List && wanted == Mode::Json) || (mode == Mode::Json && wanted == Mode::List)) {
+  if ((mode == Mode::List && wanted == Mode::Json) ||
+      (mode == Mode::Json && wanted == Mode::List)) {
     mode = Mode::Json;
     return true;
   }
@@ -50,8 +51,9 @@ std::string GeometryError(std::string_view text, const GeometryText& read) {
     const GeometryValue value = read.outOfRange[i];
     const GeometryRange range = RangeOf(value);
     if (i > 0) why += ", ";
-    why += std::string(NameOf(value)) + " " + std::string(read.fields[static_cast<std::size_t>(value)]) +
-           " out of range " + std::to_string(range.low) + "-" + std::to_string(range.high);
+    why += std::string(NameOf(value)) + " " +
+           std::string(read.fields[static_cast<std::size_t>(value)]) + " out of range " +
+           std::to_string(range.low) + "-" + std::to_string(range.high);
   }
   return why;
 }

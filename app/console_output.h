@@ -11,7 +11,8 @@ namespace torvik {
 // False when the text could not be written out whole (a closed pipe, a
 // full disk).
 inline bool PrintOut(std::string_view text) {
-  return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
+  return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() &&
+         std::fflush(stdout) == 0;
 }
 
 // One line "torvik: TEXT" on standard error.

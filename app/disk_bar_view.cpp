@@ -46,12 +46,8 @@ void DiskBarView::Draw(tui::DrawContext& context) {
   for (int x = 0; x < width && x < static_cast<int>(cells_.size()); ++x) {
     const BarCell& cell = cells_[static_cast<std::size_t>(x)];
     switch (cell.kind) {
-      case BarCell::Kind::Free:
-        context.Put(x, 0, kFreeCell, kFreeAttr);
-        break;
-      case BarCell::Kind::Overlap:
-        context.Put(x, 0, kOverlapCell, kOverlapAttr);
-        break;
+      case BarCell::Kind::Free: context.Put(x, 0, kFreeCell, kFreeAttr); break;
+      case BarCell::Kind::Overlap: context.Put(x, 0, kOverlapCell, kOverlapAttr); break;
       case BarCell::Kind::Partition:
         context.Put(
             x, 0, static_cast<std::uint8_t>(letters_.at(static_cast<std::size_t>(cell.partition))),

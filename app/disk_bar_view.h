@@ -28,7 +28,7 @@ class DiskBarView : public tui::View {
   static const std::uint8_t kOverlapAttr;
   // The glyphs of free space, of an overlap and of the last-boot mark under
   // the bar, as CP437 bytes.
-  static constexpr std::uint8_t kFreeCell = 0xFA;     // middle dot
+  static constexpr std::uint8_t kFreeCell = 0xFA;  // middle dot
   static constexpr std::uint8_t kOverlapCell = '!';
   static constexpr std::uint8_t kLastBootMark = 0x1E;  // up-pointing triangle
 

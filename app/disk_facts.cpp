@@ -43,7 +43,8 @@ std::uint32_t LogicalSectorSize(const std::string& path) {
 std::uint8_t ReadLinear(DiskDevice& device, std::uint64_t linear,
                         std::array<std::uint8_t, kSectorSize>& sector) {
   const DiskGeometry& g = device.AddressableGeometry();
-  if (SectorsPerCylinder(g) == 0 || linear >= GeometrySectors(g)) return BiosStatus::kSectorNotFound;
+  if (SectorsPerCylinder(g) == 0 || linear >= GeometrySectors(g))
+    return BiosStatus::kSectorNotFound;
   const CylinderHeadSector at = ChsOfLinear(g, linear);
   if (at.cylinder > kMaxChsCylinder) return BiosStatus::kSectorNotFound;
   const auto cylinder = static_cast<std::uint16_t>(at.cylinder);
@@ -75,7 +76,8 @@ void AddDiskFacts(DiskDevice& device, DiskListing& listing) {
     seen.push_back(ebr);
     std::array<std::uint8_t, kSectorSize> sector{};
     if (const std::uint8_t status = ReadLinear(device, ebr, sector); status != 0) {
-      listing.LogicalChainEnd = "sector " + std::to_string(ebr) + " cannot be read: " + StatusText(status);
+      listing.LogicalChainEnd =
+          "sector " + std::to_string(ebr) + " cannot be read: " + StatusText(status);
       return;
     }
     const std::span<const std::uint8_t, kSectorSize> bytes(sector);

@@ -137,7 +137,8 @@ void WriteRecord(JsonWriter& json, const char* numberKey, const ListedRecord& r,
   UnsignedMember(json, "start_sector", r.FirstSector);
   UnsignedMember(json, "sectors", r.SectorCount);
   UnsignedMember(json, "size_kb", r.SizeKb);
-  if (r.RecordSector != 0) NumberMember(json, "ebr_sector", static_cast<std::int64_t>(r.RecordSector));
+  if (r.RecordSector != 0)
+    NumberMember(json, "ebr_sector", static_cast<std::int64_t>(r.RecordSector));
   if (isEntry) {
     json.Key("name");
     json.String(r.Name);
@@ -229,8 +230,9 @@ std::string ListingText(const DiskListing& listing, const std::string& disk) {
   if (listing.Content) {
     text += "\nDisk holds: " + DiskContentText(*listing.Content);
     if (!FitForBootManager(*listing.Content)) {
-      text += "\nInstall refuses this disk: the boot manager needs a disk partitioned with a DOS "
-              "partition table.";
+      text +=
+          "\nInstall refuses this disk: the boot manager needs a disk partitioned with a DOS "
+          "partition table.";
     }
   }
   text += "\n\nBoottable (the partition table of sector 1):\n";

@@ -35,11 +35,11 @@ struct ListedRecord {
   ListedAddress First;
   ListedAddress Last;
   std::uint32_t FirstSector = 0;
-  std::uint32_t SectorCount = 0;  // as stored
-  std::uint64_t SizeKb = 0;       // the stored count / 2, never negative
-  std::string SizeText;           // the lists' size text and " KB", e.g. "  300 KB"
-  std::string Name;               // boot entries: the menu name in UTF-8
-  bool LastBoot = false;          // boot entries: the one in the last-boot slot
+  std::uint32_t SectorCount = 0;   // as stored
+  std::uint64_t SizeKb = 0;        // the stored count / 2, never negative
+  std::string SizeText;            // the lists' size text and " KB", e.g. "  300 KB"
+  std::string Name;                // boot entries: the menu name in UTF-8
+  bool LastBoot = false;           // boot entries: the one in the last-boot slot
   std::uint64_t RecordSector = 0;  // logical partitions: the extended boot record holding it
   MenuRead Read = MenuRead::ByStartFields;  // boot entries: how the boot menu reads it
 };

@@ -19,7 +19,6 @@
 
 namespace {
 
-
 // --list and --json: the two start-up reads and the geometry query on a
 // read-only descriptor, so that nothing can reach the disk, and the probe of
 // what the disk holds, which only reads too.
@@ -43,10 +42,9 @@ int RunListing(const torvik::CommandLine& commandLine) {
     return 1;
   }
   torvik::AddDiskFacts(*opened.device, read.Listing);
-  const bool written =
-      torvik::PrintOut(commandLine.mode == torvik::CommandLine::Mode::Json
-                           ? torvik::ListingJson(read.Listing, commandLine.disk)
-                           : torvik::ListingText(read.Listing, commandLine.disk));
+  const bool written = torvik::PrintOut(commandLine.mode == torvik::CommandLine::Mode::Json
+                                            ? torvik::ListingJson(read.Listing, commandLine.disk)
+                                            : torvik::ListingText(read.Listing, commandLine.disk));
   if (!written) {
     torvik::PrintError("the listing could not be written to standard output");
     return 1;
@@ -61,11 +59,10 @@ int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   // A first word naming a command: the disk is changed without the screen.
   if (!args.empty() && torvik::IsScriptVerb(args[0])) {
-    torvik::ScriptContext context{torvik::PrintOut,
-                                  [](std::string_view text) {
-                                    std::fwrite(text.data(), 1, text.size(), stderr);
-                                  },
-                                  torvik::BackupSettingsFromEnvironment()};
+    torvik::ScriptContext context{
+        torvik::PrintOut,
+        [](std::string_view text) { std::fwrite(text.data(), 1, text.size(), stderr); },
+        torvik::BackupSettingsFromEnvironment()};
     return torvik::RunScriptCommand(args, context);
   }
   const CommandLine commandLine = torvik::ParseCommandLine(args);
@@ -73,24 +70,19 @@ int main(int argc, char** argv) {
     case CommandLine::Action::Help:
       torvik::PrintOut(torvik::UsageText() + torvik::ScriptUsageText());
       return 0;
-    case CommandLine::Action::Version:
-      torvik::PrintOut(torvik::VersionText());
-      return 0;
+    case CommandLine::Action::Version: torvik::PrintOut(torvik::VersionText()); return 0;
     case CommandLine::Action::Error:
       torvik::PrintError(commandLine.error);
       std::fputs(torvik::UsageText().c_str(), stderr);
       return 2;
-    case CommandLine::Action::Run:
-      break;
+    case CommandLine::Action::Run: break;
   }
   switch (commandLine.mode) {
     case CommandLine::Mode::List:
-    case CommandLine::Mode::Json:
-      return RunListing(commandLine);
+    case CommandLine::Mode::Json: return RunListing(commandLine);
     case CommandLine::Mode::Preview:
       return torvik::RunPreview(commandLine.disk, commandLine.geometry);
-    case CommandLine::Mode::Screen:
-      break;
+    case CommandLine::Mode::Screen: break;
   }
 
   // Everything that can fail before the screen is taken over fails here, so

@@ -69,39 +69,20 @@ void ManagerApp::HandleEvent(tui::Event& event) {
   tui::Application::HandleEvent(event);
   if (event.kind != tui::EventKind::Command) return;
   switch (event.command) {
-    case cmAbout:
-      About();
-      break;
-    case cmRemove:
-      Remove();
-      break;
-    case cmSave:
-      Save();
-      break;
-    case cmReload:
-      Reload();
-      break;
-    case cmEdit:
-      RunEditCommand(*this);
-      break;
-    case cmInstall:
-      RunInstallCommand(*this);
-      break;
+    case cmAbout: About(); break;
+    case cmRemove: Remove(); break;
+    case cmSave: Save(); break;
+    case cmReload: Reload(); break;
+    case cmEdit: RunEditCommand(*this); break;
+    case cmInstall: RunInstallCommand(*this); break;
     case cmDeinstall:
       // The lists and buffers no longer describe the disk: the tool ends.
       if (DeinstallBootManager(*this)) PutEvent(tui::Event::FromCommand(tui::cmQuit));
       break;
-    case cmAdd:
-      RunAddCommand(*this);
-      break;
-    case cmDummy:
-      RunDummyCommand(*this);
-      break;
-    case cmOverview:
-      RunOverviewCommand(*this);
-      break;
-    default:
-      return;
+    case cmAdd: RunAddCommand(*this); break;
+    case cmDummy: RunDummyCommand(*this); break;
+    case cmOverview: RunOverviewCommand(*this); break;
+    default: return;
   }
   event.Clear();
 }

@@ -41,8 +41,8 @@ class ManagerApp : public tui::Application, public ToolHost {
  public:
   // Builds the screen, then reads sector 1 and sectors 2 to 4 into `track`,
   // sets its Installed flag and reads the drive geometry into `geometry`.
-  ManagerApp(tui::Terminal& terminal, SectorDevice& disk, TrackModel& track,
-             DiskGeometry& geometry, StartupOptions options = {});
+  ManagerApp(tui::Terminal& terminal, SectorDevice& disk, TrackModel& track, DiskGeometry& geometry,
+             StartupOptions options = {});
 
   void HandleEvent(tui::Event& event) override;
 
@@ -57,8 +57,7 @@ class ManagerApp : public tui::Application, public ToolHost {
   // Runs the dialog modally with its controls loaded from `data` (if given),
   // and stores the controls' values back unless it was cancelled. A dialog
   // that refuses to run gives the cancel command, silently.
-  std::uint16_t ExecDialogData(std::unique_ptr<tui::Dialog> dialog,
-                               tui::DialogData* data) override;
+  std::uint16_t ExecDialogData(std::unique_ptr<tui::Dialog> dialog, tui::DialogData* data) override;
 
   // A short 1000 Hz tone.
   void Beep() override;

@@ -75,9 +75,8 @@ std::unique_ptr<tui::Dialog> OverviewDialog(const MbrSector& mbr, const ProgramS
                                             int bootEntries, const DiskGeometry& geometry,
                                             const std::string& holds) {
   const std::vector<MappedPartition> partitions = MapPartitions(mbr, bootEntries);
-  OverviewLines lines =
-      BuildOverviewLines(partitions, BootEntryNames(program, bootEntries),
-                         DiskWarnings(geometry, partitions), kListTextWidth);
+  OverviewLines lines = BuildOverviewLines(partitions, BootEntryNames(program, bootEntries),
+                                           DiskWarnings(geometry, partitions), kListTextWidth);
   if (InstallationStateOf(mbr, program) == InstallationState::Interrupted) {
     lines.warnings.insert(lines.warnings.begin(), kInterruptedInstallationText);
   }
@@ -101,8 +100,8 @@ void RunOverviewCommand(ToolHost& host) {
   const std::string words = DiskContentText(host.ProbeDisk());
   const std::string holds = words.empty() ? std::string() : "The disk holds " + words + ".";
   const TrackModel& track = host.Track();
-  host.ExecAndDispose(OverviewDialog(track.CurrentMbr, track.Program, ItemCount(host.BootEntryList()),
-                                     host.Geometry(), holds));
+  host.ExecAndDispose(OverviewDialog(track.CurrentMbr, track.Program,
+                                     ItemCount(host.BootEntryList()), host.Geometry(), holds));
 }
 
 }  // namespace torvik

@@ -30,13 +30,17 @@ std::vector<std::string> PreviewArguments(const std::string& file, const DiskGeo
   // clang-format off: option and value side by side
   return {
       kQemuProgram,
-      "-display", "curses",
-      "-nic", "none",
-      "-drive", "if=none,id=disk0,format=" + format + ",snapshot=on,file=" + QemuOptionValue(file),
-      "-device", "ide-hd,drive=disk0,bus=ide.0,unit=0,bootindex=0"
-                 ",lcyls=" + std::to_string(geometry.MaxCylinder + 1) +
-                 ",lheads=" + std::to_string(geometry.MaxHead + 1) +
-                 ",lsecs=" + std::to_string(geometry.MaxSector),
+      "-display",
+      "curses",
+      "-nic",
+      "none",
+      "-drive",
+      "if=none,id=disk0,format=" + format + ",snapshot=on,file=" + QemuOptionValue(file),
+      "-device",
+      "ide-hd,drive=disk0,bus=ide.0,unit=0,bootindex=0"
+      ",lcyls=" +
+          std::to_string(geometry.MaxCylinder + 1) + ",lheads=" +
+          std::to_string(geometry.MaxHead + 1) + ",lsecs=" + std::to_string(geometry.MaxSector),
   };
   // clang-format on
 }

@@ -26,9 +26,12 @@ constexpr const char* kSuffix = ".torvik-backup";
 std::string Escape(const std::string& text) {
   std::string out;
   for (char c : text) {
-    if (c == '\\') out += "\\\\";
-    else if (c == '\n') out += "\\n";
-    else out += c;
+    if (c == '\\')
+      out += "\\\\";
+    else if (c == '\n')
+      out += "\\n";
+    else
+      out += c;
   }
   return out;
 }
@@ -70,8 +73,9 @@ struct Stamp {
 Stamp Now() {
   const auto now = std::chrono::system_clock::now();
   const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-  const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(
-                          now.time_since_epoch()).count() % 1000000;
+  const auto micros =
+      std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch()).count() %
+      1000000;
   std::tm utc{};
   ::gmtime_r(&seconds, &utc);
   char name[40], text[40];
@@ -97,7 +101,8 @@ std::string MakePrivateFolder(const std::string& folder) {
     }
   }
   std::error_code error;
-  if (!fs::is_directory(folder, error)) return Failure(folder, std::make_error_code(std::errc::not_a_directory));
+  if (!fs::is_directory(folder, error))
+    return Failure(folder, std::make_error_code(std::errc::not_a_directory));
   if (::chmod(folder.c_str(), 0700) != 0) {
     return Failure(folder, std::error_code(errno, std::generic_category()));
   }
@@ -139,8 +144,8 @@ std::string BackupFolderOf(const BackupSettings& settings, const std::string& di
   const std::string canonical = Canonical(diskPath);
   std::string readable;
   for (char c : canonical) {
-    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                       (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '_';
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                       c == '.' || c == '-' || c == '_';
     readable += plain ? c : '_';
   }
   readable.erase(0, readable.find_first_not_of('_'));
@@ -154,8 +159,9 @@ BackupWrite WriteBackup(const BackupSettings& settings, const std::string& diskP
                         std::uint64_t diskSectors, const std::string& operation,
                         const TrackSpan& sectors) {
   if (settings.Folder.empty()) {
-    return {{}, "Cannot write the backup: neither XDG_STATE_HOME nor HOME names an absolute "
-                "folder (give --no-backup or set TORVIK_NO_BACKUP=1 to go without)"};
+    return {{},
+            "Cannot write the backup: neither XDG_STATE_HOME nor HOME names an absolute "
+            "folder (give --no-backup or set TORVIK_NO_BACKUP=1 to go without)"};
   }
   const std::string folder = BackupFolderOf(settings, diskPath);
   if (std::string error = MakePrivateFolder(folder); !error.empty()) return {{}, error};
@@ -226,9 +232,12 @@ BackupRead ReadBackup(const std::string& file) {
     const std::size_t colon = line.find(": ");
     if (colon == std::string::npos) return refuse("a header line without a value");
     const std::string key = line.substr(0, colon), value = Unescape(line.substr(colon + 2));
-    if (key == "disk") backup.DiskPath = value;
-    else if (key == "time") backup.Time = value;
-    else if (key == "operation") backup.Operation = value;
+    if (key == "disk")
+      backup.DiskPath = value;
+    else if (key == "time")
+      backup.Time = value;
+    else if (key == "operation")
+      backup.Operation = value;
     else if (key == "sectors") {
       char* end = nullptr;
       backup.DiskSectors = std::strtoull(value.c_str(), &end, 10);

@@ -30,8 +30,8 @@ struct BackupSettings {
 BackupSettings BackupSettingsFromEnvironment();
 
 struct Backup {
-  std::string File;       // where it lies
-  std::string DiskPath;   // the path the disk was opened by
+  std::string File;      // where it lies
+  std::string DiskPath;  // the path the disk was opened by
   std::uint64_t DiskSectors = 0;
   std::string Time;       // UTC, "2026-12-20 18:55:01.123456"
   std::string Operation;  // "save", "install", "deinstall", "restore", ...

@@ -65,7 +65,8 @@ struct PtyChild {
 std::optional<PtyChild> Spawn(const std::vector<std::string>& argv) {
   PtyChild child;
   child.master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (child.master < 0 || grantpt(child.master) != 0 || unlockpt(child.master) != 0) return std::nullopt;
+  if (child.master < 0 || grantpt(child.master) != 0 || unlockpt(child.master) != 0)
+    return std::nullopt;
   const std::string slave = ptsname(child.master);
   winsize size{};
   size.ws_col = 80;
@@ -133,7 +134,9 @@ Usage Finish(PtyChild& child) {
   rusage usage{};
   wait4(child.pid, &status, 0, &usage);
   close(child.master);
-  const auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3; };
+  const auto ms = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
+  };
   return {usage.ru_maxrss, ms(usage.ru_utime) + ms(usage.ru_stime)};
 }
 
@@ -155,8 +158,10 @@ bool Calibrate(Program& program) {
   program.firstScreenBytes = ReadUntilQuiet(*child, 300).size();
   Finish(*child);
 
-  const std::string log = std::filesystem::temp_directory_path() / ("torvik-bench-" + std::to_string(getpid()));
-  std::vector<std::string> traced = {"/usr/bin/strace", "-f", "-qq", "-e", "trace=write,writev", "-o", log};
+  const std::string log =
+      std::filesystem::temp_directory_path() / ("torvik-bench-" + std::to_string(getpid()));
+  std::vector<std::string> traced = {"/usr/bin/strace",    "-f", "-qq", "-e",
+                                     "trace=write,writev", "-o", log};
   traced.insert(traced.end(), program.argv.begin(), program.argv.end());
   if (auto tracedChild = Spawn(traced)) {
     ReadUntilQuiet(*tracedChild, 500);
@@ -213,7 +218,8 @@ std::optional<double> BytesPerMove(const std::string& torvik, const ListCase& c)
 
 int main(int argc, char** argv) {
   if (argc < 6) {
-    std::fprintf(stderr, "usage: %s TORVIK BARE_NCURSES DEMO_IMAGE INSTALLED_IMAGE QCOW2_IMAGE [RUNS]\n",
+    std::fprintf(stderr,
+                 "usage: %s TORVIK BARE_NCURSES DEMO_IMAGE INSTALLED_IMAGE QCOW2_IMAGE [RUNS]\n",
                  argv[0]);
     return 2;
   }
@@ -225,11 +231,13 @@ int main(int argc, char** argv) {
   const int runs = argc > 6 ? std::max(1, std::atoi(argv[6])) : 21;
 
   // A 1 GiB sparse disk with the demo's partitions.
-  const std::string large = std::filesystem::temp_directory_path() / ("torvik-bench-1g-" + std::to_string(getpid()) + ".img");
+  const std::string large = std::filesystem::temp_directory_path() /
+                            ("torvik-bench-1g-" + std::to_string(getpid()) + ".img");
   std::filesystem::copy_file(demo, large, std::filesystem::copy_options::overwrite_existing);
   std::filesystem::resize_file(large, std::uint64_t{1} << 30);
   // Working copies: nothing here writes, but a benchmark leaves the build's images alone.
-  const std::string small = std::filesystem::temp_directory_path() / ("torvik-bench-20m-" + std::to_string(getpid()) + ".img");
+  const std::string small = std::filesystem::temp_directory_path() /
+                            ("torvik-bench-20m-" + std::to_string(getpid()) + ".img");
   std::filesystem::copy_file(demo, small, std::filesystem::copy_options::overwrite_existing);
 
   const char* cfdisk = access("/usr/sbin/cfdisk", X_OK) == 0 ? "/usr/sbin/cfdisk" : nullptr;
@@ -268,26 +276,33 @@ int main(int argc, char** argv) {
     }
   }
 
-  std::printf("first screen and start-up on an 80 x 25 pty, median of %d alternating runs\n\n", runs);
-  std::printf("%-16s %8s %7s %12s %8s %10s\n", "program", "bytes", "writes", "start-up ms", "CPU ms",
-              "peak KiB");
+  std::printf("first screen and start-up on an 80 x 25 pty, median of %d alternating runs\n\n",
+              runs);
+  std::printf("%-16s %8s %7s %12s %8s %10s\n", "program", "bytes", "writes", "start-up ms",
+              "CPU ms", "peak KiB");
   for (const Program& p : programs) {
     std::printf("%-16s %8zu %7d %12.2f %8.2f %10ld\n", p.name.c_str(), p.firstScreenBytes,
                 p.firstScreenWrites, Median(p.times), Median(p.cpu), MedianOf(p.peaks));
   }
   const double bareMs = Median(programs[2].times);
-  std::printf("\ntargets (the CPU time tells the same on a busy machine, where the clock does not)\n");
-  std::printf("start-up over bare ncurses:   20 MiB %+.2f ms, 1 GiB %+.2f ms (target at most +1 ms)\n",
-              Median(programs[0].times) - bareMs, Median(programs[1].times) - bareMs);
+  std::printf(
+      "\ntargets (the CPU time tells the same on a busy machine, where the clock does not)\n");
+  std::printf(
+      "start-up over bare ncurses:   20 MiB %+.2f ms, 1 GiB %+.2f ms (target at most +1 ms)\n",
+      Median(programs[0].times) - bareMs, Median(programs[1].times) - bareMs);
   std::printf("CPU time over bare ncurses:   20 MiB %+.2f ms, 1 GiB %+.2f ms\n",
-              Median(programs[0].cpu) - Median(programs[2].cpu), Median(programs[1].cpu) - Median(programs[2].cpu));
+              Median(programs[0].cpu) - Median(programs[2].cpu),
+              Median(programs[1].cpu) - Median(programs[2].cpu));
   if (cfdisk != nullptr) {
-    std::printf("start-up against cfdisk:      20 MiB %.2fx (target 0.75x), 1 GiB %.2fx (target 0.6x)\n",
-                Median(programs[0].times) / Median(programs[3].times),
-                Median(programs[1].times) / Median(programs[4].times));
+    std::printf(
+        "start-up against cfdisk:      20 MiB %.2fx (target 0.75x), 1 GiB %.2fx (target 0.6x)\n",
+        Median(programs[0].times) / Median(programs[3].times),
+        Median(programs[1].times) / Median(programs[4].times));
     std::printf("peak memory against cfdisk:   20 MiB %.2fx, 1 GiB %.2fx (target at most 0.8x)\n",
-                static_cast<double>(MedianOf(programs[0].peaks)) / static_cast<double>(MedianOf(programs[3].peaks)),
-                static_cast<double>(MedianOf(programs[1].peaks)) / static_cast<double>(MedianOf(programs[4].peaks)));
+                static_cast<double>(MedianOf(programs[0].peaks)) /
+                    static_cast<double>(MedianOf(programs[3].peaks)),
+                static_cast<double>(MedianOf(programs[1].peaks)) /
+                    static_cast<double>(MedianOf(programs[4].peaks)));
   }
 
   const std::vector<std::string> down = {"\x1b[B"};

@@ -30,7 +30,8 @@ int main(int argc, char** argv) {
   std::copy(track.mbr.begin(), track.mbr.end(), image.begin());
   std::copy(track.program.begin(), track.program.end(), image.begin() + 512);
   std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
+  out.write(reinterpret_cast<const char*>(image.data()),
+            static_cast<std::streamsize>(image.size()));
   out.close();
   if (!out) {
     std::fprintf(stderr, "compose_boot_demo: cannot write %s\n", argv[2]);

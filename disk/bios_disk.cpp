@@ -26,23 +26,20 @@ std::uint8_t Retry(Attempt attempt) {
 std::uint8_t ReadSectors(SectorDevice& device, std::uint8_t drive, std::uint8_t head,
                          std::uint8_t cylinderByte, std::uint8_t sectorByte, std::uint8_t count,
                          std::span<std::uint8_t> buffer) {
-  return Retry(
-      [&] { return device.Read(drive, head, cylinderByte, sectorByte, count, buffer); });
+  return Retry([&] { return device.Read(drive, head, cylinderByte, sectorByte, count, buffer); });
 }
 
 std::uint8_t WriteSectors(SectorDevice& device, std::uint8_t drive, std::uint8_t head,
                           std::uint8_t cylinderByte, std::uint8_t sectorByte, std::uint8_t count,
                           std::span<const std::uint8_t> buffer) {
-  return Retry(
-      [&] { return device.Write(drive, head, cylinderByte, sectorByte, count, buffer); });
+  return Retry([&] { return device.Write(drive, head, cylinderByte, sectorByte, count, buffer); });
 }
 
 DiskGeometry DecodeDriveParameters(const DriveParameterRegisters& registers) {
   DiskGeometry geometry;
   geometry.MaxHead = registers.dh;
   geometry.MaxSector = registers.cl & 0x3F;
-  geometry.MaxCylinder =
-      static_cast<std::uint16_t>(((registers.cl & 0xC0) << 2) + registers.ch);
+  geometry.MaxCylinder = static_cast<std::uint16_t>(((registers.cl & 0xC0) << 2) + registers.ch);
   return geometry;
 }
 

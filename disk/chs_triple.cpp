@@ -10,8 +10,8 @@ ChsCheck CheckChsTriple(const DiskGeometry& geometry, std::string_view cylinder,
   const FieldNumber h = ParseFieldNumber(head);
   const FieldNumber s = ParseFieldNumber(sector);
   if (!c.legal || !h.legal || !s.legal) return {ChsCheckStatus::Illegal, {}};
-  if (c.value < 0 || c.value > geometry.MaxCylinder || h.value < 0 ||
-      h.value > geometry.MaxHead || s.value < 1 || s.value > geometry.MaxSector) {
+  if (c.value < 0 || c.value > geometry.MaxCylinder || h.value < 0 || h.value > geometry.MaxHead ||
+      s.value < 1 || s.value > geometry.MaxSector) {
     return {ChsCheckStatus::Range, {}};
   }
   return {ChsCheckStatus::Ok,

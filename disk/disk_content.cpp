@@ -26,10 +26,10 @@ std::string Value(blkid_probe probe, const char* name) {
 // first letter sounds like one ("an ntfs", "an xfs").
 std::string WithArticle(const std::string& words) {
   const std::string_view first = std::string_view(words).substr(0, words.find(' '));
-  const bool vowel = !words.empty() && std::string_view("aeiouAEIOU").find(words[0]) !=
-                                           std::string_view::npos;
-  const bool spelled = first == "ntfs" || first == "xfs" || first == "hfs" ||
-                       first == "hfsplus" || first == "f2fs" || first == "SGI";
+  const bool vowel =
+      !words.empty() && std::string_view("aeiouAEIOU").find(words[0]) != std::string_view::npos;
+  const bool spelled = first == "ntfs" || first == "xfs" || first == "hfs" || first == "hfsplus" ||
+                       first == "f2fs" || first == "SGI";
   return (vowel || spelled ? "an " : "a ") + words;
 }
 
@@ -53,7 +53,6 @@ std::string WholeDiskText(const DiskContent& content) {
   if (content.wholeDiskUsage == "crypto") return WithArticle(name + " encrypted volume");
   return WithArticle(name + " signature");
 }
-
 
 // The safe probe of what `probe` looks at; `name` says what that is in errors.
 DiskContent Probe(blkid_probe probe, const std::string& name,
@@ -127,9 +126,8 @@ DiskContent Probe(blkid_probe probe, const std::string& name,
 DiskContent ProbeFirstTrack(SectorDevice& device, std::uint8_t sectorsPerTrack,
                             std::span<const std::uint8_t, kSectorSize> sector1) {
   std::vector<std::uint8_t> track(std::size_t{sectorsPerTrack} * kSectorSize);
-  if (sectorsPerTrack == 0 ||
-      ReadSectors(device, kBootDrive, kTrackHead, kTrackCylinderByte, kMbrSectorNumber,
-                  sectorsPerTrack, track) != 0) {
+  if (sectorsPerTrack == 0 || ReadSectors(device, kBootDrive, kTrackHead, kTrackCylinderByte,
+                                          kMbrSectorNumber, sectorsPerTrack, track) != 0) {
     track.assign(sector1.begin(), sector1.end());
   }
   return ProbeDiskContentOfSectors(track, sector1);
@@ -154,7 +152,8 @@ std::string DiskContentText(const DiskContent& content) {
   if (!content.error.empty()) return "what could not be examined (" + content.error + ")";
   if (content.ambivalent) return "signatures of more than one kind, which exclude each other";
   if (!content.wholeDiskType.empty()) return WholeDiskText(content) + " on the whole disk";
-  if (!content.tableType.empty()) return WithArticle(TableName(content.tableType) + " partition table");
+  if (!content.tableType.empty())
+    return WithArticle(TableName(content.tableType) + " partition table");
   return content.probed ? "no partition table and no file system" : "";
 }
 

@@ -8,9 +8,12 @@ namespace {
 
 std::optional<int> DigitValue(char c, int base) {
   int digit = -1;
-  if (c >= '0' && c <= '9') digit = c - '0';
-  else if (c >= 'a' && c <= 'f') digit = 10 + (c - 'a');
-  else if (c >= 'A' && c <= 'F') digit = 10 + (c - 'A');
+  if (c >= '0' && c <= '9')
+    digit = c - '0';
+  else if (c >= 'a' && c <= 'f')
+    digit = 10 + (c - 'a');
+  else if (c >= 'A' && c <= 'F')
+    digit = 10 + (c - 'A');
   if (digit < 0 || digit >= base) return std::nullopt;
   return digit;
 }
@@ -38,7 +41,8 @@ FieldNumber ParseFieldNumber(std::string_view text) {
   for (; at < text.size(); ++at) {
     const std::optional<int> digit = DigitValue(text[at], base);
     if (!digit) return {};
-    if (magnitude > (kLimit - static_cast<std::uint64_t>(*digit)) / static_cast<std::uint64_t>(base)) {
+    if (magnitude >
+        (kLimit - static_cast<std::uint64_t>(*digit)) / static_cast<std::uint64_t>(base)) {
       magnitude = kLimit;
     } else {
       magnitude = magnitude * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(*digit);

@@ -69,7 +69,7 @@ struct GeometryCounts {
 
 // Geometry the emulator would read off the partition table, if any.
 std::optional<GeometryCounts> GuessFromPartitionTable(std::span<const std::uint8_t, 512> sector1,
-                                           std::uint64_t totalSectors) {
+                                                      std::uint64_t totalSectors) {
   if (!HasBootSignature(sector1)) return std::nullopt;
   for (int slot = 1; slot <= kPartitionSlotCount; ++slot) {
     const EntryFields entry = ReadEntry(PartitionSlot(sector1, slot));
@@ -89,11 +89,11 @@ GeometryCounts PhysicalFromSize(std::uint64_t totalSectors) {
   return GeometryCounts{static_cast<std::uint32_t>(cylinders), 16, 63};
 }
 
-GeometryCounts Translate(GeometryCounts physical, Translation translation, std::uint64_t totalSectors) {
+GeometryCounts Translate(GeometryCounts physical, Translation translation,
+                         std::uint64_t totalSectors) {
   GeometryCounts logical = physical;
   switch (translation) {
-    case Translation::None:
-      break;
+    case Translation::None: break;
     case Translation::Large:
       while (logical.cylinders > 1024) {
         logical.cylinders >>= 1;
@@ -111,8 +111,11 @@ GeometryCounts Translate(GeometryCounts physical, Translation translation, std::
       // The firmware divides in 32 bits; below the limit above nothing is lost.
       const std::uint32_t perHead = static_cast<std::uint32_t>(totalSectors) / 63;
       const std::uint32_t wanted = perHead / 1024;
-      logical.heads = wanted > 128 ? 255 : wanted > 64 ? 128 : wanted > 32 ? 64
-                    : wanted > 16 ? 32 : 16;
+      logical.heads = wanted > 128  ? 255
+                      : wanted > 64 ? 128
+                      : wanted > 32 ? 64
+                      : wanted > 16 ? 32
+                                    : 16;
       logical.cylinders = perHead / logical.heads;
       break;
     }
@@ -166,8 +169,8 @@ BiosDriveGeometry BiosGeometryForImage(std::span<const std::uint8_t, 512> sector
   if (const std::optional<GeometryCounts> guess = GuessFromPartitionTable(sector1, totalSectors)) {
     if (guess->heads > 16) {
       physical = PhysicalFromSize(totalSectors);
-      translation = physical.cylinders * physical.heads <= 131072 ? Translation::Large
-                                                                  : Translation::Lba;
+      translation =
+          physical.cylinders * physical.heads <= 131072 ? Translation::Large : Translation::Lba;
     } else {
       physical = *guess;
       translation = Translation::None;
@@ -197,8 +200,9 @@ std::optional<BiosDriveGeometry> KernelGeometryForBlockDevice(int fd) {
   // the count comes from the size.
   const std::uint64_t cylinders = totalSectors / (std::uint64_t{kernel.heads} * kernel.sectors);
   if (cylinders < 1) return std::nullopt;
-  return FromLogical(GeometryCounts{static_cast<std::uint32_t>(std::min<std::uint64_t>(cylinders, 1024)),
-                         kernel.heads, kernel.sectors});
+  return FromLogical(
+      GeometryCounts{static_cast<std::uint32_t>(std::min<std::uint64_t>(cylinders, 1024)),
+                     kernel.heads, kernel.sectors});
 }
 
 BiosDriveGeometry BiosGeometryForBlockDevice(int fd) {

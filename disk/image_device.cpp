@@ -49,9 +49,7 @@ std::optional<std::string> RefusalBeforeOpening(const std::string& path) {
 constexpr int kOpenWithoutWaiting = O_CLOEXEC | O_NONBLOCK;
 void WaitInTransfers(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK); }
 
-bool RefusedForPermission(int error) {
-  return error == EACCES || error == EPERM || error == EROFS;
-}
+bool RefusedForPermission(int error) { return error == EACCES || error == EPERM || error == EROFS; }
 
 enum class ReadOutcome { Complete, EndOfFile, Failed };
 
@@ -82,9 +80,8 @@ bool ReadFully(int fd, std::uint8_t* data, std::size_t size, off_t offset) {
 std::optional<ContainerFormat> ContainerOf(int fd, std::uint64_t bytes,
                                            std::span<const std::uint8_t> head) {
   std::array<std::uint8_t, kSectorSize> tail{};
-  const bool tailRead =
-      bytes >= kSectorSize &&
-      ReadFully(fd, tail.data(), tail.size(), static_cast<off_t>(bytes - kSectorSize));
+  const bool tailRead = bytes >= kSectorSize && ReadFully(fd, tail.data(), tail.size(),
+                                                          static_cast<off_t>(bytes - kSectorSize));
   return RecognizeContainer(head, std::span(tail.data(), tailRead ? tail.size() : 0));
 }
 
@@ -97,12 +94,9 @@ std::string ContainerRefusal(const ContainerFormat& format) {
 // host refused is a failed read.
 std::uint8_t ReadStatus(ReadOutcome outcome) {
   switch (outcome) {
-    case ReadOutcome::Complete:
-      return BiosStatus::kSuccess;
-    case ReadOutcome::EndOfFile:
-      return BiosStatus::kSectorNotFound;
-    case ReadOutcome::Failed:
-      break;
+    case ReadOutcome::Complete: return BiosStatus::kSuccess;
+    case ReadOutcome::EndOfFile: return BiosStatus::kSectorNotFound;
+    case ReadOutcome::Failed: break;
   }
   return BiosStatus::kReadFailed;
 }
@@ -110,8 +104,7 @@ std::uint8_t ReadStatus(ReadOutcome outcome) {
 bool WriteFully(int fd, const std::uint8_t* data, std::size_t size, off_t offset) {
   std::size_t done = 0;
   while (done < size) {
-    const ssize_t put =
-        pwrite(fd, data + done, size - done, offset + static_cast<off_t>(done));
+    const ssize_t put = pwrite(fd, data + done, size - done, offset + static_cast<off_t>(done));
     if (put < 0) {
       if (errno == EINTR) continue;
       return false;
@@ -236,8 +229,7 @@ OpenResult ImageDevice::OpenForReading(const std::string& path,
   return result;
 }
 
-OpenResult ImageDevice::Open(const std::string& path,
-                             std::optional<DiskGeometry> geometryOverride,
+OpenResult ImageDevice::Open(const std::string& path, std::optional<DiskGeometry> geometryOverride,
                              const OpenFunction& openFunction) {
   return OpenWith(path, geometryOverride, openFunction, Access::Writing);
 }
@@ -297,10 +289,11 @@ OpenResult ImageDevice::OpenWith(const std::string& path,
   const std::size_t sector1Bytes =
       static_cast<std::size_t>(std::min<std::uint64_t>(bytes, kSectorSize));
   const bool sector1Read = ReadFully(fd, sector1.data(), sector1Bytes, 0);
-  if (!sector1Read && !blockDevice && !geometryOverride) return closeAndRefuse(std::strerror(errno));
-  if (const auto container =
-          sector1Read ? ContainerOf(fd, bytes, std::span(sector1.data(), sector1Bytes))
-                      : std::nullopt) {
+  if (!sector1Read && !blockDevice && !geometryOverride)
+    return closeAndRefuse(std::strerror(errno));
+  if (const auto container = sector1Read
+                                 ? ContainerOf(fd, bytes, std::span(sector1.data(), sector1Bytes))
+                                 : std::nullopt) {
     OpenResult refused = closeAndRefuse(ContainerRefusal(*container));
     refused.container = container;
     refused.containerReadOnly = readOnly || ModeForbidsWriting(status);
@@ -314,8 +307,8 @@ OpenResult ImageDevice::OpenWith(const std::string& path,
     LockForReading(fd);
   } else if (!readOnly) {
     const bool protectedImage = ModeForbidsWriting(status);
-    inUse = !protectedImage && (LockForWriting(fd) == WriteLock::InUse ||
-                                !LockOtherNames(status, otherNamesHeld));
+    inUse = !protectedImage &&
+            (LockForWriting(fd) == WriteLock::InUse || !LockOtherNames(status, otherNamesHeld));
     if (protectedImage || inUse) {
       fd = ReopenReadOnly(path, fd, status, openFunction);
       if (fd < 0) {
@@ -331,8 +324,8 @@ OpenResult ImageDevice::OpenWith(const std::string& path,
     geometry = BiosGeometryForOverride(*geometryOverride);
   } else if (blockDevice) {
     // Without a kernel geometry, the image rule over the sector just read.
-    geometry = KernelGeometryForBlockDevice(fd).value_or(
-        BiosGeometryForImage(sector1, totalSectors));
+    geometry =
+        KernelGeometryForBlockDevice(fd).value_or(BiosGeometryForImage(sector1, totalSectors));
   } else {
     // The emulator counts a trailing partial sector as a whole one.
     geometry = BiosGeometryForImage(sector1, (bytes + kSectorSize - 1) / kSectorSize);

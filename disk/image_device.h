@@ -89,9 +89,8 @@ class ImageDevice : public DiskDevice {
   enum class Access { Writing, Reading };
   static OpenResult OpenWith(const std::string& path, std::optional<DiskGeometry> geometryOverride,
                              const OpenFunction& openFunction, Access access);
-  ImageDevice(int fd, std::string path, bool readOnly, bool blockDevice,
-              std::uint64_t totalSectors, DriveParameterRegisters parameters,
-              DiskGeometry addressable);
+  ImageDevice(int fd, std::string path, bool readOnly, bool blockDevice, std::uint64_t totalSectors,
+              DriveParameterRegisters parameters, DiskGeometry addressable);
 
   bool StillHoldsFirstSector() const;
 

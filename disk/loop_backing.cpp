@@ -4,7 +4,8 @@
 
 namespace torvik {
 
-std::string LoopBackingFile(unsigned major, unsigned minor, const std::filesystem::path& sysDevBlock) {
+std::string LoopBackingFile(unsigned major, unsigned minor,
+                            const std::filesystem::path& sysDevBlock) {
   // One line; a name with a newline of its own is cut there, and then
   // names nothing that stat finds, which the callers treat as no file.
   return FirstLineOf(sysDevBlock / (std::to_string(major) + ":" + std::to_string(minor)) / "loop" /

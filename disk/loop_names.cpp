@@ -24,7 +24,8 @@ std::vector<std::string> OtherNamesOfDisk(const struct stat& status,
                                           const std::filesystem::path& sysDevBlock) {
   std::vector<std::string> names;
   if (S_ISBLK(status.st_mode)) {
-    std::string backing = LoopBackingFile(major(status.st_rdev), minor(status.st_rdev), sysDevBlock);
+    std::string backing =
+        LoopBackingFile(major(status.st_rdev), minor(status.st_rdev), sysDevBlock);
     if (!backing.empty()) names.push_back(std::move(backing));
     return names;
   }

@@ -131,10 +131,9 @@ NbdOpening NbdDevice::ServeImage(const std::string& path, const ContainerFormat&
   const std::string title = "a " + std::string(format.title) + " image";
   const std::optional<std::string> server = FindProgram(kServerProgram);
   if (!server) {
-    return {nullptr, Failure(path, "is " + title + ", which is opened through " +
-                                       kServerProgram + "; install the Debian package " +
-                                       kServerPackage + " (apt-get install " + kServerPackage +
-                                       ")")};
+    return {nullptr, Failure(path, "is " + title + ", which is opened through " + kServerProgram +
+                                       "; install the Debian package " + kServerPackage +
+                                       " (apt-get install " + kServerPackage + ")")};
   }
   std::string error;
   std::unique_ptr<NbdDevice> device = Create(path, std::string(format.qemuName), readOnly, error);
@@ -168,8 +167,8 @@ NbdOpening NbdDevice::ServeImage(const std::string& path, const ContainerFormat&
       return {nullptr,
               Failure(path, "in use: another QEMU process holds the image (" + *lock + ")")};
     }
-    return {nullptr, Failure(path, kServerProgram + std::string(" could not open ") + title +
-                                       ": " + (said.empty() ? LibraryError(device->nbd_) : said))};
+    return {nullptr, Failure(path, kServerProgram + std::string(" could not open ") + title + ": " +
+                                       (said.empty() ? LibraryError(device->nbd_) : said))};
   }
   if (const auto problem = device->Settle(geometryOverride)) {
     return {nullptr, Failure(path, *problem)};
@@ -258,8 +257,8 @@ std::string NbdDevice::ProbePath() {
     const std::uint64_t headBytes = std::min(size, kProbedBytes);
     const std::uint64_t tailStart = std::max(headBytes, size - std::min(size, kProbedBytes));
     std::vector<std::uint8_t> data(kProbedBytes);
-    for (const auto& [start, length] : {std::pair{std::uint64_t{0}, headBytes},
-                                        std::pair{tailStart, size - tailStart}}) {
+    for (const auto& [start, length] :
+         {std::pair{std::uint64_t{0}, headBytes}, std::pair{tailStart, size - tailStart}}) {
       if (!copied || length == 0) continue;
       copied = nbd_.pread(handle_, data.data(), length, start, 0) == 0 &&
                pwrite(copy, data.data(), length, static_cast<off_t>(start)) ==

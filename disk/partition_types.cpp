@@ -34,13 +34,12 @@ constexpr std::array<NamedType, 17> displayNames{{
 // Position i of the choice list has type choiceTypes[i]; the last position
 // carries the marker that asks the dialog for a typed byte.
 constexpr std::array<std::uint8_t, kPartitionTypeChoices> choiceTypes{
-    0x01, 0x02, 0x04, 0x06, 0x07, 0x08, 0x16, 0x63, 0x64, 0x65, 0x75, 0x82, 0xDB,
-    kOtherTypeMarker};
+    0x01, 0x02, 0x04, 0x06, 0x07, 0x08, 0x16, 0x63, 0x64, 0x65, 0x75, 0x82, 0xDB, kOtherTypeMarker};
 
 constexpr std::array<std::string_view, kPartitionTypeChoices> choiceTexts{
-    "01 - FAT 12",     "02 - XENIX",      "04 - FAT 16",  "06 - Big DOS", "07 - HPFS/NTFS",
-    "08 - Split",      "16 - ???",        "63 - Unixware", "64 - Netware286",
-    "65 - Netware386", "75 - PCIX",       "82 - Solaris", "DB - CP/M",    "FF - other"};
+    "01 - FAT 12", "02 - XENIX",   "04 - FAT 16",   "06 - Big DOS",    "07 - HPFS/NTFS",
+    "08 - Split",  "16 - ???",     "63 - Unixware", "64 - Netware286", "65 - Netware386",
+    "75 - PCIX",   "82 - Solaris", "DB - CP/M",     "FF - other"};
 
 }  // namespace
 

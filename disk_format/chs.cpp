@@ -13,8 +13,8 @@ std::uint8_t PackSectorByte(std::uint16_t cylinder, std::uint8_t sector) {
   return static_cast<std::uint8_t>(((cylinder & 0xFF00) >> 2) + sector);
 }
 
-std::uint32_t LinearSector(const DiskGeometry& geometry, std::uint16_t cylinder,
-                           std::uint8_t head, std::uint8_t sector) {
+std::uint32_t LinearSector(const DiskGeometry& geometry, std::uint16_t cylinder, std::uint8_t head,
+                           std::uint8_t sector) {
   const std::uint32_t heads = std::uint32_t{geometry.MaxHead} + 1;
   return (std::uint32_t{cylinder} * heads + head) * geometry.MaxSector + sector - 1;
 }

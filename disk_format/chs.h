@@ -22,8 +22,8 @@ std::uint8_t PackSectorByte(std::uint16_t cylinder, std::uint8_t sector);
 
 // (cylinder x (MaxHead + 1) + head) x MaxSector + sector - 1, 32-bit unsigned;
 // cylinder 0, head 0, sector 1 is linear sector 0.
-std::uint32_t LinearSector(const DiskGeometry& geometry, std::uint16_t cylinder,
-                           std::uint8_t head, std::uint8_t sector);
+std::uint32_t LinearSector(const DiskGeometry& geometry, std::uint16_t cylinder, std::uint8_t head,
+                           std::uint8_t sector);
 
 // Ten bits of cylinder: the highest cylinder a CHS address can name.
 inline constexpr std::uint32_t kMaxChsCylinder = 1023;

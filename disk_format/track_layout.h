@@ -111,24 +111,20 @@ inline constexpr std::uint8_t kBootSignature1 = 0xAA;
 static_assert(kLoaderAreaSize == kBootEntryTableOffset,
               "the loader area ends where the boot entry table begins");
 static_assert(kLoaderMessageOffset < (kLoaderMessageEnd - 1) &&
-              (kLoaderMessageEnd - 1) < kLoaderAreaSize,
+                  (kLoaderMessageEnd - 1) < kLoaderAreaSize,
               "the loader and its message stay in the loader area");
 static_assert(kBootEntryTableOffset + kBootEntryCount * kPartitionEntrySize ==
                   kPartitionTableOffset,
               "13 boot entry slots end where the partition table begins");
-static_assert(kPartitionTableOffset + kPartitionSlotCount * kPartitionEntrySize ==
-                  kSignatureOffset,
+static_assert(kPartitionTableOffset + kPartitionSlotCount * kPartitionEntrySize == kSignatureOffset,
               "the partition table ends where the signature begins");
-static_assert(kSignatureOffset + 2 == kSectorSize,
-              "the signature ends the sector");
-static_assert(kPartitionTableOffset +
-                  (kLastBootSlotNumber - 1) * kPartitionEntrySize ==
+static_assert(kSignatureOffset + 2 == kSectorSize, "the signature ends the sector");
+static_assert(kPartitionTableOffset + (kLastBootSlotNumber - 1) * kPartitionEntrySize ==
               kLastBootSlotOffset);
 static_assert(kBootEntryTableOffset + kDiskSignatureEntrySlot * kPartitionEntrySize <=
                       kDiskSignatureOffset &&
                   kDiskSignatureOffset + kDiskSignatureSize <=
-                      kBootEntryTableOffset +
-                          (kDiskSignatureEntrySlot + 1) * kPartitionEntrySize,
+                      kBootEntryTableOffset + (kDiskSignatureEntrySlot + 1) * kPartitionEntrySize,
               "the disk signature lies wholly inside boot entry slot 12");
 static_assert(kDiskSignatureEntrySlot == kBootEntryCount - 1,
               "only a full table of 13 entries reaches the disk signature");
@@ -214,20 +210,16 @@ static_assert(kPressKeyMessageOffset + 38 == kMarkerOffset);
 static_assert(kMarkerOffset + 3 == kBlankOffset);
 static_assert(kBlankOffset + 4 == kSelectedEntryOffset);
 static_assert(kSelectedEntryOffset + 1 == kLineCountOffset);
-static_assert(kLineCountOffset + 1 == kMenuTextOffset,
-              "the menu text follows the two variables");
+static_assert(kLineCountOffset + 1 == kMenuTextOffset, "the menu text follows the two variables");
 static_assert(kMenuTextOffset + kMenuLineSize == kTitleLineOffset);
 static_assert(kTitleLineOffset + kMenuLineSize == kYearLineOffset);
 static_assert(kYearLineOffset + kMenuLineSize == kMenuLine0Offset);
-static_assert(kMenuLine0Offset + kMenuLineCount * kMenuLineSize ==
-                  kProgramTailOffset,
+static_assert(kMenuLine0Offset + kMenuLineCount * kMenuLineSize == kProgramTailOffset,
               "16 menu lines of 48 bytes from 0x281 end at 0x581");
-static_assert(kProgramTailOffset + kProgramTailSize == kProgramSize,
-              "the tail ends the program");
+static_assert(kProgramTailOffset + kProgramTailSize == kProgramSize, "the tail ends the program");
 static_assert(kMenuLine0Offset + kMenuClosingLine * kMenuLineSize == kLongestMenuEndOffset,
               "a 13-entry menu closes at 0x551");
-static_assert(kLongestMenuEndOffset + 1 == kTailCodeOffset &&
-                  kTailCodeOffset < kProgramTailOffset,
+static_assert(kLongestMenuEndOffset + 1 == kTailCodeOffset && kTailCodeOffset < kProgramTailOffset,
               "the tail code begins right behind the longest menu, inside line 15");
 static_assert(kBootEntryCount + 2 == kMenuClosingLine,
               "13 entries, a bottom frame, then the closing line");
@@ -266,8 +258,7 @@ inline std::span<const std::uint8_t, kPartitionEntrySize> PartitionSlot(
     std::span<const std::uint8_t, kSectorSize> sector, int i) {
   assert(i >= 1 && i <= kPartitionSlotCount);
   return std::span<const std::uint8_t, kPartitionEntrySize>(
-      sector.data() + kPartitionTableOffset +
-          kPartitionEntrySize * static_cast<std::size_t>(i - 1),
+      sector.data() + kPartitionTableOffset + kPartitionEntrySize * static_cast<std::size_t>(i - 1),
       kPartitionEntrySize);
 }
 inline std::span<const std::uint8_t, kPartitionEntrySize> PartitionSlot(const MbrSector& mbr,
@@ -282,8 +273,7 @@ inline std::span<std::uint8_t, kMenuLineSize> MenuLine(ProgramSectors& program, 
       program.data() + kMenuLine0Offset + kMenuLineSize * static_cast<std::size_t>(k),
       kMenuLineSize);
 }
-inline std::span<const std::uint8_t, kMenuLineSize> MenuLine(const ProgramSectors& program,
-                                                             int k) {
+inline std::span<const std::uint8_t, kMenuLineSize> MenuLine(const ProgramSectors& program, int k) {
   assert(k >= 0 && k < kMenuLineCount);
   return std::span<const std::uint8_t, kMenuLineSize>(
       program.data() + kMenuLine0Offset + kMenuLineSize * static_cast<std::size_t>(k),

@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const auto& entry : document.Entries) {
     Require(entry.Fields.first.cylinder <= 1023 && entry.Fields.last.cylinder <= 1023,
             "cylinders fit ten bits");
-    Require(entry.Fields.first.sector <= 63 && entry.Fields.last.sector <= 63, "sectors fit six bits");
+    Require(entry.Fields.first.sector <= 63 && entry.Fields.last.sector <= 63,
+            "sectors fit six bits");
   }
   return 0;
 }

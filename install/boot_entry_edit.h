@@ -127,7 +127,6 @@ struct EntryRef {
 // Every used entry (type byte not 0, count not 0) of both tables, except
 // boot entry `editedEntry`, whose stored linear range shares a sector with
 // [start, start + count). A count of 0 meets nothing.
-std::vector<EntryRef> OverlappingEntries(const MbrSector& mbr, int editedEntry,
-                                         EntryBounds bounds);
+std::vector<EntryRef> OverlappingEntries(const MbrSector& mbr, int editedEntry, EntryBounds bounds);
 
 }  // namespace torvik

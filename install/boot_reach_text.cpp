@@ -4,12 +4,10 @@ namespace torvik {
 
 std::string MenuReadText(MenuRead read) {
   switch (read) {
-    case MenuRead::ByStartFields:
-      return {};
+    case MenuRead::ByStartFields: return {};
     case MenuRead::FieldsUnaddressable:
       return "CHS fields not addressable by the BIOS: read by linear start";
-    case MenuRead::FieldsElsewhere:
-      return "CHS fields name another sector: read by linear start";
+    case MenuRead::FieldsElsewhere: return "CHS fields name another sector: read by linear start";
     case MenuRead::BeyondChsReach:
       return "beyond CHS reach: boots only with the BIOS disk extensions";
   }
@@ -18,8 +16,7 @@ std::string MenuReadText(MenuRead read) {
 
 std::string MenuReadConsequence(MenuRead read) {
   switch (read) {
-    case MenuRead::ByStartFields:
-      return {};
+    case MenuRead::ByStartFields: return {};
     case MenuRead::FieldsUnaddressable:
     case MenuRead::FieldsElsewhere:
       return "The boot menu reads it through the disk extensions (INT 13h 41h/42h), or by the "

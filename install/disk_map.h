@@ -90,9 +90,9 @@ enum class WarningKind {
 
 struct DiskWarning {
   WarningKind kind = WarningKind::Overlap;
-  int partition = 0;              // index into the mapped list
-  Overlap overlap{};              // for WarningKind::Overlap
-  CylinderHeadSector expected{};  // for the mismatches: the address of the linear sector
+  int partition = 0;                        // index into the mapped list
+  Overlap overlap{};                        // for WarningKind::Overlap
+  CylinderHeadSector expected{};            // for the mismatches: the address of the linear sector
   MenuRead read = MenuRead::ByStartFields;  // for WarningKind::BootRead
   bool operator==(const DiskWarning&) const = default;
 };

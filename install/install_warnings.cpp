@@ -48,10 +48,8 @@ bool HasForeignProgram(const ProgramSectors& program) {
 
 std::vector<std::string> InstallWarnings(const InstallWarningInput& input) {
   std::vector<std::string> warnings;
-  const int lastNewSlot =
-      input.existingEntries + static_cast<int>(input.chosenSlots.size()) - 1;
-  const bool signatureOverwritten =
-      !input.installed || lastNewSlot >= kDiskSignatureEntrySlot;
+  const int lastNewSlot = input.existingEntries + static_cast<int>(input.chosenSlots.size()) - 1;
+  const bool signatureOverwritten = !input.installed || lastNewSlot >= kDiskSignatureEntrySlot;
   if (signatureOverwritten && HasDiskSignature(input.current)) {
     warnings.emplace_back(kDiskSignatureWarning);
   }

@@ -14,10 +14,10 @@ namespace torvik {
 
 // What an installation starts from and what it is about to add.
 struct InstallWarningInput {
-  const MbrSector& current;       // sector 1 as read
-  const ProgramSectors& program;  // sectors 2 to 4 as read
-  bool installed;                 // the track carries the boot manager
-  int existingEntries;            // entries of its table (installed only)
+  const MbrSector& current;          // sector 1 as read
+  const ProgramSectors& program;     // sectors 2 to 4 as read
+  bool installed;                    // the track carries the boot manager
+  int existingEntries;               // entries of its table (installed only)
   std::span<const int> chosenSlots;  // partition slots to become entries, in order
   const DiskGeometry& geometry;
 };

@@ -6,8 +6,7 @@ namespace torvik {
 namespace {
 
 std::uint8_t WriteMbr(SectorDevice& device, const MbrSector& mbr) {
-  return WriteSectors(device, kBootDrive, kTrackHead, kTrackCylinderByte, kMbrSectorNumber, 1,
-                      mbr);
+  return WriteSectors(device, kBootDrive, kTrackHead, kTrackCylinderByte, kMbrSectorNumber, 1, mbr);
 }
 
 std::uint8_t WriteProgram(SectorDevice& device, const ProgramSectors& program) {

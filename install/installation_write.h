@@ -12,13 +12,13 @@
 namespace torvik {
 
 struct InstallationWriteResult {
-  std::uint8_t ProgramStatus = 0;  // sectors 2 to 4
-  bool MbrWritten = false;         // sector 1 was tried: the program arrived
-  std::uint8_t MbrStatus = 0;      // meaningful only when MbrWritten
-  bool MbrPutBack = false;         // the old sector 1 was written back after its write failed
+  std::uint8_t ProgramStatus = 0;     // sectors 2 to 4
+  bool MbrWritten = false;            // sector 1 was tried: the program arrived
+  std::uint8_t MbrStatus = 0;         // meaningful only when MbrWritten
+  bool MbrPutBack = false;            // the old sector 1 was written back after its write failed
   std::uint8_t MbrPutBackStatus = 0;  // meaningful only when MbrPutBack
-  bool Restored = false;           // the old sectors 2 to 4 were written back
-  std::uint8_t RestoreStatus = 0;  // meaningful only when Restored
+  bool Restored = false;              // the old sectors 2 to 4 were written back
+  std::uint8_t RestoreStatus = 0;     // meaningful only when Restored
   bool Succeeded() const { return ProgramStatus == 0 && MbrWritten && MbrStatus == 0; }
 };
 

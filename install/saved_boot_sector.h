@@ -55,7 +55,8 @@ using StopQuery = std::function<bool()>;
 // signature is the caller's test (IsValidSavedBootSector). Anything but a
 // regular file (a directory, a FIFO, a device) is refused without waiting on
 // it, and so is a file of fewer than 512 bytes.
-SavedBootSectorRead ReadSavedBootSector(const std::string& path, const StopQuery& stopRequested = {});
+SavedBootSectorRead ReadSavedBootSector(const std::string& path,
+                                        const StopQuery& stopRequested = {});
 
 // The reading part of ReadSavedBootSector on a descriptor already open and
 // checked: up to 512 bytes, given up when a signal interrupts a read and

@@ -48,7 +48,8 @@ std::string DiskConflict(const struct stat& target, const std::string& diskPath)
   if (diskPath.empty() || ::stat(diskPath.c_str(), &disk) != 0) return {};
   if (SameFile(target, disk)) return "it is the disk being edited";
   if (!S_ISBLK(disk.st_mode)) return {};
-  if (S_ISBLK(target.st_mode) && target.st_rdev == disk.st_rdev) return "it is the disk being edited";
+  if (S_ISBLK(target.st_mode) && target.st_rdev == disk.st_rdev)
+    return "it is the disk being edited";
   if (!S_ISREG(target.st_mode)) return {};
   const std::string backing = LoopBackingFile(major(disk.st_rdev), minor(disk.st_rdev));
   struct stat image {};
@@ -94,7 +95,8 @@ SavedBootSectorWrite WriteSavedBootSector(const std::string& path, const MbrSect
   const bool exists = ::stat(file.c_str(), &existing) == 0;
   if (!exists && errno != ENOENT) return fail(Step("looking at it", errno));
   if (exists)
-    if (std::string conflict = DiskConflict(existing, diskPath); !conflict.empty()) return fail(conflict);
+    if (std::string conflict = DiskConflict(existing, diskPath); !conflict.empty())
+      return fail(conflict);
   if (exists && !S_ISREG(existing.st_mode))
     return fail(std::string("it is ") + KindOf(existing.st_mode) + ", not a regular file");
 

@@ -9,13 +9,11 @@ CommandChange CommandStatesAt(CommandMoment moment, bool primaryEmpty) {
   switch (moment) {
     case CommandMoment::StartupNotInstalled:
       return {{cmAdd, cmEdit, cmRemove, cmReload, cmSave, cmDummy, cmDeinstall}, {}};
-    case CommandMoment::EditClosedOk:
-      return {{}, {cmReload, cmSave}};
+    case CommandMoment::EditClosedOk: return {{}, {cmReload, cmSave}};
     case CommandMoment::RemoveConfirmed:
       if (primaryEmpty) return {editRemove, {cmReload, cmSave}};
       return {{}, {cmRemove, cmReload, cmSave}};
-    case CommandMoment::Saved:
-      return {{cmSave}, {cmDeinstall}};
+    case CommandMoment::Saved: return {{cmSave}, {cmDeinstall}};
     case CommandMoment::Reloaded:
       if (primaryEmpty) return {{cmEdit, cmRemove, cmReload, cmSave}, {}};
       return {{cmReload, cmSave}, editRemove};
@@ -24,10 +22,8 @@ CommandChange CommandStatesAt(CommandMoment moment, bool primaryEmpty) {
       if (!primaryEmpty) change.enable.Enable(editRemove);
       return change;
     }
-    case CommandMoment::EntryAdded:
-      return {{}, editRemove};
-    case CommandMoment::DummyPlaced:
-      return {{}, {cmReload, cmSave}};
+    case CommandMoment::EntryAdded: return {{}, editRemove};
+    case CommandMoment::DummyPlaced: return {{}, {cmReload, cmSave}};
   }
   return {};
 }

@@ -27,12 +27,10 @@ std::string EntryList(const std::vector<int>& numbers, const std::vector<std::st
 std::string DummyRefusalText(const DummyPlan& plan, const ProgramSectors& program,
                              int bootEntries) {
   switch (plan.outcome) {
-    case DummyOutcome::Placed:
-      return {};
+    case DummyOutcome::Placed: return {};
     case DummyOutcome::NoFreeSlot:
       return "There is no free slot in the Boottable for a DUMMY entry.";
-    case DummyOutcome::NothingToCover:
-      break;
+    case DummyOutcome::NothingToCover: break;
   }
   if (plan.unprotected.empty()) return "There is no entry whose space a DUMMY entry could protect.";
   return "A DUMMY entry cannot cover " +

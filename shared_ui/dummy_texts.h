@@ -10,8 +10,7 @@ namespace torvik {
 
 // Why the plan places nothing: no free slot, or no entry it could cover.
 // Empty for a Placed plan.
-std::string DummyRefusalText(const DummyPlan& plan, const ProgramSectors& program,
-                             int bootEntries);
+std::string DummyRefusalText(const DummyPlan& plan, const ProgramSectors& program, int bootEntries);
 
 // The entries a Placed plan leaves outside its span; empty when it covers
 // them all.

@@ -23,12 +23,9 @@ bool SlotMayBecomeEntry(const TrackModel& track, int slot) {
 
 std::string InstallRefusalText(const TrackModel& track, const InstallPlan& plan) {
   switch (plan.Status) {
-    case InstallPlanStatus::Ready:
-      return {};
-    case InstallPlanStatus::TableFull:
-      return kTableFullText;
-    case InstallPlanStatus::Unread:
-      break;
+    case InstallPlanStatus::Ready: return {};
+    case InstallPlanStatus::TableFull: return kTableFullText;
+    case InstallPlanStatus::Unread: break;
   }
   // The new table is built from the partition table as read, and entries
   // join the table and the menu as read: unread buffers would put bytes

@@ -14,8 +14,8 @@ namespace {
 enum class Align { Left, Right };
 
 constexpr std::size_t kColumns = 8;
-constexpr std::array<Align, kColumns> kAlign = {Align::Left, Align::Left,  Align::Left,
-                                                Align::Left, Align::Left,  Align::Right,
+constexpr std::array<Align, kColumns> kAlign = {Align::Left,  Align::Left, Align::Left,
+                                                Align::Left,  Align::Left, Align::Right,
                                                 Align::Right, Align::Right};
 constexpr std::size_t kTypeCell = 2;
 // Where the type column begins, behind the letter, the last-boot mark and
@@ -144,8 +144,7 @@ std::string WarningText(const DiskWarning& warning,
       return Subject(p, true) + ": last C/H/S " + ChsText(p.fields.last) +
              ", but its last sector " + std::to_string(EntryEnd(p.fields) - 1) + " is " +
              ChsText(warning.expected);
-    case WarningKind::BootRead:
-      return Subject(p, true) + ": " + MenuReadText(warning.read);
+    case WarningKind::BootRead: return Subject(p, true) + ": " + MenuReadText(warning.read);
   }
   return {};
 }

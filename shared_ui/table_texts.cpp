@@ -48,8 +48,7 @@ std::optional<int> SlotNumberOfItem(std::string_view itemText) {
   return slot;
 }
 
-std::string PrimaryTableItemText(const MbrSector& mbr, const ProgramSectors& program,
-                                 int entry) {
+std::string PrimaryTableItemText(const MbrSector& mbr, const ProgramSectors& program, int entry) {
   assert(entry >= 1 && entry <= kBootEntryCount);
   return PrimaryItemText(BootEntrySlot(mbr, entry - 1), MenuName(program, entry));
 }

@@ -68,8 +68,7 @@ std::string NameOfPrimaryItem(std::string_view item);
 std::vector<std::string> BootTableItemTexts(const MbrSector& mbr);
 
 // The items of the ListedEntryCount entries.
-std::vector<std::string> PrimaryTableItemTexts(const MbrSector& mbr,
-                                               const ProgramSectors& program);
+std::vector<std::string> PrimaryTableItemTexts(const MbrSector& mbr, const ProgramSectors& program);
 
 // A 40-character name without its trailing blanks; leading blanks, zero
 // bytes and every other character stay.

@@ -46,7 +46,8 @@ std::vector<std::string> ReadFailureTexts(const TrackReadResult& result) {
     texts.push_back(ReadFailureText(kMbrSectorNumber, 1, result.MbrStatus));
   }
   if (result.ProgramStatus != 0) {
-    texts.push_back(ReadFailureText(kProgramFirstSector, kProgramSectorCount, result.ProgramStatus));
+    texts.push_back(
+        ReadFailureText(kProgramFirstSector, kProgramSectorCount, result.ProgramStatus));
   }
   return texts;
 }
@@ -73,9 +74,9 @@ std::string SaveFailureText(const TrackSaveResult& result,
   const bool mbrFailed = write.MbrWritten && write.MbrStatus != 0;
   const bool programFailed = write.ProgramWritten && write.ProgramStatus != 0;
   if (!mbrFailed && !programFailed) return {};
-  std::string text = mbrFailed ? WriteFailureText(kMbrSectorNumber, 1, write.MbrStatus)
-                               : WriteFailureText(kProgramFirstSector, kProgramSectorCount,
-                                                  write.ProgramStatus);
+  std::string text =
+      mbrFailed ? WriteFailureText(kMbrSectorNumber, 1, write.MbrStatus)
+                : WriteFailureText(kProgramFirstSector, kProgramSectorCount, write.ProgramStatus);
   if (!write.MbrWritten || !write.ProgramWritten) text += ". Nothing else was written.";
   return text;
 }

@@ -22,7 +22,8 @@ struct PlacedEntry {
 inline void WritePlacedTrack(MemoryDevice& disk, const std::vector<PlacedEntry>& entries,
                              const std::map<int, EntryFields>& slots) {
   std::vector<FixtureEntry> named;
-  for (const PlacedEntry& e : entries) named.push_back({e.fields.type, e.fields.sectorCount, e.name});
+  for (const PlacedEntry& e : entries)
+    named.push_back({e.fields.type, e.fields.sectorCount, e.name});
   WriteInstalledTrack(disk, named);
   MbrSector mbr;
   std::ranges::copy(disk.Sector(0), mbr.begin());

@@ -93,11 +93,8 @@ void Application::HandleEvent(Event& event) {
         if (v != nullptr) v->HandleEvent(event);
       }
       break;
-    case EventKind::Command:
-      desktop_->HandleEvent(event);
-      break;
-    default:
-      break;
+    case EventKind::Command: desktop_->HandleEvent(event); break;
+    default: break;
   }
   if (event.kind == EventKind::Command && event.command == cmQuit) {
     quit_ = true;
@@ -131,11 +128,8 @@ void Application::HandleModalEvent(Event& event, Dialog& dialog) {
       if (statusLine_) statusLine_->HandleEvent(event);
       if (event.kind != EventKind::Nothing) dialog.HandleEvent(event);
       break;
-    case EventKind::Command:
-      dialog.HandleEvent(event);
-      break;
-    default:
-      break;
+    case EventKind::Command: dialog.HandleEvent(event); break;
+    default: break;
   }
 }
 
@@ -150,8 +144,10 @@ Command Application::ExecView(Dialog& dialog) {
   dialog.BeginModal();
   while (dialog.ModalRunning()) {
     Event event = GetEvent();
-    if (event.kind == EventKind::Terminate) terminating_ = true;
-    else HandleModalEvent(event, dialog);
+    if (event.kind == EventKind::Terminate)
+      terminating_ = true;
+    else
+      HandleModalEvent(event, dialog);
     // A nested run that met the end of input ends this one too.
     if (terminating_) dialog.EndModal(cmCancel);
   }

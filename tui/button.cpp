@@ -26,9 +26,12 @@ void Button::Draw(DrawContext& context) {
   const bool enabled = Enabled();
   const bool focused = IsFocused();
   std::uint8_t face = palette::kButton;
-  if (!enabled) face = palette::kButtonDisabled;
-  else if (focused) face = palette::kButtonFocused;
-  else if (IsDefault()) face = palette::kButtonDefault;
+  if (!enabled)
+    face = palette::kButtonDisabled;
+  else if (focused)
+    face = palette::kButtonFocused;
+  else if (IsDefault())
+    face = palette::kButtonDefault;
   const std::uint8_t hot = enabled ? palette::kButtonHot : face;
 
   // The face is one row shorter and one column narrower than the bounds:
@@ -55,11 +58,8 @@ void Button::HandleEvent(Event& event) {
     const Point p = ToLocal(event.mouse.x, event.mouse.y);
     const bool over = Rect{0, 0, Bounds().Width(), Bounds().Height()}.Contains(p.x, p.y);
     switch (event.mouse.action) {
-      case MouseAction::Press:
-        mouseDown_ = Enabled();
-        break;
-      case MouseAction::Move:
-        break;
+      case MouseAction::Press: mouseDown_ = Enabled(); break;
+      case MouseAction::Move: break;
       case MouseAction::Release:
         if (mouseDown_ && over) Press();
         mouseDown_ = false;

@@ -37,7 +37,8 @@ void Cluster::Draw(DrawContext& context) {
   context.Fill(Rect{0, 0, w, Bounds().Height()}, ' ', palette::kCluster);
   const char* brackets = Brackets();
   for (int i = 0; i < static_cast<int>(items_.size()) && i < Bounds().Height(); ++i) {
-    const std::uint8_t attr = (focused && i == cursor_) ? palette::kClusterFocused : palette::kCluster;
+    const std::uint8_t attr =
+        (focused && i == cursor_) ? palette::kClusterFocused : palette::kCluster;
     context.Fill(Rect{0, i, w, i + 1}, ' ', attr);
     context.Put(1, i, static_cast<std::uint8_t>(brackets[0]), attr);
     context.Put(2, i, Marked(i) ? Mark() : ' ', attr);

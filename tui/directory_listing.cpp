@@ -16,8 +16,10 @@ DirectoryListing ListDirectory(const std::filesystem::path& directory, std::stri
   for (const fs::directory_iterator end; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
     std::error_code typeError;
-    if (it->is_directory(typeError)) directories.push_back({name, true});
-    else if (WildcardMatch(pattern, name)) files.push_back({name, false});
+    if (it->is_directory(typeError))
+      directories.push_back({name, true});
+    else if (WildcardMatch(pattern, name))
+      files.push_back({name, false});
   }
   auto byName = [](const DirectoryEntry& a, const DirectoryEntry& b) { return a.name < b.name; };
   std::sort(directories.begin(), directories.end(), byName);

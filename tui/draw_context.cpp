@@ -14,9 +14,7 @@ DrawContext DrawContext::Child(const Rect& bounds) const {
   return DrawContext(*screen_, *cursor_, onScreen.left, onScreen.top, clip_.Intersect(onScreen));
 }
 
-bool DrawContext::Visible(int x, int y) const {
-  return clip_.Contains(x + originX_, y + originY_);
-}
+bool DrawContext::Visible(int x, int y) const { return clip_.Contains(x + originX_, y + originY_); }
 
 void DrawContext::Put(int x, int y, std::uint8_t ch, std::uint8_t attr) {
   if (!Visible(x, y)) return;

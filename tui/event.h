@@ -26,7 +26,18 @@ enum class Key : std::uint8_t {
   Down,
   PageUp,
   PageDown,
-  F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+  F1,
+  F2,
+  F3,
+  F4,
+  F5,
+  F6,
+  F7,
+  F8,
+  F9,
+  F10,
+  F11,
+  F12,
 };
 
 struct KeyEvent {
@@ -46,7 +57,7 @@ struct MouseEvent {
 };
 
 enum class EventKind : std::uint8_t {
-  Nothing,    // consumed, or no event
+  Nothing,  // consumed, or no event
   Key,
   Mouse,
   Command,

@@ -52,7 +52,8 @@ std::optional<std::string> ExpandHome(const std::string& name) {
   std::string home;
   if (const char* env = std::getenv("HOME"); env != nullptr && *env != '\0') {
     home = env;
-  } else if (const passwd* user = ::getpwuid(::getuid()); user != nullptr && user->pw_dir != nullptr) {
+  } else if (const passwd* user = ::getpwuid(::getuid());
+             user != nullptr && user->pw_dir != nullptr) {
     home = user->pw_dir;
   }
   if (home.empty()) return std::nullopt;
@@ -124,7 +125,8 @@ std::string FileDialog::FileName() const {
   if (!accepted_.empty()) return accepted_;
   if (pick_ && pick_->shown == name_->Text()) return pick_->path;
   const std::string typed = Cp437ToUtf8(name_->Text());
-  return OnlyBlanks(typed) ? directory_.string() : Resolve(ExpandHome(typed).value_or(typed)).string();
+  return OnlyBlanks(typed) ? directory_.string()
+                           : Resolve(ExpandHome(typed).value_or(typed)).string();
 }
 
 DialogData FileDialog::GetData() const {
@@ -139,8 +141,9 @@ void FileDialog::Refill() {
     return;
   }
   DirectoryListing listing = ListDirectory(directory_, pattern_);
-  files_->SetEntries(std::move(listing.entries),
-                     listing.error.empty() ? std::string() : "cannot read this folder:\n" + listing.error);
+  files_->SetEntries(
+      std::move(listing.entries),
+      listing.error.empty() ? std::string() : "cannot read this folder:\n" + listing.error);
   std::string shown = ShownName(directory_.string());
   const std::size_t room = static_cast<std::size_t>(kWidth - 6);
   if (shown.size() > room) shown = "..." + shown.substr(shown.size() - room + 3);
@@ -190,10 +193,11 @@ bool FileDialog::TakeTyped(const std::string& typed) {
     return Refuse("Cannot take " + shownTyped + ": " + directoryProblem_ + ".");
   const fs::path folder = fs::canonical(folderGiven.empty() ? fs::path("/") : folderGiven, ec);
   if (ec)
-    return Refuse("Cannot take " + shownTyped + ": " + ShownPath(Normal(folderGiven).string()) + ": " +
-                  ec.message() + ".");
+    return Refuse("Cannot take " + shownTyped + ": " + ShownPath(Normal(folderGiven).string()) +
+                  ": " + ec.message() + ".");
   if (!IsDirectory(folder))
-    return Refuse("Cannot take " + shownTyped + ": " + ShownPath(folder.string()) + " is not a folder.");
+    return Refuse("Cannot take " + shownTyped + ": " + ShownPath(folder.string()) +
+                  " is not a folder.");
 
   const std::string last = name.filename().string();
   if (HasWildcard(last)) {

@@ -27,7 +27,8 @@ FileList::FileList(Rect bounds, ScrollBar* scrollBar) : ListBox(bounds, 1, scrol
 void FileList::SetEntries(std::vector<DirectoryEntry> entries, const std::string& notice) {
   entries_ = std::move(entries);
   auto texts = std::make_unique<StringCollection>(entries_.size() + 2, 16);
-  for (const DirectoryEntry& e : entries_) texts->Insert(ShownName(e.name) + (e.directory ? "/" : ""));
+  for (const DirectoryEntry& e : entries_)
+    texts->Insert(ShownName(e.name) + (e.directory ? "/" : ""));
   // The notice is a line or two of words, below the entries.
   for (std::size_t start = 0; start < notice.size();) {
     const std::size_t end = std::min(notice.find('\n', start), notice.size());

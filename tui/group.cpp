@@ -48,8 +48,8 @@ void Group::SetCurrent(View* view) {
 bool Group::FocusNext(bool forward) {
   const int n = static_cast<int>(children_.size());
   if (n == 0) return false;
-  int start = static_cast<int>(std::find(children_.begin(), children_.end(), current_) -
-                               children_.begin());
+  int start =
+      static_cast<int>(std::find(children_.begin(), children_.end(), current_) - children_.begin());
   if (start == n) start = forward ? n - 1 : 0;
   for (int step = 1; step <= n; ++step) {
     int i = ((start + (forward ? step : -step)) % n + n) % n;
@@ -97,9 +97,7 @@ bool Group::RouteMouse(Event& event) {
 
 void Group::HandleEvent(Event& event) {
   switch (event.kind) {
-    case EventKind::Mouse:
-      RouteMouse(event);
-      return;
+    case EventKind::Mouse: RouteMouse(event); return;
     case EventKind::Key:
       if (current_ != nullptr) current_->HandleEvent(event);
       if (event.kind == EventKind::Nothing) return;
@@ -112,8 +110,7 @@ void Group::HandleEvent(Event& event) {
     case EventKind::Command:
       if (current_ != nullptr) current_->HandleEvent(event);
       return;
-    default:
-      return;
+    default: return;
   }
 }
 

@@ -29,8 +29,8 @@ class HistoryWindow : public Dialog {
     // Inside the frame, less the blank before each item.
     const auto room = static_cast<std::size_t>(std::max(1, bounds.Width() - 3));
     for (const std::string& e : entries) items->Insert(FittedFromTheEnd(e, room));
-    list_ = Insert(std::make_unique<ChoosingList>(
-        Rect{1, 1, bounds.Width() - 1, bounds.Height() - 1}, *this));
+    list_ = Insert(
+        std::make_unique<ChoosingList>(Rect{1, 1, bounds.Width() - 1, bounds.Height() - 1}, *this));
     list_->NewList(std::move(items));
   }
   int Chosen() const { return list_->Focused(); }

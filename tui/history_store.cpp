@@ -12,7 +12,9 @@ std::map<std::uint16_t, std::vector<HistoryItem>>& Store() {
 }
 }  // namespace
 
-void HistoryAdd(std::uint16_t id, const std::string& text) { HistoryAdd(id, HistoryItem{text, text}); }
+void HistoryAdd(std::uint16_t id, const std::string& text) {
+  HistoryAdd(id, HistoryItem{text, text});
+}
 
 void HistoryAdd(std::uint16_t id, const HistoryItem& item) {
   if (item.text.empty()) return;

@@ -13,7 +13,8 @@ int ShownLength(std::string_view text) { return static_cast<int>(StripTildes(tex
 
 std::uint8_t HotLetter(std::string_view text) {
   auto tilde = text.find('~');
-  if (tilde == std::string_view::npos || tilde + 1 >= text.size() || text[tilde + 1] == '~') return 0;
+  if (tilde == std::string_view::npos || tilde + 1 >= text.size() || text[tilde + 1] == '~')
+    return 0;
   return UpperAscii(static_cast<std::uint8_t>(text[tilde + 1]));
 }
 

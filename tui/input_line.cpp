@@ -29,8 +29,10 @@ void InputLine::SelectAll() {
 }
 
 void InputLine::CurrentChanged(bool isCurrent) {
-  if (isCurrent) SelectAll();
-  else ClearSelection();
+  if (isCurrent)
+    SelectAll();
+  else
+    ClearSelection();
 }
 
 void InputLine::KeepCursorVisible() {
@@ -61,7 +63,8 @@ void InputLine::Draw(DrawContext& context) {
                 selected ? palette::kInputSelected : palette::kInput);
   }
   if (first_ > 0) context.Put(0, 0, 0x11, palette::kInputArrow);
-  if (static_cast<int>(text_.size()) - first_ > shown) context.Put(w - 1, 0, 0x10, palette::kInputArrow);
+  if (static_cast<int>(text_.size()) - first_ > shown)
+    context.Put(w - 1, 0, 0x10, palette::kInputArrow);
   if (focused) context.ShowCursor(1 + cursor_ - first_, 0);
 }
 
@@ -93,12 +96,16 @@ void InputLine::HandleEvent(Event& event) {
       break;
     }
     case Key::Backspace:
-      if (HasSelection()) DeleteSelection();
-      else if (cursor_ > 0) text_.erase(static_cast<std::size_t>(--cursor_), 1);
+      if (HasSelection())
+        DeleteSelection();
+      else if (cursor_ > 0)
+        text_.erase(static_cast<std::size_t>(--cursor_), 1);
       break;
     case Key::Delete:
-      if (HasSelection()) DeleteSelection();
-      else if (cursor_ < length) text_.erase(static_cast<std::size_t>(cursor_), 1);
+      if (HasSelection())
+        DeleteSelection();
+      else if (cursor_ < length)
+        text_.erase(static_cast<std::size_t>(cursor_), 1);
       break;
     case Key::Left:
       ClearSelection();
@@ -116,11 +123,8 @@ void InputLine::HandleEvent(Event& event) {
       ClearSelection();
       cursor_ = length;
       break;
-    case Key::Insert:
-      overwrite_ = !overwrite_;
-      break;
-    default:
-      return;
+    case Key::Insert: overwrite_ = !overwrite_; break;
+    default: return;
   }
   KeepCursorVisible();
   event.Clear();

@@ -61,7 +61,8 @@ void ListBox::Draw(DrawContext& context) {
     if (item == focused_) attr = focused ? palette::kListFocused : palette::kListSelected;
     context.Fill(Rect{0, row, w, row + 1}, ' ', attr);
     std::string text = ItemText(item);
-    if (static_cast<int>(text.size()) > w - 1) text.resize(static_cast<std::size_t>(std::max(0, w - 1)));
+    if (static_cast<int>(text.size()) > w - 1)
+      text.resize(static_cast<std::size_t>(std::max(0, w - 1)));
     context.Write(1, row, text, attr);
   }
 }

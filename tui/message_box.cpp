@@ -82,9 +82,9 @@ Command MessageBox(std::string_view text, unsigned options) {
   const int y = height - 3;
   Button* first = nullptr;
   for (const ButtonChoice* b : chosen) {
-    Button* button = box.Insert(std::make_unique<Button>(
-        Rect{x, y, x + kButtonWidth, y + 2}, b->title, b->command,
-        first == nullptr ? bfDefault : bfNormal));
+    Button* button =
+        box.Insert(std::make_unique<Button>(Rect{x, y, x + kButtonWidth, y + 2}, b->title,
+                                            b->command, first == nullptr ? bfDefault : bfNormal));
     if (first == nullptr) first = button;
     x += kButtonWidth + kButtonGap;
   }
@@ -99,8 +99,8 @@ Command InputBox(std::string_view title, std::string_view label, std::string& te
   // The label may take at most half the row; the input line gets the rest.
   const int labelWidth = std::min(ShownLength(label) + 2, width / 2);
   Dialog box(Centered(width, 8), std::string(title));
-  InputLine* input = box.Insert(
-      std::make_unique<InputLine>(Rect{3 + labelWidth, 2, width - 3, 3}, limit));
+  InputLine* input =
+      box.Insert(std::make_unique<InputLine>(Rect{3 + labelWidth, 2, width - 3, 3}, limit));
   box.Insert(std::make_unique<Label>(Rect{2, 2, 2 + labelWidth, 3}, std::string(label), input));
   box.Insert(std::make_unique<Button>(Rect{width - 26, 5, width - 16, 7}, "O~K~", cmOK, bfDefault));
   box.Insert(std::make_unique<Button>(Rect{width - 14, 5, width - 4, 7}, "Cancel", cmCancel));

@@ -44,8 +44,10 @@ inline constexpr std::uint8_t kButtonDisabled = MakeAttr(kDarkGray, kGreen);
 inline constexpr std::uint8_t kButtonShadow = MakeAttr(kBlack, kLightGray);
 
 inline constexpr std::uint8_t kList = MakeAttr(kBlack, kCyan);
-inline constexpr std::uint8_t kListFocused = MakeAttr(kWhite, kGreen);    // focused item, list focused
-inline constexpr std::uint8_t kListSelected = MakeAttr(kYellow, kCyan);   // focused item, list not focused
+inline constexpr std::uint8_t kListFocused =
+    MakeAttr(kWhite, kGreen);  // focused item, list focused
+inline constexpr std::uint8_t kListSelected =
+    MakeAttr(kYellow, kCyan);  // focused item, list not focused
 inline constexpr std::uint8_t kScrollBar = MakeAttr(kBlue, kCyan);
 
 inline constexpr std::uint8_t kInput = MakeAttr(kWhite, kBlue);

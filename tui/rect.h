@@ -18,7 +18,9 @@ struct Rect {
   constexpr bool Contains(int x, int y) const {
     return x >= left && x < right && y >= top && y < bottom;
   }
-  constexpr Rect Moved(int dx, int dy) const { return {left + dx, top + dy, right + dx, bottom + dy}; }
+  constexpr Rect Moved(int dx, int dy) const {
+    return {left + dx, top + dy, right + dx, bottom + dy};
+  }
   constexpr Rect Intersect(const Rect& o) const {
     Rect r{std::max(left, o.left), std::max(top, o.top), std::min(right, o.right),
            std::min(bottom, o.bottom)};

@@ -13,8 +13,22 @@ inline constexpr int kScreenHeight = 25;
 
 // PC text attribute: foreground in bits 0-3, background in bits 4-6.
 enum Color : std::uint8_t {
-  kBlack, kBlue, kGreen, kCyan, kRed, kMagenta, kBrown, kLightGray,
-  kDarkGray, kLightBlue, kLightGreen, kLightCyan, kLightRed, kLightMagenta, kYellow, kWhite,
+  kBlack,
+  kBlue,
+  kGreen,
+  kCyan,
+  kRed,
+  kMagenta,
+  kBrown,
+  kLightGray,
+  kDarkGray,
+  kLightBlue,
+  kLightGreen,
+  kLightCyan,
+  kLightRed,
+  kLightMagenta,
+  kYellow,
+  kWhite,
 };
 
 constexpr std::uint8_t MakeAttr(Color fg, Color bg) {
@@ -36,7 +50,9 @@ struct CursorState {
 class ScreenBuffer {
  public:
   Cell& At(int x, int y) { return cells_[static_cast<std::size_t>(y * kScreenWidth + x)]; }
-  const Cell& At(int x, int y) const { return cells_[static_cast<std::size_t>(y * kScreenWidth + x)]; }
+  const Cell& At(int x, int y) const {
+    return cells_[static_cast<std::size_t>(y * kScreenWidth + x)];
+  }
   static constexpr bool Contains(int x, int y) {
     return x >= 0 && y >= 0 && x < kScreenWidth && y < kScreenHeight;
   }

@@ -23,8 +23,10 @@ void ScrollBar::Draw(DrawContext& context) {
   if (Bounds().Empty()) return;
   const int n = Length();
   auto put = [&](int i, std::uint8_t ch) {
-    if (Vertical()) context.Put(0, i, ch, palette::kScrollBar);
-    else context.Put(i, 0, ch, palette::kScrollBar);
+    if (Vertical())
+      context.Put(0, i, ch, palette::kScrollBar);
+    else
+      context.Put(i, 0, ch, palette::kScrollBar);
   };
   for (int i = 0; i < n; ++i) put(i, 0xB1);
   put(0, Vertical() ? 0x1E : 0x11);
@@ -43,9 +45,12 @@ void ScrollBar::HandleEvent(Event& event) {
   const Point p = ToLocal(event.mouse.x, event.mouse.y);
   const int at = Vertical() ? p.y : p.x;
   const int n = Length();
-  if (at == 0) Change(value_ - 1);
-  else if (at == n - 1) Change(value_ + 1);
-  else if (n > 2) Change((at - 1) * maximum_ / std::max(1, n - 3));
+  if (at == 0)
+    Change(value_ - 1);
+  else if (at == n - 1)
+    Change(value_ + 1);
+  else if (n > 2)
+    Change((at - 1) * maximum_ / std::max(1, n - 3));
 }
 
 }  // namespace tui

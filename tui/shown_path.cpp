@@ -13,7 +13,8 @@ std::string ShownPath(const std::string& utf8Path, std::size_t maxColumns) {
   constexpr std::string_view kGap = "...";
   const auto slash = shown.find_last_of('/');
   const std::string last = slash == std::string::npos ? shown : shown.substr(slash);
-  const std::size_t room = maxColumns > last.size() + kGap.size() ? maxColumns - last.size() - kGap.size() : 0;
+  const std::size_t room =
+      maxColumns > last.size() + kGap.size() ? maxColumns - last.size() - kGap.size() : 0;
   const std::size_t start = std::max(room, kMinimumStart);
   if (start + kGap.size() + last.size() >= shown.size()) return shown;
   return shown.substr(0, start) + std::string(kGap) + last;

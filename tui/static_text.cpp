@@ -17,8 +17,8 @@ std::vector<std::string> WrapText(const std::string& text, int width, int indent
   std::size_t start = 0;
   while (start <= text.size()) {
     std::size_t newline = text.find('\n', start);
-    std::string paragraph = text.substr(start, newline == std::string::npos ? std::string::npos
-                                                                            : newline - start);
+    std::string paragraph =
+        text.substr(start, newline == std::string::npos ? std::string::npos : newline - start);
     std::string prefix;
     do {
       const std::size_t w = static_cast<std::size_t>(width) - prefix.size();

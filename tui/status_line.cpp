@@ -65,11 +65,8 @@ void StatusLine::HandleEvent(Event& event) {
   const Point p = ToLocal(event.mouse.x, event.mouse.y);
   const int over = (p.y == 0) ? ItemAt(p.x) : -1;
   switch (event.mouse.action) {
-    case MouseAction::Press:
-      pressed_ = over;
-      break;
-    case MouseAction::Move:
-      break;
+    case MouseAction::Press: pressed_ = over; break;
+    case MouseAction::Move: break;
     case MouseAction::Release:
       if (pressed_ >= 0 && pressed_ == over) Post(items_[static_cast<std::size_t>(over)]);
       pressed_ = -1;

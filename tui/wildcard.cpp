@@ -2,7 +2,9 @@
 
 namespace tui {
 
-bool HasWildcard(std::string_view text) { return text.find_first_of("*?") != std::string_view::npos; }
+bool HasWildcard(std::string_view text) {
+  return text.find_first_of("*?") != std::string_view::npos;
+}
 
 bool WildcardMatch(std::string_view pattern, std::string_view name) {
   // Greedy scan with one backtrack point: the last '*' seen and where in

@@ -125,7 +125,8 @@ bool Window::HandleFrameMouse(const Event& event) {
         b = b.Moved(left - b.left, top - b.top);
       } else {
         b.right = std::clamp(x + 1, b.left + kMinWidth, std::max(b.left + kMinWidth, area.Width()));
-        b.bottom = std::clamp(y + 1, b.top + kMinHeight, std::max(b.top + kMinHeight, area.Height()));
+        b.bottom =
+            std::clamp(y + 1, b.top + kMinHeight, std::max(b.top + kMinHeight, area.Height()));
       }
       SetBounds(b);
     }

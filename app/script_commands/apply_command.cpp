@@ -48,7 +48,8 @@ std::optional<std::string> MenuNameBytes(const std::string& name, const DiskList
 // main window: trailing entries it no longer has go as Remove takes them
 // out, entries beyond the listed ones come as Add appends them, and the
 // others get their fields and, where it changed, their name.
-AppliedTrack Apply(const TrackModel& track, const DiskGeometry& geometry, const TrackDocument& doc) {
+AppliedTrack Apply(const TrackModel& track, const DiskGeometry& geometry,
+                   const TrackDocument& doc) {
   AppliedTrack applied;
   const DiskListing now = MakeListing(track.CurrentMbr, track.Program, geometry);
   const bool fresh = doc.Installed && !track.Installed;
@@ -62,20 +63,23 @@ AppliedTrack Apply(const TrackModel& track, const DiskGeometry& geometry, const 
     listed = 0;
   }
   for (int slot = 1; slot <= kPartitionSlotCount; ++slot) {
-    WriteEntry(PartitionSlot(model.CurrentMbr, slot), doc.Partitions[static_cast<std::size_t>(slot - 1)]);
+    WriteEntry(PartitionSlot(model.CurrentMbr, slot),
+               doc.Partitions[static_cast<std::size_t>(slot - 1)]);
   }
   if (doc.Installed) {
     const int n = static_cast<int>(doc.Entries.size());
     for (int k = listed; k > n; --k) RemoveBootEntry(model, k, k);
     for (int k = 1; k <= n; ++k) {
       const DocumentEntry& entry = doc.Entries[static_cast<std::size_t>(k - 1)];
-      const bool sameName = k <= listed && now.Entries[static_cast<std::size_t>(k - 1)].Name == entry.Name;
+      const bool sameName =
+          k <= listed && now.Entries[static_cast<std::size_t>(k - 1)].Name == entry.Name;
       std::optional<std::string> name;
       if (!sameName) {
         name = MenuNameBytes(entry.Name, now, track.Program);
         if (!name || name->size() > kLineNameSize) {
-          applied.Error = "entries[" + std::to_string(k - 1) + "].name: " +
-                          (name ? "more than 40 characters" : "a character the boot menu cannot show");
+          applied.Error =
+              "entries[" + std::to_string(k - 1) + "].name: " +
+              (name ? "more than 40 characters" : "a character the boot menu cannot show");
           return applied;
         }
       }
@@ -96,7 +100,8 @@ AppliedTrack Apply(const TrackModel& track, const DiskGeometry& geometry, const 
     }
     if (fresh) {
       applied.Warnings = InstallWarnings({track.CurrentMbr, track.Program, false, 0, {}, geometry});
-    } else if (n == kBootEntryCount && listed < kBootEntryCount && HasDiskSignature(track.CurrentMbr)) {
+    } else if (n == kBootEntryCount && listed < kBootEntryCount &&
+               HasDiskSignature(track.CurrentMbr)) {
       applied.Warnings.emplace_back(kDiskSignatureWarning);
     }
   }
@@ -145,18 +150,20 @@ std::string ReadDocumentFile(const std::string& path, std::string& text) {
 int RunApply(const ScriptArguments& arguments, ScriptContext& context) {
   std::string text;
   if (const std::string problem = ReadDocumentFile(arguments.File, text); !problem.empty()) {
-    return Refuse(context, "Cannot read " + arguments.File + ": " + problem + ". Nothing was written.");
+    return Refuse(context,
+                  "Cannot read " + arguments.File + ": " + problem + ". Nothing was written.");
   }
   const DocumentRead read = ReadTrackDocument(text);
-  if (!read.Document) return Refuse(context, arguments.File + ": " + read.Error + ". Nothing was written.");
+  if (!read.Document)
+    return Refuse(context, arguments.File + ": " + read.Error + ". Nothing was written.");
   const TrackDocument& doc = *read.Document;
 
   ScriptDisk disk;
   if (const int failed = OpenScriptDisk(arguments, context, disk)) return failed;
   if (doc.DiskSectors && *doc.DiskSectors != disk.Device->TotalSectors() && !arguments.Force) {
-    return Refuse(context, arguments.File + " describes a disk of " + std::to_string(*doc.DiskSectors) +
-                               " sectors; " + arguments.Disk + " has " +
-                               std::to_string(disk.Device->TotalSectors()) +
+    return Refuse(context, arguments.File + " describes a disk of " +
+                               std::to_string(*doc.DiskSectors) + " sectors; " + arguments.Disk +
+                               " has " + std::to_string(disk.Device->TotalSectors()) +
                                ". Nothing was written (--force applies it all the same).");
   }
   if (!doc.Installed && disk.Track.Installed) {
@@ -166,13 +173,13 @@ int RunApply(const ScriptArguments& arguments, ScriptContext& context) {
   }
   if (doc.Installed && !disk.Track.Installed) {
     // An installation by document: the disk must take the boot manager.
-    if (const std::string refusal = InstallRefusalText(ProbeScriptDisk(disk));
-        !refusal.empty()) {
+    if (const std::string refusal = InstallRefusalText(ProbeScriptDisk(disk)); !refusal.empty()) {
       return Refuse(context, refusal);
     }
   }
   const AppliedTrack applied = Apply(disk.Track, disk.Geometry, doc);
-  if (!applied.Error.empty()) return Refuse(context, arguments.File + ": " + applied.Error + ". Nothing was written.");
+  if (!applied.Error.empty())
+    return Refuse(context, arguments.File + ": " + applied.Error + ". Nothing was written.");
 
   PlannedChange change;
   change.Operation = "apply";

@@ -48,8 +48,10 @@ std::vector<VanishingPartition> TakenOverPartitions(const TrackSpan& backup,
     const EntryFields fields = ReadEntry(record);
     if (fields.type != kTypeEmpty && fields.type != kTypeDummy) current.push_back(fields);
   };
-  for (int slot = 1; slot <= kPartitionSlotCount; ++slot) collect(PartitionSlot(track.CurrentMbr, slot));
-  for (int k = 0; track.Installed && k < kBootEntryCount; ++k) collect(BootEntrySlot(track.CurrentMbr, k));
+  for (int slot = 1; slot <= kPartitionSlotCount; ++slot)
+    collect(PartitionSlot(track.CurrentMbr, slot));
+  for (int k = 0; track.Installed && k < kBootEntryCount; ++k)
+    collect(BootEntrySlot(track.CurrentMbr, k));
 
   std::vector<VanishingPartition> taken;
   for (const VanishingPartition& p :
@@ -59,9 +61,8 @@ std::vector<VanishingPartition> TakenOverPartitions(const TrackSpan& backup,
     fields.type = p.Type;
     fields.firstSector = p.FirstSector;
     fields.sectorCount = p.SectorCount;
-    if (std::ranges::any_of(current, [&](const EntryFields& now) {
-          return !SharedSectors(fields, now).Empty();
-        })) {
+    if (std::ranges::any_of(
+            current, [&](const EntryFields& now) { return !SharedSectors(fields, now).Empty(); })) {
       taken.push_back(p);
     }
   }
@@ -86,9 +87,9 @@ int RunRestore(const ScriptArguments& arguments, ScriptContext& context) {
                          std::to_string(backup.DiskSectors) + " (" + backup.DiskPath + ")");
   }
   if (const auto taken = TakenOverPartitions(backup.Sectors, disk.Track); !taken.empty()) {
-    mismatches.push_back("partitions of the backup that " + arguments.Disk +
-                         " no longer has, their sectors now in other partitions:" +
-                         PartitionList(taken));
+    mismatches.push_back(
+        "partitions of the backup that " + arguments.Disk +
+        " no longer has, their sectors now in other partitions:" + PartitionList(taken));
   }
   if (!mismatches.empty() && !arguments.Force) {
     for (const std::string& text : mismatches) Tell(context, text);
@@ -118,7 +119,8 @@ int RunRestore(const ScriptArguments& arguments, ScriptContext& context) {
 
 int RunBackups(const ScriptArguments& arguments, ScriptContext& context) {
   if (context.Backups.Folder.empty()) {
-    return Refuse(context, "no folder for backups: neither XDG_STATE_HOME nor HOME names an absolute folder");
+    return Refuse(
+        context, "no folder for backups: neither XDG_STATE_HOME nor HOME names an absolute folder");
   }
   const std::vector<Backup> backups = ListBackups(context.Backups, arguments.Disk);
   std::string text;
@@ -142,7 +144,8 @@ int RunBackups(const ScriptArguments& arguments, ScriptContext& context) {
     json.EndArray();
     text = json.Text();
   } else if (backups.empty()) {
-    text = "no backups of " + arguments.Disk + " in " + BackupFolderOf(context.Backups, arguments.Disk) + "\n";
+    text = "no backups of " + arguments.Disk + " in " +
+           BackupFolderOf(context.Backups, arguments.Disk) + "\n";
   } else {
     for (const Backup& b : backups) text += b.Time + "  " + b.Operation + "  " + b.File + "\n";
   }

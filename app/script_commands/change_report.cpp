@@ -65,8 +65,8 @@ std::string ByteMeaning(int sector, std::size_t offset, bool bootManager) {
 }
 
 std::vector<ChangedRange> ChangedRanges(const TrackSpan& before, const TrackSpan& after) {
-  const bool bootManager = IsInstalled(MbrOf(before), ProgramOf(before)) ||
-                           IsInstalled(MbrOf(after), ProgramOf(after));
+  const bool bootManager =
+      IsInstalled(MbrOf(before), ProgramOf(before)) || IsInstalled(MbrOf(after), ProgramOf(after));
   std::vector<ChangedRange> ranges;
   for (std::size_t i = 0; i < before.size(); ++i) {
     if (before[i] == after[i]) continue;

@@ -11,8 +11,8 @@
 namespace torvik {
 
 struct ChangedRange {
-  int Sector = 0;          // 1 to 5
-  std::size_t First = 0;   // offsets inside the sector
+  int Sector = 0;         // 1 to 5
+  std::size_t First = 0;  // offsets inside the sector
   std::size_t Last = 0;
   std::size_t Changed = 0;  // bytes of First..Last that differ
   std::string Meaning;

@@ -31,8 +31,10 @@ std::optional<Triple> SplitTriple(const std::string& text) {
 
 // "83", "83h", "0x83" or "$83": the prompt's syntax, hex digits ending in h.
 PartitionId ReadTypeOption(std::string text) {
-  if (text.starts_with("0x") || text.starts_with("0X")) text.erase(0, 2);
-  else if (text.starts_with("$")) text.erase(0, 1);
+  if (text.starts_with("0x") || text.starts_with("0X"))
+    text.erase(0, 2);
+  else if (text.starts_with("$"))
+    text.erase(0, 1);
   if (!text.ends_with('h') && !text.ends_with('H')) text += 'h';
   return ParsePartitionId(text);
 }
@@ -45,8 +47,8 @@ EntryEditResult EditEntry(TrackModel& track, const DiskGeometry& geometry, int e
                           const EntryEditOptions& options) {
   const auto slot = BootEntrySlot(std::as_const(track.CurrentMbr), entry - 1);
   // What the dialog loads: the entry's bytes and the name its list item shows.
-  const EditPartitionData loaded =
-      LoadEditData(slot, NameOfPrimaryItem(PrimaryTableItemText(track.CurrentMbr, track.Program, entry)));
+  const EditPartitionData loaded = LoadEditData(
+      slot, NameOfPrimaryItem(PrimaryTableItemText(track.CurrentMbr, track.Program, entry)));
   PositionTexts typed = loaded.Positions;
   if (options.First) {
     const std::optional<Triple> first = SplitTriple(*options.First);
@@ -64,8 +66,7 @@ EntryEditResult EditEntry(TrackModel& track, const DiskGeometry& geometry, int e
   }
   const PositionsCheck check = CheckPositions(geometry, slot, loaded.Positions, typed);
   switch (check.Status) {
-    case PositionsStatus::Ready:
-      break;
+    case PositionsStatus::Ready: break;
     case PositionsStatus::FirstIllegal:
       return Malformed(std::string(kIllegalCharacterText) + " (--first)");
     case PositionsStatus::LastIllegal:
@@ -80,8 +81,7 @@ EntryEditResult EditEntry(TrackModel& track, const DiskGeometry& geometry, int e
                      std::to_string(geometry.MaxCylinder) + ", heads 0-" +
                      std::to_string(geometry.MaxHead) + ", sectors 1-" +
                      std::to_string(geometry.MaxSector) + ")"};
-    case PositionsStatus::LastBeforeFirst:
-      return {1, std::string(kLastBeforeFirstText)};
+    case PositionsStatus::LastBeforeFirst: return {1, std::string(kLastBeforeFirstText)};
   }
 
   std::uint8_t type = slot[kEntryType];

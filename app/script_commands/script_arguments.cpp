@@ -121,8 +121,8 @@ ScriptParse ParseScriptArguments(const std::vector<std::string>& args) {
       *flag = true;
       continue;
     }
-    constexpr std::array<std::string_view, 7> kValued{"--geometry", "--save-old", "--from", "--name",
-                                                      "--type",     "--first",    "--last"};
+    constexpr std::array<std::string_view, 7> kValued{
+        "--geometry", "--save-old", "--from", "--name", "--type", "--first", "--last"};
     if (std::ranges::find(kValued, name) == kValued.end()) {
       return Fail("unknown option '" + name + "' for " + verbName);
     }
@@ -194,8 +194,7 @@ ScriptParse ParseScriptArguments(const std::vector<std::string>& args) {
       if (operands[0].empty()) return Fail(std::string(OperandName(result.Verb)) + " is empty");
       result.File = operands[0];
       break;
-    default:
-      break;
+    default: break;
   }
   if (result.Verb == ScriptVerb::Edit && !result.Edit.Any()) {
     return Fail("edit needs at least one of --name, --type, --first and --last");

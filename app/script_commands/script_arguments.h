@@ -27,17 +27,17 @@ struct ScriptArguments {
   ScriptVerb Verb = ScriptVerb::Install;
   std::string Disk;
   std::optional<DiskGeometry> Geometry;
-  std::vector<int> Slots;      // install: partition slots in menu order
-  std::string SaveOld;         // install --save-old FILE
-  int Entry = 0;               // remove, edit: the boot entry
-  EntryEditOptions Edit;       // edit, add
-  std::string From;            // deinstall --from FILE
-  std::string File;            // apply: the document; restore: the backup
-  bool Yes = false;            // go on past the warnings
-  bool NoAct = false;          // all but the write
-  bool Json = false;           // with --no-act: the listing of the result
+  std::vector<int> Slots;  // install: partition slots in menu order
+  std::string SaveOld;     // install --save-old FILE
+  int Entry = 0;           // remove, edit: the boot entry
+  EntryEditOptions Edit;   // edit, add
+  std::string From;        // deinstall --from FILE
+  std::string File;        // apply: the document; restore: the backup
+  bool Yes = false;        // go on past the warnings
+  bool NoAct = false;      // all but the write
+  bool Json = false;       // with --no-act: the listing of the result
   bool NoBackup = false;
-  bool Force = false;          // restore onto a disk that does not look the same
+  bool Force = false;  // restore onto a disk that does not look the same
 };
 
 struct ScriptParse {

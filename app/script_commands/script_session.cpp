@@ -41,9 +41,8 @@ std::string Utf8Of(const std::string& cp437Text) {
 
 int OpenScriptDisk(const ScriptArguments& arguments, ScriptContext& context, ScriptDisk& disk) {
   // A dry run reads through a descriptor that cannot write, as the listing does.
-  DiskOpening opened =
-      OpenDisk(arguments.Disk, arguments.Geometry,
-               arguments.NoAct ? DiskAccess::ReadOnly : DiskAccess::ReadWrite);
+  DiskOpening opened = OpenDisk(arguments.Disk, arguments.Geometry,
+                                arguments.NoAct ? DiskAccess::ReadOnly : DiskAccess::ReadWrite);
   if (!opened.device) return Refuse(context, opened.error);
   // Never wait for the disk: the other program may hold it for long.
   if (opened.device->InUse()) {
@@ -98,7 +97,8 @@ int CarryOut(const ScriptArguments& arguments, ScriptContext& context, ScriptDis
     const std::string report = ChangeReportText(ChangedRanges(disk.Before, change.After));
     bool written = false;
     if (arguments.Json) {
-      DiskListing listing = MakeListing(MbrOf(change.After), ProgramOf(change.After), disk.Geometry);
+      DiskListing listing =
+          MakeListing(MbrOf(change.After), ProgramOf(change.After), disk.Geometry);
       AddDiskFacts(*disk.Device, listing);
       written = context.Out(ListingJson(listing, arguments.Disk));
       context.Err(report);
@@ -123,9 +123,9 @@ int CarryOut(const ScriptArguments& arguments, ScriptContext& context, ScriptDis
     }
   }
   if (context.Backups.Enabled && !arguments.NoBackup) {
-    const BackupWrite backup = WriteBackup(context.Backups, arguments.Disk,
-                                           disk.Device->TotalSectors(), change.Operation,
-                                           disk.Before);
+    const BackupWrite backup =
+        WriteBackup(context.Backups, arguments.Disk, disk.Device->TotalSectors(), change.Operation,
+                    disk.Before);
     if (!backup.Error.empty()) return Refuse(context, backup.Error + ". Nothing was written.");
   }
   if (const std::string failure = change.Write(*disk.Device); !failure.empty()) {

@@ -53,8 +53,7 @@ int RunInstall(const ScriptArguments& arguments, ScriptContext& context) {
   if (const int failed = OpenScriptDisk(arguments, context, disk)) return failed;
   // Only a disk with a DOS partition table, or an empty one, takes the boot
   // manager, as the Install button refuses the others.
-  if (const std::string refusal = InstallRefusalText(ProbeScriptDisk(disk));
-      !refusal.empty()) {
+  if (const std::string refusal = InstallRefusalText(ProbeScriptDisk(disk)); !refusal.empty()) {
     return Refuse(context, refusal + " Nothing was written.");
   }
   const TrackModel& track = disk.Track;
@@ -62,18 +61,20 @@ int RunInstall(const ScriptArguments& arguments, ScriptContext& context) {
     if (!SlotMayBecomeEntry(track, slot)) {
       const std::uint8_t type = PartitionSlot(track.CurrentMbr, slot)[kEntryType];
       return Refuse(context, "slot " + std::to_string(slot) + " (" +
-                                 std::string(PartitionTypeName(type).substr(1)) + "): " +
-                                 kNoSenseText);
+                                 std::string(PartitionTypeName(type).substr(1)) +
+                                 "): " + kNoSenseText);
     }
   }
   if (track.Installed && !arguments.SaveOld.empty()) {
     return Refuse(context, "--save-old keeps sector 1 of a disk without the boot manager; " +
-                               arguments.Disk + " carries it already, and its sector 1 is the "
+                               arguments.Disk +
+                               " carries it already, and its sector 1 is the "
                                "loader.");
   }
   const InstallPlan plan =
       PlanInstallation(track, arguments.Slots, disk.Geometry, MbrLoader, BootMenuProgram);
-  if (plan.Status != InstallPlanStatus::Ready) return Refuse(context, InstallRefusalText(track, plan));
+  if (plan.Status != InstallPlanStatus::Ready)
+    return Refuse(context, InstallRefusalText(track, plan));
 
   PlannedChange change;
   change.Operation = "install";
@@ -82,7 +83,8 @@ int RunInstall(const ScriptArguments& arguments, ScriptContext& context) {
   if (!arguments.SaveOld.empty()) {
     const MbrSector current = track.CurrentMbr;
     change.Prepare = [&arguments, current] {
-      const SavedBootSectorWrite write = WriteSavedBootSector(arguments.SaveOld, current, arguments.Disk);
+      const SavedBootSectorWrite write =
+          WriteSavedBootSector(arguments.SaveOld, current, arguments.Disk);
       if (!write.written) return "Cannot write " + write.file + ": " + write.problem;
       return std::string();
     };
@@ -112,7 +114,8 @@ int RunEdit(const ScriptArguments& arguments, ScriptContext& context) {
   if (const int refused = RefuseWithoutBootManager(disk, arguments, context)) return refused;
   const int listed = ListedEntries(disk.Track);
   if (arguments.Entry > listed) return RefuseMissingEntry(context, arguments, listed);
-  const EntryEditResult edit = EditEntry(disk.Track, disk.Geometry, arguments.Entry, arguments.Edit);
+  const EntryEditResult edit =
+      EditEntry(disk.Track, disk.Geometry, arguments.Entry, arguments.Edit);
   if (edit.ExitCode != 0) return Refuse(context, edit.Error, edit.ExitCode);
   return CarryOut(arguments, context, disk, SaveChange(disk, "edit"));
 }
@@ -123,16 +126,14 @@ int RunAdd(const ScriptArguments& arguments, ScriptContext& context) {
   if (const int refused = RefuseWithoutBootManager(disk, arguments, context)) return refused;
   const AddPlan plan = PlanAddEntry(disk.Track, disk.Geometry, ListedEntries(disk.Track));
   switch (plan.Outcome) {
-    case AddOutcome::TableFull:
-      return Refuse(context, kTableFullText);
-    case AddOutcome::NoFreeCylinder:
-      return Refuse(context, std::string(kNoFreeCylinderText));
-    case AddOutcome::Ready:
-      break;
+    case AddOutcome::TableFull: return Refuse(context, kTableFullText);
+    case AddOutcome::NoFreeCylinder: return Refuse(context, std::string(kNoFreeCylinderText));
+    case AddOutcome::Ready: break;
   }
   AppendBootEntry(disk.Track, plan.Entries, plan.Fields, kNewEntryName);
   // The edit dialog opens on the new entry; its Ok stores what it shows.
-  const EntryEditResult edit = EditEntry(disk.Track, disk.Geometry, plan.Entries + 1, arguments.Edit);
+  const EntryEditResult edit =
+      EditEntry(disk.Track, disk.Geometry, plan.Entries + 1, arguments.Edit);
   if (edit.ExitCode != 0) return Refuse(context, edit.Error, edit.ExitCode);
   PlannedChange change = SaveChange(disk, "add");
   if (plan.OverwritesDiskSignature) change.Warnings.emplace_back(kAddOverDiskSignatureQuestion);
@@ -171,9 +172,11 @@ int RunDeinstall(const ScriptArguments& arguments, ScriptContext& context) {
   change.Operation = "deinstall";
   ProgramSectors cleared{};
   change.After = WithTrack(disk.Before, saved, cleared);
-  for (std::size_t i = kSectorSize + kProgramSize; i < change.After.size(); ++i) change.After[i] = 0;
+  for (std::size_t i = kSectorSize + kProgramSize; i < change.After.size(); ++i)
+    change.After[i] = 0;
   const auto vanishing = VanishingPartitions(disk.Track.CurrentMbr, disk.Track.Installed, saved);
-  if (!vanishing.empty()) change.Warnings.push_back(VanishingWarningText(vanishing, disk.Track.Program));
+  if (!vanishing.empty())
+    change.Warnings.push_back(VanishingWarningText(vanishing, disk.Track.Program));
   change.Write = [saved](SectorDevice& device) -> std::string {
     const DeinstallResult result = DeinstallTrack(device, saved);
     if (!result.MbrRestored()) return RestoreFailedText(result);

@@ -24,9 +24,10 @@ std::uint64_t Number(const Json& object, const std::string& where, const char* k
   const Json& value = Member(object, where, key);
   const std::string name = where + "." + key;
   if (!value.is_number_integer()) throw Invalid{name + ": not a whole number"};
-  if (value.is_number_unsigned() ? value.get<std::uint64_t>() > highest
-                                 : value.get<std::int64_t>() < 0 ||
-                                       static_cast<std::uint64_t>(value.get<std::int64_t>()) > highest) {
+  if (value.is_number_unsigned()
+          ? value.get<std::uint64_t>() > highest
+          : value.get<std::int64_t>() < 0 ||
+                static_cast<std::uint64_t>(value.get<std::int64_t>()) > highest) {
     throw Invalid{name + ": " + value.dump() + " is out of range 0-" + std::to_string(highest)};
   }
   return value.is_number_unsigned() ? value.get<std::uint64_t>()
@@ -53,7 +54,8 @@ EntryFields Record(const Json& record, const std::string& where) {
   fields.type = static_cast<std::uint8_t>(Number(record, where, "type", 255));
   fields.first = Address(record, where, "start");
   fields.last = Address(record, where, "end");
-  fields.firstSector = static_cast<std::uint32_t>(Number(record, where, "start_sector", UINT32_MAX));
+  fields.firstSector =
+      static_cast<std::uint32_t>(Number(record, where, "start_sector", UINT32_MAX));
   fields.sectorCount = static_cast<std::uint32_t>(Number(record, where, "sectors", UINT32_MAX));
   return fields;
 }
@@ -61,7 +63,8 @@ EntryFields Record(const Json& record, const std::string& where) {
 TrackDocument Read(const Json& root) {
   if (!root.is_object()) throw Invalid{"the document is not a JSON object"};
   const Json& format = Member(root, "document", "format");
-  if (format != "torvik-list") throw Invalid{"format: " + format.dump() + " where \"torvik-list\" belongs"};
+  if (format != "torvik-list")
+    throw Invalid{"format: " + format.dump() + " where \"torvik-list\" belongs"};
   if (Number(root, "document", "version", UINT32_MAX) != 1) {
     throw Invalid{"version: only version 1 is known"};
   }
@@ -87,8 +90,9 @@ TrackDocument Read(const Json& root) {
     throw Invalid{"entries: boot entries on a disk the document says has no boot manager"};
   }
   if (entries.size() > kBootEntryCount) {
-    throw Invalid{"entries: " + std::to_string(entries.size()) + " entries; the boot manager holds " +
-                  std::to_string(kBootEntryCount) + " at most"};
+    throw Invalid{"entries: " + std::to_string(entries.size()) +
+                  " entries; the boot manager holds " + std::to_string(kBootEntryCount) +
+                  " at most"};
   }
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const std::string where = "entries[" + std::to_string(i) + "]";

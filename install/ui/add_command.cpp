@@ -53,18 +53,20 @@ void RunAddCommand(ToolHost& host, const EditDialogRunner& runEditDialog) {
     case AddOutcome::NoFreeCylinder:
       tui::MessageBox(kNoFreeCylinderText, tui::mfInformation | tui::mfOKButton);
       return;
-    case AddOutcome::Ready:
-      break;
+    case AddOutcome::Ready: break;
   }
   if (plan.OverwritesDiskSignature &&
-      tui::MessageBox(kAddOverDiskSignatureQuestion,
-                      tui::mfWarning | tui::mfOKCancel) != tui::cmOK) {
+      tui::MessageBox(kAddOverDiskSignatureQuestion, tui::mfWarning | tui::mfOKCancel) !=
+          tui::cmOK) {
     return;
   }
   const int n = plan.Entries;
 
-  AddSnapshot before{track.CurrentMbr, track.Program, host.BootEntryList().Focused(),
-                     host.BootEntryList().List() != nullptr, {}};
+  AddSnapshot before{track.CurrentMbr,
+                     track.Program,
+                     host.BootEntryList().Focused(),
+                     host.BootEntryList().List() != nullptr,
+                     {}};
   AppendBootEntry(track, n, plan.Fields, kNewEntryName);
   tui::ListBox& list = host.BootEntryList();
   auto items = list.DetachList();

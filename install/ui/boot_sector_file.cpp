@@ -25,8 +25,9 @@ SavedWriteReport SavedWriteReportOf(const SavedBootSectorWrite& write) {
   if (write.problem.empty()) return {};
   const std::string file = ShownFilePath(write.file);
   if (!write.written) return {true, "Cannot write " + file + ": " + write.problem + "."};
-  return {false, "The old boot sector was saved to " + file + ", but its folder could not be flushed (" +
-                     write.problem + "): a power cut now could still undo the save."};
+  return {false, "The old boot sector was saved to " + file +
+                     ", but its folder could not be flushed (" + write.problem +
+                     "): a power cut now could still undo the save."};
 }
 
 }  // namespace torvik

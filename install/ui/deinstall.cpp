@@ -13,8 +13,8 @@
 namespace torvik {
 
 bool DeinstallBootManager(ToolHost& host) {
-  if (tui::MessageBox("Deinstalling TORVIK? Are You SURE?",
-                      tui::mfWarning | tui::mfYesNoCancel) != tui::cmYes) {
+  if (tui::MessageBox("Deinstalling TORVIK? Are You SURE?", tui::mfWarning | tui::mfYesNoCancel) !=
+      tui::cmYes) {
     return false;
   }
 

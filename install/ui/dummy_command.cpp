@@ -22,8 +22,7 @@ void RunDummyCommand(ToolHost& host) {
       tui::MessageBox(DummyRefusalText(plan, track.Program, n),
                       tui::mfInformation | tui::mfOKButton);
       return;
-    case DummyOutcome::Placed:
-      break;
+    case DummyOutcome::Placed: break;
   }
   ApplyDummy(track.CurrentMbr, plan);
   RefillList(host.PartitionSlotList(), BootTableItems(track.CurrentMbr));

@@ -37,8 +37,9 @@ std::string EditCheckReport(const EditCheckFacts& facts) {
                                       : " Overlaps " + ListOf(facts.Overlapping) + ".";
   }
   if (!facts.StoredFieldsAgree) {
-    text += " The entry's stored first sector and count disagree with its cylinder, head and "
-            "sector fields.";
+    text +=
+        " The entry's stored first sector and count disagree with its cylinder, head and "
+        "sector fields.";
   }
   return text;
 }

@@ -69,18 +69,21 @@ EditPartitionDialog::EditPartitionDialog(ToolHost& host, int entryNo)
   Insert(std::make_unique<tui::Label>(Rect{26, 6, 37, 7}, "First Head", firstHead));
   Insert(std::make_unique<tui::StaticText>(Rect{45, 6, 51, 7}, headLimit));
   Insert(std::make_unique<tui::StaticText>(Rect{45, 10, 51, 11}, headLimit));
-  auto* firstSector = Insert(std::make_unique<tui::InputLine>(Rect{38, 7, 42, 8}, kHeadSectorLength));
+  auto* firstSector =
+      Insert(std::make_unique<tui::InputLine>(Rect{38, 7, 42, 8}, kHeadSectorLength));
   Insert(std::make_unique<tui::Label>(Rect{24, 7, 37, 8}, "First Sector", firstSector));
   Insert(std::make_unique<tui::StaticText>(Rect{45, 7, 51, 8}, sectorLimit));
   Insert(std::make_unique<tui::StaticText>(Rect{45, 11, 51, 12}, sectorLimit));
   auto* lastTrack = Insert(std::make_unique<tui::InputLine>(Rect{38, 9, 44, 10}, kCylinderLength));
   Insert(std::make_unique<tui::Label>(Rect{26, 9, 37, 10}, "Last Track", lastTrack));
-  auto* lastHead = Insert(std::make_unique<tui::InputLine>(Rect{38, 10, 43, 11}, kHeadSectorLength));
+  auto* lastHead =
+      Insert(std::make_unique<tui::InputLine>(Rect{38, 10, 43, 11}, kHeadSectorLength));
   Insert(std::make_unique<tui::Label>(Rect{27, 10, 37, 11}, "Last Head", lastHead));
-  auto* lastSector = Insert(std::make_unique<tui::InputLine>(Rect{38, 11, 42, 12}, kHeadSectorLength));
+  auto* lastSector =
+      Insert(std::make_unique<tui::InputLine>(Rect{38, 11, 42, 12}, kHeadSectorLength));
   Insert(std::make_unique<tui::Label>(Rect{25, 11, 37, 12}, "Last Sector", lastSector));
-  auto* types = Insert(std::make_unique<tui::RadioButtons>(Rect{3, 5, 24, 19},
-                                                           TypeItems(slot[kEntryType])));
+  auto* types =
+      Insert(std::make_unique<tui::RadioButtons>(Rect{3, 5, 24, 19}, TypeItems(slot[kEntryType])));
   Insert(std::make_unique<tui::Label>(Rect{2, 4, 18, 5}, "Partititontype", types));
   // None of the three is the default button: Enter in a field presses nothing.
   Insert(std::make_unique<tui::Button>(Rect{37, 13, 50, 15}, "C~h~eck", cmCheck));
@@ -109,8 +112,7 @@ void EditPartitionDialog::HandleEvent(tui::Event& event) {
 bool EditPartitionDialog::PositionsPass(PositionsStatus status) const {
   switch (status) {
     case PositionsStatus::Ready:
-    case PositionsStatus::LastBeforeFirst:
-      return true;
+    case PositionsStatus::LastBeforeFirst: return true;
     case PositionsStatus::FirstIllegal:
     case PositionsStatus::LastIllegal:
       tui::MessageBox(kIllegalCharacterText, tui::mfError | tui::mfOKButton);
@@ -142,8 +144,8 @@ void EditPartitionDialog::Ok() {
   TrackModel& track = host_.Track();
   const DiskGeometry& geometry = host_.Geometry();
   const PositionsCheck check =
-      CheckPositions(geometry, BootEntrySlot(std::as_const(track.CurrentMbr), EntryNo - 1),
-                     loaded_, Data.Positions);
+      CheckPositions(geometry, BootEntrySlot(std::as_const(track.CurrentMbr), EntryNo - 1), loaded_,
+                     Data.Positions);
   if (!PositionsPass(check.Status)) return;
   if (check.Status == PositionsStatus::LastBeforeFirst) {
     tui::MessageBox(kLastBeforeFirstText, tui::mfError | tui::mfOKButton);
@@ -173,8 +175,10 @@ void EditPartitionDialog::ReplaceListItem(std::string text) {
   std::unique_ptr<tui::StringCollection> items = list.DetachList();
   if (items) {
     const auto index = static_cast<std::size_t>(EntryNo - 1);
-    if (index < items->Count()) items->Replace(index, std::move(text));
-    else items->Insert(std::move(text));
+    if (index < items->Count())
+      items->Replace(index, std::move(text));
+    else
+      items->Insert(std::move(text));
   }
   // Handing the collection back focuses the first item and redraws.
   list.NewList(std::move(items));

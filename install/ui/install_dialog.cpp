@@ -70,17 +70,10 @@ void InstallDialog::HandleEvent(tui::Event& event) {
   tui::Dialog::HandleEvent(event);
   if (event.kind != tui::EventKind::Command) return;
   switch (event.command) {
-    case cmMoveRight:
-      MoveRight();
-      break;
-    case cmMoveLeft:
-      MoveLeft();
-      break;
-    case cmInstallOk:
-      InstallOk();
-      break;
-    default:
-      return;
+    case cmMoveRight: MoveRight(); break;
+    case cmMoveLeft: MoveLeft(); break;
+    case cmInstallOk: InstallOk(); break;
+    default: return;
   }
   event.Clear();
 }
@@ -97,7 +90,8 @@ void InstallDialog::MoveFocusedItem(tui::ListBox& from, tui::ListBox& to) {
 
 void InstallDialog::MoveRight() {
   if (IsEmpty(*OldTableList)) return;
-  const std::string& text = OldTableList->List()->At(static_cast<std::size_t>(OldTableList->Focused()));
+  const std::string& text =
+      OldTableList->List()->At(static_cast<std::size_t>(OldTableList->Focused()));
   const std::optional<int> slot = SlotNumberOfItem(text);
   if (!slot || !SlotMayBecomeEntry(host_.Track(), *slot)) {
     ErrorBox(kNoSenseText);

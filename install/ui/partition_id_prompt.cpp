@@ -21,10 +21,8 @@ std::optional<std::uint8_t> AskPartitionId(tui::Application& app, std::uint8_t o
     if (closed != tui::cmOK) continue;
     const PartitionId id = ParsePartitionId(text);
     switch (id.status) {
-      case PartitionIdStatus::Ok:
-        return id.type;
-      case PartitionIdStatus::NoLetter:
-        break;
+      case PartitionIdStatus::Ok: return id.type;
+      case PartitionIdStatus::NoLetter: break;
       case PartitionIdStatus::Illegal:
         tui::MessageBox(kIllegalCharacterText, tui::mfError | tui::mfOKButton);
         break;

@@ -67,7 +67,8 @@ TEST(CommandLine, ErrorsSayWhatIsWrong) {
       {{"--geometry", "0/0/0", "d.img"},
        "geometry '0/0/0': cylinders 0 out of range 1-1024, heads 0 out of range 1-256, "
        "sectors per track 0 out of range 1-63"},
-      {{"--geometry", "1025/1/1", "d.img"}, "geometry '1025/1/1': cylinders 1025 out of range 1-1024"},
+      {{"--geometry", "1025/1/1", "d.img"},
+       "geometry '1025/1/1': cylinders 1025 out of range 1-1024"},
       {{"--geometry=614/257/63", "d.img"}, "geometry '614/257/63': heads 257 out of range 1-256"},
       {{"--geometry", "614/16/64", "d.img"},
        "geometry '614/16/64': sectors per track 64 out of range 1-63"},
@@ -78,7 +79,8 @@ TEST(CommandLine, ErrorsSayWhatIsWrong) {
        "malformed geometry '614/16': expected C/H/S with C 1-1024, H 1-256, S 1-63"},
       {{"--geometry", "-1/16/63", "d.img"},
        "malformed geometry '-1/16/63': expected C/H/S with C 1-1024, H 1-256, S 1-63"},
-      {{"--geometry", "614/16/63", "--geometry", "614/16/63", "d.img"}, "--geometry given more than once"},
+      {{"--geometry", "614/16/63", "--geometry", "614/16/63", "d.img"},
+       "--geometry given more than once"},
       {{"--geometry=1/1/1", "d.img", "--geometry", "2/2/2"}, "--geometry given more than once"},
       {{"--ascii", "--ascii", "d.img"}, "--ascii given more than once"},
   };

@@ -41,9 +41,9 @@ constexpr int kPrimaryLabelX = 3, kPrimaryLabelY = 2;
 
 // Three entries in cylinders 1-2, 3 and 6, an extended partition in 8-9:
 // the largest free region is cylinders 4-5.
-const std::vector<PlacedEntry> kThree = {
-    {Cylinders(0x06, 1, 2), "MS-DOS"}, {Cylinders(0x07, 3, 3), "Windows NT"},
-    {Cylinders(0x83, 6, 6), "Linux"}};
+const std::vector<PlacedEntry> kThree = {{Cylinders(0x06, 1, 2), "MS-DOS"},
+                                         {Cylinders(0x07, 3, 3), "Windows NT"},
+                                         {Cylinders(0x83, 6, 6), "Linux"}};
 const std::map<int, EntryFields> kExtendedAtTheEnd = {{1, Cylinders(kTypeExtended, 8, 9)}};
 
 class DiskCommandsTest : public testing::HeadlessToolTest {
@@ -58,8 +58,12 @@ class DiskCommandsTest : public testing::HeadlessToolTest {
     tui::CommandSet commands;
   };
   State Now() const {
-    return {track.CurrentMbr, track.Program, Items(app->PrimaryList), Items(app->BootList),
-            app->PrimaryList->Focused(), app->EnabledCommands()};
+    return {track.CurrentMbr,
+            track.Program,
+            Items(app->PrimaryList),
+            Items(app->BootList),
+            app->PrimaryList->Focused(),
+            app->EnabledCommands()};
   }
   void ExpectUnchanged(const State& before) const {
     const State now = Now();
@@ -94,7 +98,8 @@ TEST_F(DiskCommandsTest, AddOffersTheLargestFreeRegionAndCancelTakesItBackOut) {
       EXPECT_EQ(fields.type, 0x06);
       const auto items = Items(&host.BootEntryList());
       EXPECT_EQ(items.size(), 4u);
-      EXPECT_EQ(items.back(), PrimaryTableItemText(host.Track().CurrentMbr, host.Track().Program, 4));
+      EXPECT_EQ(items.back(),
+                PrimaryTableItemText(host.Track().CurrentMbr, host.Track().Program, 4));
       EXPECT_NE(items.back().find(" AS New partition"), std::string::npos);
       return tui::cmCancel;
     });
@@ -147,8 +152,8 @@ TEST_F(DiskCommandsTest, AddToAMenuWithoutEntriesMakesTheFirstEntry) {
     EXPECT_EQ(track.CurrentMbr, expected.CurrentMbr);
     EXPECT_EQ(track.Program, expected.Program);
     EXPECT_EQ(MenuEntryCount(track.Program), 1);
-    EXPECT_EQ(Items(app->PrimaryList),
-              std::vector<std::string>{PrimaryTableItemText(expected.CurrentMbr, expected.Program, 1)});
+    EXPECT_EQ(Items(app->PrimaryList), std::vector<std::string>{PrimaryTableItemText(
+                                           expected.CurrentMbr, expected.Program, 1)});
   });
   RunToExit();
 }
@@ -171,7 +176,8 @@ TEST_F(DiskCommandsTest, AddKeptByOkEnablesEditRemoveReloadAndSave) {
     const auto items = Items(app->PrimaryList);
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(items[0], PrimaryTableItemText(expected.CurrentMbr, expected.Program, 1));
-    for (tui::Command c : {cmEdit, cmRemove, cmReload, cmSave}) EXPECT_TRUE(app->CommandEnabled(c)) << c;
+    for (tui::Command c : {cmEdit, cmRemove, cmReload, cmSave})
+      EXPECT_TRUE(app->CommandEnabled(c)) << c;
     terminal.PushAlt('s');
   });
   terminal.Then([&] {
@@ -196,7 +202,8 @@ TEST_F(DiskCommandsTest, AddRefusesAFullTableAndAFullDisk) {
   }
   const Case cases[] = {
       {"thirteen entries", thirteen, "Primary partitiontable is full!"},
-      {"no free cylinder", {{Cylinders(0x06, 0, 4), "A"}, {Cylinders(0x06, 5, 9), "B"}},
+      {"no free cylinder",
+       {{Cylinders(0x06, 0, 4), "A"}, {Cylinders(0x06, 5, 9), "B"}},
        "There is no free cylinder"},
   };
   for (const Case& c : cases) {
@@ -274,7 +281,8 @@ TEST_F(DiskCommandsTest, ThirteenthEntryOverADiskSignatureAsksFirst) {
       continue;
     }
     EXPECT_EQ(Items(tool.PrimaryList).size(), 13u);
-    EXPECT_EQ(ReadEntry(BootEntrySlot(model.CurrentMbr, 12)), EntryForRegion(kTenCylinders, {7, 9}));
+    EXPECT_EQ(ReadEntry(BootEntrySlot(model.CurrentMbr, 12)),
+              EntryForRegion(kTenCylinders, {7, 9}));
     EXPECT_EQ(MenuLine(model.Program, 14)[kLineFrameLeft], kFrameBottomLeft);
     EXPECT_EQ(MenuLine(model.Program, 15)[kLineFrameLeft], 0);
   }
@@ -317,17 +325,16 @@ TEST_F(DiskCommandsTest, DummyCoversTheEntriesInAFreeSlotAndEnablesSave) {
     EXPECT_EQ(track.CurrentMbr, expected);
     terminal.PushAlt('s');
   });
-  terminal.Then([&] {
-    EXPECT_TRUE(std::ranges::equal(disk.Sector(0), expected));
-  });
+  terminal.Then([&] { EXPECT_TRUE(std::ranges::equal(disk.Sector(0), expected)); });
   RunToExit();
 }
 
 TEST_F(DiskCommandsTest, DummyNamesTheEntriesItCannotProtect) {
   // The extended partition in cylinders 4-5 lies between MS-DOS and the
   // other two entries: the DUMMY covers the larger group.
-  WritePlacedTrack(disk, {kThree[0], {Cylinders(0x07, 6, 7), "Windows NT"}, {Cylinders(0x83, 8, 9), "Linux"}},
-                   {{1, Cylinders(kTypeExtended, 4, 5)}});
+  WritePlacedTrack(
+      disk, {kThree[0], {Cylinders(0x07, 6, 7), "Windows NT"}, {Cylinders(0x83, 8, 9), "Linux"}},
+      {{1, Cylinders(kTypeExtended, 4, 5)}});
   Start();
   terminal.PushAlt('d');
   terminal.Then([&] {
@@ -345,7 +352,8 @@ TEST_F(DiskCommandsTest, DummyNamesTheEntriesItCannotProtect) {
 
 TEST_F(DiskCommandsTest, DummyWithoutAFreeSlotIsAnErrorAndChangesNothing) {
   WritePlacedTrack(disk, {kThree[0]},
-                   {{1, Cylinders(kTypeExtended, 4, 5)}, {3, Cylinders(0x07, 6, 7)},
+                   {{1, Cylinders(kTypeExtended, 4, 5)},
+                    {3, Cylinders(0x07, 6, 7)},
                     {4, Cylinders(0x01, 8, 9)}});
   Start();
   State before;
@@ -517,12 +525,15 @@ TEST_F(DiskCommandsTest, OverviewShowsWholeMenuNamesBesideTheWidestCylinderHeadS
   // a name of the full 40 characters; two names that differ only at the end.
   const std::string longName = "Windows 98 SE with the office suite (de)";
   ASSERT_EQ(longName.size(), 40u);
-  EntryFields beyond{.type = 0x07, .first = {1023, 254, 63}, .last = {1023, 254, 63},
-                     .firstSector = 16450560, .sectorCount = 4096575};
-  WritePlacedTrack(disk,
-                   {{beyond, longName}, {Cylinders(0x06, 1, 2), "Win 95"},
-                    {Cylinders(0x06, 3, 4), "Win 98"}},
-                   {});
+  EntryFields beyond{.type = 0x07,
+                     .first = {1023, 254, 63},
+                     .last = {1023, 254, 63},
+                     .firstSector = 16450560,
+                     .sectorCount = 4096575};
+  WritePlacedTrack(
+      disk,
+      {{beyond, longName}, {Cylinders(0x06, 1, 2), "Win 95"}, {Cylinders(0x06, 3, 4), "Win 98"}},
+      {});
   Start();
   terminal.PushAlt('o');
   terminal.Then([&] {

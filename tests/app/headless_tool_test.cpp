@@ -39,10 +39,9 @@ const BrokenScript kBrokenScripts[] = {
      },
      false, "the tool ended before its script did"},
     {"input left behind the quit",
-     [](HeadlessTool& tool) { tool.terminal.PushAlt('x').PushKey(tui::Key::Tab); },
-     false, "the tool ended before its script did"},
-    {"the script ends without a quit",
-     [](HeadlessTool& tool) { tool.terminal.Then([] {}); }, false,
+     [](HeadlessTool& tool) { tool.terminal.PushAlt('x').PushKey(tui::Key::Tab); }, false,
+     "the tool ended before its script did"},
+    {"the script ends without a quit", [](HeadlessTool& tool) { tool.terminal.Then([] {}); }, false,
      "the script ran out before the tool ended"},
     {"a run meant to meet the end of input that quits",
      [](HeadlessTool& tool) { tool.terminal.PushAlt('x'); }, true,
@@ -118,7 +117,8 @@ TEST(HeadlessToolHarness, RunsOverAnImageFileAsOverItsOwnDisk) {
   HeadlessTool tool(*opened.device);
   tool.Start();
   EXPECT_TRUE(testing::QuitAfterSteps(tool, [&] { EXPECT_TRUE(tool.Shows("DOS on a file")); }));
-  EXPECT_TRUE(image.Bytes() == std::vector<std::uint8_t>(memory.Bytes().begin(), memory.Bytes().end()));
+  EXPECT_TRUE(image.Bytes() ==
+              std::vector<std::uint8_t>(memory.Bytes().begin(), memory.Bytes().end()));
 }
 
 }  // namespace

@@ -211,8 +211,9 @@ TEST(Listing, JsonCarriesTheSameFacts) {
 
 TEST(Listing, SaysHowTheBootMenuReadsEachEntry) {
   MemoryDevice disk(kSmallDisk);
-  testing::WriteInstalledTrack(disk, {{0x06, 17, "Agrees"}, {0x06, 17, "Many heads"},
-                                      {0x06, 17, "Elsewhere"}, {0x06, 17, "Far"}});
+  testing::WriteInstalledTrack(
+      disk,
+      {{0x06, 17, "Agrees"}, {0x06, 17, "Many heads"}, {0x06, 17, "Elsewhere"}, {0x06, 17, "Far"}});
   Track track = ReadBack(disk);
   // Starts under the small disk's 2 heads and 17 sectors: its own address;
   // the address a 255-head layout gives (head 2); another sector's address;
@@ -249,7 +250,8 @@ TEST(Listing, SaysHowTheBootMenuReadsEachEntry) {
 
   const std::string json = ListingJson(listing, "disk.img");
   std::size_t at = 0;
-  for (const char* read : {"start_chs", "chs_not_addressable", "chs_elsewhere", "beyond_chs_reach"}) {
+  for (const char* read :
+       {"start_chs", "chs_not_addressable", "chs_elsewhere", "beyond_chs_reach"}) {
     at = json.find("\"read\": \"" + std::string(read) + "\"", at);
     EXPECT_NE(at, std::string::npos) << read << " in entry order\n" << json;
   }

@@ -45,11 +45,16 @@ TEST_F(MainWindowTest, ControlsStandAtTheirBoundsWithTheirTextsAndCommands) {
     tui::Command command;
   };
   const ButtonRow buttons[] = {
-      {{65, 1, 78, 3}, "~A~dd", cmAdd},          {{65, 3, 78, 5}, "~E~dit", cmEdit},
-      {{65, 5, 78, 7}, "~R~emove", cmRemove},    {{65, 7, 78, 9}, "Re~l~oad", cmReload},
-      {{65, 9, 78, 11}, "~S~ave", cmSave},       {{65, 11, 78, 13}, "~D~ummy", cmDummy},
-      {{65, 14, 78, 16}, "~I~nstall", cmInstall}, {{65, 16, 78, 18}, "DeIns~t~all", cmDeinstall},
-      {{65, 18, 78, 20}, "~O~verview", cmOverview}, {{65, 20, 78, 22}, "E~x~it", tui::cmQuit},
+      {{65, 1, 78, 3}, "~A~dd", cmAdd},
+      {{65, 3, 78, 5}, "~E~dit", cmEdit},
+      {{65, 5, 78, 7}, "~R~emove", cmRemove},
+      {{65, 7, 78, 9}, "Re~l~oad", cmReload},
+      {{65, 9, 78, 11}, "~S~ave", cmSave},
+      {{65, 11, 78, 13}, "~D~ummy", cmDummy},
+      {{65, 14, 78, 16}, "~I~nstall", cmInstall},
+      {{65, 16, 78, 18}, "DeIns~t~all", cmDeinstall},
+      {{65, 18, 78, 20}, "~O~verview", cmOverview},
+      {{65, 20, 78, 22}, "E~x~it", tui::cmQuit},
   };
   terminal.Then([&] {
     tui::Dialog* window = app->MainWindow;
@@ -65,9 +70,12 @@ TEST_F(MainWindowTest, ControlsStandAtTheirBoundsWithTheirTextsAndCommands) {
     std::vector<tui::ListBox*> lists;
     std::vector<tui::Label*> labels;
     for (tui::View* child : window->Children()) {
-      if (auto* b = dynamic_cast<tui::Button*>(child)) shownButtons.push_back(b);
-      else if (auto* l = dynamic_cast<tui::ListBox*>(child)) lists.push_back(l);
-      else if (auto* t = dynamic_cast<tui::Label*>(child)) labels.push_back(t);
+      if (auto* b = dynamic_cast<tui::Button*>(child))
+        shownButtons.push_back(b);
+      else if (auto* l = dynamic_cast<tui::ListBox*>(child))
+        lists.push_back(l);
+      else if (auto* t = dynamic_cast<tui::Label*>(child))
+        labels.push_back(t);
       else {
         ASSERT_NE(dynamic_cast<tui::ScrollBar*>(child), nullptr);
         EXPECT_TRUE(child->Bounds().Empty()) << "a scroll bar is never drawn";
@@ -113,8 +121,10 @@ TEST(MainWindowTabTest, TabAndShiftTabWalkEveryEnabledControlInInsertionOrder) {
     SCOPED_TRACE(installed ? "installed" : "not installed");
     HeadlessTool headless{kSmallDisk};
     MemoryDevice& disk = headless.disk;
-    if (installed) WriteInstalledTrack(disk, kTwoEntries);
-    else WritePlainTrack(disk, 0x00, 0x00);
+    if (installed)
+      WriteInstalledTrack(disk, kTwoEntries);
+    else
+      WritePlainTrack(disk, 0x00, 0x00);
     tui::HeadlessTerminal& terminal = headless.terminal;
     ManagerApp& app = headless.Start();
     std::vector<tui::View*> expected;

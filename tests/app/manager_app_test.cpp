@@ -35,8 +35,8 @@ constexpr int kExitButtonX = 70, kExitButtonY = 21;
 // The first item of the install dialog's left list (the dialog starts in row 6).
 constexpr int kInstallOldListX = 4, kInstallOldListY = 9;
 
-constexpr tui::Command kToolCommands[] = {cmAdd,    cmEdit,      cmRemove,  cmReload, cmSave,
-                                          cmDummy,  cmInstall,   cmDeinstall, cmOverview};
+constexpr tui::Command kToolCommands[] = {cmAdd,   cmEdit,    cmRemove,    cmReload,  cmSave,
+                                          cmDummy, cmInstall, cmDeinstall, cmOverview};
 
 class ManagerAppTest : public testing::HeadlessToolTest {
  protected:
@@ -185,17 +185,20 @@ struct RemoveCase {
 TEST_F(ManagerAppTest, RemoveTakesTheFocusedEntryOnlyAfterYes) {
   const std::vector<FixtureEntry> thirteen = [] {
     std::vector<FixtureEntry> e;
-    for (int i = 1; i <= 13; ++i) e.push_back({0x06, std::uint32_t(100 * i), "System " + std::to_string(i)});
+    for (int i = 1; i <= 13; ++i)
+      e.push_back({0x06, std::uint32_t(100 * i), "System " + std::to_string(i)});
     return e;
   }();
   const RemoveCase cases[] = {
       {4, 4, 'y'}, {4, 2, 'y'}, {13, 13, 'y'}, {1, 1, 'y'}, {4, 2, 'n'}, {4, 2, 'c'},
   };
   for (const RemoveCase& c : cases) {
-    SCOPED_TRACE(::testing::Message() << "entry " << c.k << " of " << c.entries << ", answer " << c.answer);
+    SCOPED_TRACE(::testing::Message()
+                 << "entry " << c.k << " of " << c.entries << ", answer " << c.answer);
     HeadlessTool headless{kSmallDisk};
     MemoryDevice& plain = headless.disk;
-    WriteInstalledTrack(plain, std::vector<FixtureEntry>(thirteen.begin(), thirteen.begin() + c.entries));
+    WriteInstalledTrack(plain,
+                        std::vector<FixtureEntry>(thirteen.begin(), thirteen.begin() + c.entries));
     tui::HeadlessTerminal& screen = headless.terminal;
     TrackModel& model = headless.track;
     ManagerApp& tool = headless.Start();
@@ -297,7 +300,7 @@ TEST_F(ManagerAppTest, PlainHotLettersPressEnabledButtonsOnly) {
   terminal.PushChar('s').PushAlt('s').PushChar('r').PushAlt('r');
   terminal.Then([&] {
     EXPECT_FALSE(Shows("Are you sure to remove partition?"));
-    terminal.PushChar('o');  // Overview is enabled: its letter reaches it
+    terminal.PushChar('o');             // Overview is enabled: its letter reaches it
     terminal.PushKey(tui::Key::Enter);  // the focused list: no button is the default
   });
   terminal.Then([&] {
@@ -435,7 +438,8 @@ TEST_F(ManagerAppTest, StartupShowsTheTableOfADiskWhoseMenuSectorsFail) {
 TEST_F(ManagerAppTest, FailedWriteIsReportedAndSaveStaysEnabled) {
   WriteInstalledTrack(disk, kThreeEntries);
   Start();
-  faults.AddFault({.match = {.op = TransferOp::Write, .sectorByte = 2}, .status = BiosStatus::kWriteProtected});
+  faults.AddFault(
+      {.match = {.op = TransferOp::Write, .sectorByte = 2}, .status = BiosStatus::kWriteProtected});
   terminal.PushAlt('s');
   terminal.Then([&] {
     EXPECT_TRUE(Shows("Writing sectors 2 to 4 failed"));
@@ -461,7 +465,8 @@ TEST_F(ManagerAppTest, FailedMenuWriteOfARemovalLeavesSectorOne) {
   WriteInstalledTrack(disk, kThreeEntries);
   Start();
   const auto sector1 = Image();
-  faults.AddFault({.match = {.op = TransferOp::Write, .sectorByte = 2}, .status = BiosStatus::kWriteProtected});
+  faults.AddFault(
+      {.match = {.op = TransferOp::Write, .sectorByte = 2}, .status = BiosStatus::kWriteProtected});
   FocusPrimaryEntry(3);
   terminal.PushAlt('r').PushChar('y').PushAlt('s');
   terminal.Then([&] {

@@ -23,7 +23,8 @@ class NameDialog : public tui::Dialog {
   explicit NameDialog(bool willing, bool* destroyed = nullptr)
       : tui::Dialog({20, 5, 60, 12}, "Name"), willing_(willing), destroyed_(destroyed) {
     input = Insert(std::make_unique<tui::InputLine>(tui::Rect{3, 2, 30, 3}, 20));
-    Insert(std::make_unique<tui::Button>(tui::Rect{3, 4, 13, 6}, "O~K~", tui::cmOK, tui::bfDefault));
+    Insert(
+        std::make_unique<tui::Button>(tui::Rect{3, 4, 13, 6}, "O~K~", tui::cmOK, tui::bfDefault));
     Insert(std::make_unique<tui::Button>(tui::Rect{15, 4, 25, 6}, "Cancel", tui::cmCancel));
     input->Focus();
   }
@@ -101,7 +102,8 @@ TEST_F(ModalRunTest, ExecAndDisposeReturnsTheLowByteAndDisposes) {
 }
 
 TEST_F(ModalRunTest, BeepFallsBackToTheTerminalBellOffTheConsole) {
-  if (isatty(STDOUT_FILENO)) GTEST_SKIP() << "standard output is a terminal: it may sound a console tone";
+  if (isatty(STDOUT_FILENO))
+    GTEST_SKIP() << "standard output is a terminal: it may sound a console tone";
   const int before = terminal.BellCount();
   app.Beep();
   EXPECT_EQ(terminal.BellCount(), before + 1);
@@ -112,7 +114,10 @@ TEST_F(ModalRunTest, MenuNamesShowAsCodePage437Characters) {
   testing::WriteInstalledTrack(other.disk, {{0x06, 100, "Ger\x84te \x94\x81"}});
   other.Start();
   other.terminal.Then([&] {
-    EXPECT_TRUE(other.Shows("Gerä" "te öü")) << other.terminal.RowText(3);
+    EXPECT_TRUE(
+        other.Shows("Gerä"
+                    "te öü"))
+        << other.terminal.RowText(3);
     other.terminal.PushAlt('x');
   });
   EXPECT_TRUE(other.Run());

@@ -16,10 +16,9 @@ TEST(Preview, ArgumentsNameTheDiskOnASnapshotWithTheToolsGeometry) {
   const std::vector<std::string> expected = {
       "qemu-system-i386",
       // clang-format off: option and value side by side
-      "-display", "curses",
-      "-nic", "none",
-      "-drive", "if=none,id=disk0,format=raw,snapshot=on,file=/images/a,,snapshot=off.img",
-      "-device", "ide-hd,drive=disk0,bus=ide.0,unit=0,bootindex=0,lcyls=41,lheads=16,lsecs=63",
+      "-display", "curses", "-nic", "none", "-drive",
+      "if=none,id=disk0,format=raw,snapshot=on,file=/images/a,,snapshot=off.img", "-device",
+      "ide-hd,drive=disk0,bus=ide.0,unit=0,bootindex=0,lcyls=41,lheads=16,lsecs=63",
       // clang-format on
   };
   EXPECT_EQ(PreviewArguments("/images/a,snapshot=off.img", geometry), expected);

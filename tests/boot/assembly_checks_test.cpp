@@ -85,8 +85,10 @@ std::vector<Area> AreasOf(const std::string& source, const std::string& listing)
     }
     std::smatch m;
     if (!std::regex_match(line, m, timesLine)) continue;
-    if (m[2].matched) areas[next].freeBytes = std::stol(m[2], nullptr, 16);
-    else areas[next].freeBytes = static_cast<long>(m[1].length() / 2);
+    if (m[2].matched)
+      areas[next].freeBytes = std::stol(m[2], nullptr, 16);
+    else
+      areas[next].freeBytes = static_cast<long>(m[1].length() / 2);
     ++next;
     inExpansion = false;
   }
@@ -120,7 +122,8 @@ TEST(AssemblyChecks, EveryAreaTakesItsRoomAndOneByteMoreFailsTheBuildSayingSo) {
     SCOPED_TRACE(name);
     const std::string text = ReadText(fs::path(TORVIK_BOOT_DIR) / name);
     const fs::path listing = folder.path / (std::string(name) + ".lst");
-    const auto clean = Assemble(fs::path(TORVIK_BOOT_DIR) / name, folder.path / "clean.bin", listing);
+    const auto clean =
+        Assemble(fs::path(TORVIK_BOOT_DIR) / name, folder.path / "clean.bin", listing);
     ASSERT_EQ(clean.status, 0) << clean.output;
     const std::vector<Area> areas = AreasOf(text, ReadText(listing));
     ASSERT_FALSE(areas.empty());
@@ -151,7 +154,7 @@ TEST(AssemblyChecks, EveryAreaTakesItsRoomAndOneByteMoreFailsTheBuildSayingSo) {
     EXPECT_NE(result.status, 0);
     const std::string message = fill.area.what + " at " + fill.area.offset + " overrun by 1 bytes";
     EXPECT_NE(result.output.find(message), std::string::npos) << "wanted \"" << message << "\":\n"
-                                                                << result.output;
+                                                              << result.output;
   }
 }
 

@@ -71,20 +71,37 @@ std::vector<std::uint8_t> BiosEmulator::ReadMemory(std::uint32_t address, std::s
 Registers BiosEmulator::ReadRegisters() {
   Registers r;
   auto get = [&](int id, std::uint16_t& value) { uc_reg_read(uc_, id, &value); };
-  get(UC_X86_REG_AX, r.ax); get(UC_X86_REG_BX, r.bx); get(UC_X86_REG_CX, r.cx);
-  get(UC_X86_REG_DX, r.dx); get(UC_X86_REG_SI, r.si); get(UC_X86_REG_DI, r.di);
-  get(UC_X86_REG_SP, r.sp); get(UC_X86_REG_BP, r.bp); get(UC_X86_REG_CS, r.cs);
-  get(UC_X86_REG_DS, r.ds); get(UC_X86_REG_ES, r.es); get(UC_X86_REG_SS, r.ss);
-  get(UC_X86_REG_IP, r.ip); get(UC_X86_REG_FLAGS, r.flags);
+  get(UC_X86_REG_AX, r.ax);
+  get(UC_X86_REG_BX, r.bx);
+  get(UC_X86_REG_CX, r.cx);
+  get(UC_X86_REG_DX, r.dx);
+  get(UC_X86_REG_SI, r.si);
+  get(UC_X86_REG_DI, r.di);
+  get(UC_X86_REG_SP, r.sp);
+  get(UC_X86_REG_BP, r.bp);
+  get(UC_X86_REG_CS, r.cs);
+  get(UC_X86_REG_DS, r.ds);
+  get(UC_X86_REG_ES, r.es);
+  get(UC_X86_REG_SS, r.ss);
+  get(UC_X86_REG_IP, r.ip);
+  get(UC_X86_REG_FLAGS, r.flags);
   return r;
 }
 
 StopReason BiosEmulator::Start(std::uint16_t ip, const Registers& r) {
   auto set = [&](int id, std::uint16_t value) { uc_reg_write(uc_, id, &value); };
-  set(UC_X86_REG_AX, r.ax); set(UC_X86_REG_BX, r.bx); set(UC_X86_REG_CX, r.cx);
-  set(UC_X86_REG_DX, r.dx); set(UC_X86_REG_SI, r.si); set(UC_X86_REG_DI, r.di);
-  set(UC_X86_REG_SP, r.sp); set(UC_X86_REG_BP, r.bp); set(UC_X86_REG_CS, 0);
-  set(UC_X86_REG_DS, r.ds); set(UC_X86_REG_ES, r.es); set(UC_X86_REG_SS, r.ss);
+  set(UC_X86_REG_AX, r.ax);
+  set(UC_X86_REG_BX, r.bx);
+  set(UC_X86_REG_CX, r.cx);
+  set(UC_X86_REG_DX, r.dx);
+  set(UC_X86_REG_SI, r.si);
+  set(UC_X86_REG_DI, r.di);
+  set(UC_X86_REG_SP, r.sp);
+  set(UC_X86_REG_BP, r.bp);
+  set(UC_X86_REG_CS, 0);
+  set(UC_X86_REG_DS, r.ds);
+  set(UC_X86_REG_ES, r.es);
+  set(UC_X86_REG_SS, r.ss);
   return Run(ip);
 }
 
@@ -153,8 +170,7 @@ void BiosEmulator::OnInterrupt(std::uint32_t number) {
       stopped_ = true;
       uc_emu_stop(uc_);
       break;
-    default:
-      break;
+    default: break;
   }
   calls_.push_back(call);
   uc_reg_write(uc_, UC_X86_REG_AX, &r.ax);
@@ -235,8 +251,9 @@ void BiosEmulator::Disk(BiosCall& call, Registers& r) {
   const int sector = r.cx & 0x3F;
   const int cylinder = (r.cx >> 8) | ((r.cx & 0xC0) << 2);
   const int head = r.dx >> 8;
-  const std::size_t lba = (static_cast<std::size_t>(cylinder) * geometry_.heads + head) *
-                              geometry_.sectorsPerTrack + static_cast<std::size_t>(sector - 1);
+  const std::size_t lba =
+      (static_cast<std::size_t>(cylinder) * geometry_.heads + head) * geometry_.sectorsPerTrack +
+      static_cast<std::size_t>(sector - 1);
   const bool outside = drive != 0x80 || sector == 0 || head >= geometry_.heads ||
                        sector + count - 1 > geometry_.sectorsPerTrack ||
                        (lba + count) * kSectorBytes > disk_.size();
@@ -252,7 +269,8 @@ void BiosEmulator::Disk(BiosCall& call, Registers& r) {
     WriteMemory(address, std::span(disk_).subspan(lba * kSectorBytes, bytes));
   } else {
     const auto data = ReadMemory(address, bytes);
-    std::copy(data.begin(), data.end(), disk_.begin() + static_cast<std::ptrdiff_t>(lba * kSectorBytes));
+    std::copy(data.begin(), data.end(),
+              disk_.begin() + static_cast<std::ptrdiff_t>(lba * kSectorBytes));
   }
   r.ax = static_cast<std::uint16_t>(count);
   SetCarry(false);
@@ -271,7 +289,9 @@ void BiosEmulator::ExtendedRead(BiosCall& call, Registers& r) {
   const std::uint32_t packetAddress = static_cast<std::uint32_t>(r.ds) * 16u + r.si;
   call.packet = ReadMemory(packetAddress, 16);
   const auto& p = call.packet;
-  const auto word = [&](std::size_t at) { return static_cast<std::uint16_t>(p[at] | p[at + 1] << 8); };
+  const auto word = [&](std::size_t at) {
+    return static_cast<std::uint16_t>(p[at] | p[at + 1] << 8);
+  };
   std::uint64_t lba = 0;
   for (int i = 7; i >= 0; --i) lba = lba << 8 | p[8 + static_cast<std::size_t>(i)];
   const std::size_t count = word(2);
@@ -307,6 +327,8 @@ std::vector<BiosCall> BiosEmulator::CallsOf(std::uint8_t interrupt, std::uint8_t
   return result;
 }
 
-std::string BiosEmulator::ScreenRow(int row) const { return screen_.at(static_cast<std::size_t>(row)); }
+std::string BiosEmulator::ScreenRow(int row) const {
+  return screen_.at(static_cast<std::size_t>(row));
+}
 
 }  // namespace torvik::test

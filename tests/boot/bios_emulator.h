@@ -2,7 +2,8 @@
 // Runs the real boot images instruction by instruction in 16-bit real mode
 // with the BIOS services they call (INT 10h, 13h, 16h, 18h) answered in
 // C++: a fake CHS disk with chosen failures and, on demand, the disk
-// extensions' linear read, a key queue and an 80x25 text screen. Every BIOS call is recorded, so retry counts can be checked exactly.
+// extensions' linear read, a key queue and an 80x25 text screen. Every BIOS call is recorded, so
+// retry counts can be checked exactly.
 #include <cstdint>
 #include <deque>
 #include <functional>

@@ -181,7 +181,8 @@ TEST(CrashAtEveryWrite, InstallationAndDeinstallationBootTheOldOrTheNewState) {
   std::copy_n(plain.begin(), kSectorSize, saved.begin());
   previousMbr = saved;
   ExpectEveryCrashBootsBeforeOrAfter({
-      {"installation", plain, [=](SectorDevice& d) { WriteInstallation(d, mbr, program, previousMbr, previous); }},
+      {"installation", plain,
+       [=](SectorDevice& d) { WriteInstallation(d, mbr, program, previousMbr, previous); }},
       {"deinstallation", installed, [=](SectorDevice& d) { DeinstallTrack(d, saved); }},
   });
 }

@@ -15,9 +15,9 @@ namespace torvik {
 namespace {
 
 struct ComposeCase {
-  std::vector<std::uint8_t> types;           // slots 1 to 4
-  std::vector<int> expectedEntries;          // old slot numbers, in menu order
-  std::vector<std::uint8_t> expectedTypes;   // table afterwards, slots 1 to 4
+  std::vector<std::uint8_t> types;          // slots 1 to 4
+  std::vector<int> expectedEntries;         // old slot numbers, in menu order
+  std::vector<std::uint8_t> expectedTypes;  // table afterwards, slots 1 to 4
   std::vector<std::string> expectedNames;
 };
 
@@ -41,7 +41,8 @@ TEST(DemoInstall, ComposesEntriesMenuAndTable) {
     for (int i = 1; i <= 4; ++i) {
       auto slot = PartitionSlot(sector1, i);
       slot[kEntryType] = c.types[static_cast<std::size_t>(i - 1)];
-      if (slot[kEntryType] != 0) slot[kEntryFirstSector] = static_cast<std::uint8_t>(i);  // marks the slot
+      if (slot[kEntryType] != 0)
+        slot[kEntryFirstSector] = static_cast<std::uint8_t>(i);  // marks the slot
     }
     sector1[kSignatureOffset] = kBootSignature0;
     sector1[kSignatureOffset + 1] = kBootSignature1;
@@ -62,7 +63,8 @@ TEST(DemoInstall, ComposesEntriesMenuAndTable) {
     }
     EXPECT_EQ(BootEntrySlot(track.mbr, track.entries)[kEntryType], 0);
     for (int i = 1; i <= 4; ++i) {
-      EXPECT_EQ(PartitionSlot(track.mbr, i)[kEntryType], c.expectedTypes[static_cast<std::size_t>(i - 1)])
+      EXPECT_EQ(PartitionSlot(track.mbr, i)[kEntryType],
+                c.expectedTypes[static_cast<std::size_t>(i - 1)])
           << "slot " << i;
     }
     EXPECT_EQ(MenuLine(track.program, track.entries + 1)[0], kFrameBottomLeft);

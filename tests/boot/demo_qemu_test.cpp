@@ -28,17 +28,21 @@ TEST(QemuDemo, MenuOffersTheBootablePartitionsAndStartsTheChosenOne) {
   {
     QemuMachine pc("file=" + path + ",format=raw,if=ide");
     bool matched = false;
-    TextScreen screen = pc.WaitFor([](const TextScreen& s) {
-      return RowHas(s, 4, "\xBA \xF0>  BIGDOS ") && RowHas(s, 5, "\xBA     HPFS/NTFS ") &&
-             RowHas(s, 6, "\xC8\xCD");
-    }, matched);
+    TextScreen screen = pc.WaitFor(
+        [](const TextScreen& s) {
+          return RowHas(s, 4, "\xBA \xF0>  BIGDOS ") && RowHas(s, 5, "\xBA     HPFS/NTFS ") &&
+                 RowHas(s, 6, "\xC8\xCD");
+        },
+        matched);
     ASSERT_TRUE(matched) << screen.Dump();
     pc.SendKey("down");
     pc.SendKey("ret");
-    screen = pc.WaitFor([](const TextScreen& s) {
-      return RowHas(s, 20, "PROBE slot 3: HPFS/NTFS (07h)") && RowHas(s, 21, "DX=0080 CX=1401 SI=07CE DS=0000") &&
-             RowHas(s, 22, "DS:SI=80 ");
-    }, matched);
+    screen = pc.WaitFor(
+        [](const TextScreen& s) {
+          return RowHas(s, 20, "PROBE slot 3: HPFS/NTFS (07h)") &&
+                 RowHas(s, 21, "DX=0080 CX=1401 SI=07CE DS=0000") && RowHas(s, 22, "DS:SI=80 ");
+        },
+        matched);
     ASSERT_TRUE(matched) << screen.Dump();
   }
 }

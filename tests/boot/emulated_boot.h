@@ -50,8 +50,13 @@ inline std::string DiskTrace(const BiosEmulator& emulator, bool queries = false)
     if (call.interrupt != 0x13) continue;
     const auto f = call.Function();
     if (f == 0x08 && !queries) continue;
-    trace += f == 0x00 ? "0" : f == 0x02 ? "R" : f == 0x03 ? "W" : f == 0x41 ? "X"
-           : f == 0x42 ? "E" : f == 0x08 ? "Q" : "?";
+    trace += f == 0x00   ? "0"
+             : f == 0x02 ? "R"
+             : f == 0x03 ? "W"
+             : f == 0x41 ? "X"
+             : f == 0x42 ? "E"
+             : f == 0x08 ? "Q"
+                         : "?";
   }
   return trace;
 }
@@ -95,10 +100,13 @@ inline void ExpectHandOver(BiosEmulator& emulator, std::span<const std::uint8_t,
   EXPECT_EQ(r.dx, 0x80 | slot[1] << 8);
   EXPECT_EQ(r.cx, slot[2] | slot[3] << 8);
   EXPECT_EQ(r.si, kLastBootSlotAddress);
-  EXPECT_EQ(r.ds, 0); EXPECT_EQ(r.es, 0); EXPECT_EQ(r.ss, 0);
+  EXPECT_EQ(r.ds, 0);
+  EXPECT_EQ(r.es, 0);
+  EXPECT_EQ(r.ss, 0);
   EXPECT_EQ(r.sp, 0x7C00);
   const auto recorded = emulator.ReadMemory(kLastBootSlotAddress, 16);
-  EXPECT_TRUE(std::equal(recorded.begin(), recorded.end(), slot.begin())) << "DS:SI names the entry";
+  EXPECT_TRUE(std::equal(recorded.begin(), recorded.end(), slot.begin()))
+      << "DS:SI names the entry";
 }
 
 }  // namespace torvik::test

@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 struct GeometryCase {
   std::string label;
   std::uint64_t megabytes;
-  int tableHeads;    // 0: no partition table
+  int tableHeads;  // 0: no partition table
   int tableSectors;
 };
 
@@ -50,7 +50,8 @@ std::array<std::uint8_t, 512> ProbeSector(const GeometryCase& c, std::uint64_t t
   const auto first = static_cast<std::uint32_t>(c.tableSectors);
   Store32(entry, kEntryFirstSector, first);
   Store32(entry, kEntrySectorCount,
-          static_cast<std::uint32_t>(std::min<std::uint64_t>(totalSectors, (lastCylinder + 1) * perCylinder) - first));
+          static_cast<std::uint32_t>(
+              std::min<std::uint64_t>(totalSectors, (lastCylinder + 1) * perCylinder) - first));
   return sector;
 }
 
@@ -89,7 +90,8 @@ TEST(QemuGeometry, BiosReportsWhatTheDiskLayerPredicts) {
       const TextScreen screen = pc.WaitFor(
           [&](const TextScreen& s) { return std::regex_match(s.cp437[20], complete); }, matched);
       ASSERT_TRUE(matched) << screen.Dump();
-      if (std::getenv("TORVIK_SHOW_SCREENS")) std::cout << c.label << ": " << screen.cp437[20] << "\n";
+      if (std::getenv("TORVIK_SHOW_SCREENS"))
+        std::cout << c.label << ": " << screen.cp437[20] << "\n";
       EXPECT_EQ(screen.cp437[20].substr(0, wanted.size()), wanted)
           << "SeaBIOS printed: " << screen.cp437[20];
     }

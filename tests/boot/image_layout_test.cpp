@@ -45,7 +45,8 @@ TEST(ImageLayout, MenuProgramKeepsItsFixedPoints) {
   EXPECT_EQ(BootMenuProgram[0], kInstalledSignature0);
   EXPECT_EQ(BootMenuProgram[1], kInstalledSignature1);
   EXPECT_EQ(BootMenuProgram[2], 0x00);
-  EXPECT_TRUE(ZeroBetween(BootMenuProgram, kMenuCodeEnd, kNoBootstrapMessageOffset)) << "unused gap";
+  EXPECT_TRUE(ZeroBetween(BootMenuProgram, kMenuCodeEnd, kNoBootstrapMessageOffset))
+      << "unused gap";
   EXPECT_EQ(TextAt(BootMenuProgram, kNoBootstrapMessageOffset),
             "can not load bootstrap loader of operation system!");
   EXPECT_EQ(TextAt(BootMenuProgram, kDiskProblemMessageOffset),

@@ -68,17 +68,20 @@ PartitionRecord ChosenSlot(const TestDisk& disk) {
 }
 
 // DX and CX of a read by CHS of `linear` under `bios`, drive 80h.
-std::pair<std::uint16_t, std::uint16_t> ChsRegisters(std::uint32_t linear, const TestGeometry& bios) {
+std::pair<std::uint16_t, std::uint16_t> ChsRegisters(std::uint32_t linear,
+                                                     const TestGeometry& bios) {
   const std::uint32_t perCylinder = static_cast<std::uint32_t>(bios.heads * bios.sectorsPerTrack);
   const std::uint32_t cylinder = linear / perCylinder;
-  const std::uint32_t head = linear % perCylinder / static_cast<std::uint32_t>(bios.sectorsPerTrack);
+  const std::uint32_t head =
+      linear % perCylinder / static_cast<std::uint32_t>(bios.sectorsPerTrack);
   const std::uint32_t sector = linear % static_cast<std::uint32_t>(bios.sectorsPerTrack) + 1;
   return {static_cast<std::uint16_t>(0x80 | head << 8),
           static_cast<std::uint16_t>((cylinder & 0xFF) << 8 | (cylinder >> 2 & 0xC0) | sector)};
 }
 
 std::string LoadedProbeName(BiosEmulator& emulator) {
-  const auto bytes = emulator.ReadMemory(kBiosEntry + kPartitionProbeNameOffset, kPartitionProbeNameLength);
+  const auto bytes =
+      emulator.ReadMemory(kBiosEntry + kPartitionProbeNameOffset, kPartitionProbeNameLength);
   return {bytes.begin(), std::find(bytes.begin(), bytes.end(), 0)};
 }
 
@@ -100,7 +103,7 @@ struct ExtensionsCase {
   DiskExtensions extensions;
   std::string trace;  // with the drive parameter query as Q
   ChsRead read;
-  bool boots;         // the right probe starts; else the bootstrap message
+  bool boots;  // the right probe starts; else the bootstrap message
 };
 
 TEST(LinearReadEmulation, ExtensionsOrAComputedChsWhereTheFieldsCannotBeUsed) {
@@ -110,14 +113,17 @@ TEST(LinearReadEmulation, ExtensionsOrAComputedChsWhereTheFieldsCannotBeUsed) {
   const DiskExtensions noExtendedRead{.present = true, .cx = 0x0004};
   const std::vector<ExtensionsCase> cases = {
       // Addressable and agreeing: read by the fields, the extensions not asked.
-      {"CHS and linear start agree", {"agreeing", LaidOutElsewhere().disk, {16, 63}}, present,
-       "WQR", ChsRead::Fields, true},
-      {"laid out elsewhere, extensions there", LaidOutElsewhere(), present, "WQXE",
-       ChsRead::None, true},
+      {"CHS and linear start agree",
+       {"agreeing", LaidOutElsewhere().disk, {16, 63}},
+       present,
+       "WQR",
+       ChsRead::Fields,
+       true},
+      {"laid out elsewhere, extensions there", LaidOutElsewhere(), present, "WQXE", ChsRead::None,
+       true},
       {"laid out for 255 heads, extensions there", LaidOutFor255Heads(), present, "WQXE",
        ChsRead::None, true},
-      {"beyond 1023, extensions there", BeyondCylinder1023(), present, "WQXE", ChsRead::None,
-       true},
+      {"beyond 1023, extensions there", BeyondCylinder1023(), present, "WQXE", ChsRead::None, true},
       // Without the extensions the menu computes the CHS of the linear start
       // under the BIOS geometry, and boots wherever the cylinder fits.
       {"laid out elsewhere, 41h refused", LaidOutElsewhere(), none, "WQXR", ChsRead::Computed,
@@ -126,8 +132,8 @@ TEST(LinearReadEmulation, ExtensionsOrAComputedChsWhereTheFieldsCannotBeUsed) {
        ChsRead::Computed, true},
       {"laid out elsewhere, 41h without the extended read", LaidOutElsewhere(), noExtendedRead,
        "WQXR", ChsRead::Computed, true},
-      {"laid out for 255 heads, 41h refused", LaidOutFor255Heads(), none, "WQXR",
-       ChsRead::Computed, true},
+      {"laid out for 255 heads, 41h refused", LaidOutFor255Heads(), none, "WQXR", ChsRead::Computed,
+       true},
       // Beyond the BIOS's cylinders the fields are read as they stand, which
       // name an empty sector here: the message, as ever.
       {"beyond 1023, 41h refused", BeyondCylinder1023(), none, "WQXR", ChsRead::Fields, false},
@@ -217,52 +223,52 @@ TEST(LinearReadEmulation, ExtendedReadHasFiveAttemptsWithResets) {
       {5, "WQX" + Repeat("E0", 5), false},
   };
   for (bool scramble : {false, true})
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::to_string(c.failures) + " failures" +
-                 (scramble ? ", registers changed by the failures" : ""));
-    const DiskCase d = LaidOutElsewhere();
-    BiosEmulator emulator(BuildDiskImage(d.disk), d.bios);
-    emulator.extensions.present = true;
-    int reads = 0;
-    emulator.failTransfer = [&](const BiosCall& call, int) {
-      return call.Function() == 0x42 && reads++ < c.failures;
-    };
-    // The packet and DX, CX and SI are set anew for every attempt, so a BIOS
-    // may change all of them (and the packet's count) when it fails; DL
-    // stays, as the reset goes to the drive of the failed read.
-    if (scramble) {
-      emulator.afterFailedTransfer = [](const BiosCall&, Registers& out) {
-        Scramble(out, kScrambleBx | kScrambleCx | kScrambleDh | kScrambleSi | kScrambleDi);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::to_string(c.failures) + " failures" +
+                   (scramble ? ", registers changed by the failures" : ""));
+      const DiskCase d = LaidOutElsewhere();
+      BiosEmulator emulator(BuildDiskImage(d.disk), d.bios);
+      emulator.extensions.present = true;
+      int reads = 0;
+      emulator.failTransfer = [&](const BiosCall& call, int) {
+        return call.Function() == 0x42 && reads++ < c.failures;
       };
-    }
-    const StopReason end = BootSecondEntry(emulator);
-    EXPECT_EQ(DiskTrace(emulator, true), c.trace);
+      // The packet and DX, CX and SI are set anew for every attempt, so a BIOS
+      // may change all of them (and the packet's count) when it fails; DL
+      // stays, as the reset goes to the drive of the failed read.
+      if (scramble) {
+        emulator.afterFailedTransfer = [](const BiosCall&, Registers& out) {
+          Scramble(out, kScrambleBx | kScrambleCx | kScrambleDh | kScrambleSi | kScrambleDi);
+        };
+      }
+      const StopReason end = BootSecondEntry(emulator);
+      EXPECT_EQ(DiskTrace(emulator, true), c.trace);
 
-    const auto slot = ChosenSlot(d.disk);
-    const auto packet = ExpectedPacket(d.disk.entries[1].firstSector);
-    for (const auto& read : emulator.CallsOf(0x13, 0x42)) {
-      EXPECT_EQ(read.in.dx & 0xFF, 0x80);
-      EXPECT_EQ(read.in.ds, 0x0000);
-      EXPECT_TRUE(std::equal(packet.begin(), packet.end(), read.packet.begin()))
-          << "the disk address packet of every attempt";
+      const auto slot = ChosenSlot(d.disk);
+      const auto packet = ExpectedPacket(d.disk.entries[1].firstSector);
+      for (const auto& read : emulator.CallsOf(0x13, 0x42)) {
+        EXPECT_EQ(read.in.dx & 0xFF, 0x80);
+        EXPECT_EQ(read.in.ds, 0x0000);
+        EXPECT_TRUE(std::equal(packet.begin(), packet.end(), read.packet.begin()))
+            << "the disk address packet of every attempt";
+      }
+      for (const auto& reset : emulator.CallsOf(0x13, 0x00)) EXPECT_EQ(reset.in.dx & 0xFF, 0x80);
+      if (c.boots) {
+        ASSERT_EQ(ToString(end), ToString(StopReason::ReachedStopAddress));
+        EXPECT_EQ(LoadedProbeName(emulator), d.disk.entries[1].name);
+        ExpectHandOver(emulator, slot);
+        continue;
+      }
+      ASSERT_EQ(ToString(end), ToString(StopReason::WaitingForKey));
+      EXPECT_EQ(emulator.ScreenRow(11), std::string(15, ' ') + kBootstrapMessage +
+                                            std::string(65 - kBootstrapMessage.size(), ' '));
+      EXPECT_EQ(emulator.ScreenRow(12).substr(15, 37), "            press any key to continue");
+      // A key brings the menu back with the marker on the failed entry.
+      emulator.PushKey(kSpace);
+      ASSERT_EQ(ToString(emulator.Resume()), ToString(StopReason::WaitingForKey));
+      EXPECT_EQ(emulator.ScreenRow(5).substr(18, 2), "\xF0>");
+      EXPECT_EQ(emulator.ReadMemory(kMenuEntry + kSelectedEntryOffset, 1)[0], 1);
     }
-    for (const auto& reset : emulator.CallsOf(0x13, 0x00)) EXPECT_EQ(reset.in.dx & 0xFF, 0x80);
-    if (c.boots) {
-      ASSERT_EQ(ToString(end), ToString(StopReason::ReachedStopAddress));
-      EXPECT_EQ(LoadedProbeName(emulator), d.disk.entries[1].name);
-      ExpectHandOver(emulator, slot);
-      continue;
-    }
-    ASSERT_EQ(ToString(end), ToString(StopReason::WaitingForKey));
-    EXPECT_EQ(emulator.ScreenRow(11), std::string(15, ' ') + kBootstrapMessage +
-                                          std::string(65 - kBootstrapMessage.size(), ' '));
-    EXPECT_EQ(emulator.ScreenRow(12).substr(15, 37), "            press any key to continue");
-    // A key brings the menu back with the marker on the failed entry.
-    emulator.PushKey(kSpace);
-    ASSERT_EQ(ToString(emulator.Resume()), ToString(StopReason::WaitingForKey));
-    EXPECT_EQ(emulator.ScreenRow(5).substr(18, 2), "\xF0>");
-    EXPECT_EQ(emulator.ReadMemory(kMenuEntry + kSelectedEntryOffset, 1)[0], 1);
-  }
 }
 
 // Raw start fields of an entry and the geometry the BIOS reports, for
@@ -340,24 +346,54 @@ TEST(LinearReadEmulation, MenuAndToolAgreeOnHowEachEntryIsRead) {
       {"agreeing, 16 heads", 1, 0x01, 0x01, 1071, {16, 63}, 1023},
       {"agreeing under 16 heads, BIOS with 32", 1, 0x01, 0x01, 1071, {32, 63}, 1023},
       {"linear start one further", 1, 0x01, 0x01, 1072, {16, 63}, 1023},
-      {"head beyond the last: 0/32/33 for 2048, BIOS with 16", 32, 0x21, 0x00, 2048, {16, 63},
+      {"head beyond the last: 0/32/33 for 2048, BIOS with 16",
+       32,
+       0x21,
+       0x00,
+       2048,
+       {16, 63},
        1023},
       {"sector beyond the track: 0/0/63, BIOS with 32 sectors", 0, 0x3F, 0x00, 62, {16, 32}, 1023},
       {"cylinder beyond the last the BIOS reports", 0, 0x01, 0x0B, 11u * 16 * 63, {16, 63}, 10},
       {"cylinder bits 8-9 set, agreeing", 0, 0xC1, 0x02, (0x302u * 16) * 63, {16, 63}, 1023},
-      {"cylinder bits 8-9 lost, as a wrong split reads them", 0, 0xC1, 0x02, 2u * 16 * 63, {16, 63},
+      {"cylinder bits 8-9 lost, as a wrong split reads them",
+       0,
+       0xC1,
+       0x02,
+       2u * 16 * 63,
+       {16, 63},
        1023},
-      {"cylinder 1023, agreeing, where the BIOS has it", 0, 0xC1, 0xFF, 1023u * 4 * 8, {4, 8},
+      {"cylinder 1023, agreeing, where the BIOS has it",
+       0,
+       0xC1,
+       0xFF,
+       1023u * 4 * 8,
+       {4, 8},
        1023},
       {"cylinder 1023, agreeing, BIOS up to 1022", 0, 0xC1, 0xFF, 1023u * 4 * 8, {4, 8}, 1022},
       {"1023/15/63 for a start beyond", 15, 0xFF, 0xFF, 20'000'000, {16, 63}, 1023},
       {"256 heads, agreeing", 255, 0x3F, 0x01, (256u + 255) * 63 + 62, {256, 63}, 1023},
-      {"256 heads, linear start as if 255", 255, 0x3F, 0x01, (255u + 255) * 63 + 62, {256, 63},
+      {"256 heads, linear start as if 255",
+       255,
+       0x3F,
+       0x01,
+       (255u + 255) * 63 + 62,
+       {256, 63},
        1023},
-      {"the largest product below 1023, agreeing", 255, 0xFF, 0xFE,
-       (1022u * 256 + 255) * 63 + 62, {256, 63}, 1023},
-      {"the same, linear start off in the high word", 255, 0xFF, 0xFE,
-       (1022u * 256 + 255) * 63 + 62 + 0x10000, {256, 63}, 1023},
+      {"the largest product below 1023, agreeing",
+       255,
+       0xFF,
+       0xFE,
+       (1022u * 256 + 255) * 63 + 62,
+       {256, 63},
+       1023},
+      {"the same, linear start off in the high word",
+       255,
+       0xFF,
+       0xFE,
+       (1022u * 256 + 255) * 63 + 62 + 0x10000,
+       {256, 63},
+       1023},
       {"the last linear sector: no division overflows", 0, 0x01, 0x00, 0xFFFFFFFF, {16, 63}, 1023},
       {"start sector 0, wrapping to the sector before", 0, 0x00, 0x01, 16 * 63 - 1, {16, 63}, 1023},
       {"start sector 0 against linear 0", 0, 0x00, 0x00, 0, {16, 63}, 1023},
@@ -392,20 +428,21 @@ TEST(LinearReadEmulation, MenuAndToolAgreeOnRandomEntries) {
       const std::uint32_t s = sector % static_cast<std::uint32_t>(c.bios.sectorsPerTrack) + 1;
       c.sectorByte = static_cast<std::uint8_t>((cylinder >> 2 & 0xC0) | s);
       c.firstSector = (cylinder * static_cast<std::uint32_t>(c.bios.heads) + c.head) *
-                          static_cast<std::uint32_t>(c.bios.sectorsPerTrack) + s - 1 +
-                      (n % 4 == 2 ? 1 : 0);
+                          static_cast<std::uint32_t>(c.bios.sectorsPerTrack) +
+                      s - 1 + (n % 4 == 2 ? 1 : 0);
     } else if (n % 4 == 1) {
       c.firstSector = draw(0, 0xFFFFFFFF);
     } else {
       // A start within the BIOS's cylinders, with fields drawn apart.
       c.firstSector = draw(0, static_cast<std::uint32_t>(c.lastCylinder + 1) *
-                                  static_cast<std::uint32_t>(c.bios.heads) *
-                                  static_cast<std::uint32_t>(c.bios.sectorsPerTrack) - 1);
+                                      static_cast<std::uint32_t>(c.bios.heads) *
+                                      static_cast<std::uint32_t>(c.bios.sectorsPerTrack) -
+                                  1);
     }
     c.label = "case " + std::to_string(n) + ": " + std::to_string(cylinder) + "/" +
               std::to_string(c.head) + "/" + std::to_string(c.sectorByte & 0x3F) + " at " +
-              std::to_string(c.firstSector) + ", BIOS " + std::to_string(c.lastCylinder + 1) +
-              "/" + std::to_string(c.bios.heads) + "/" + std::to_string(c.bios.sectorsPerTrack);
+              std::to_string(c.firstSector) + ", BIOS " + std::to_string(c.lastCylinder + 1) + "/" +
+              std::to_string(c.bios.heads) + "/" + std::to_string(c.bios.sectorsPerTrack);
     seen.insert(ExpectMenuReadsAsTheToolSays(c));
   }
   EXPECT_EQ(seen.size(), 4u) << "every way of reading among the draws";

@@ -149,7 +149,7 @@ struct BootCase {
   int writeFailures;
   int readFailures;
   bool signature;
-  std::string expectedTrace;  // W = write, R = read, 0 = reset
+  std::string expectedTrace;    // W = write, R = read, 0 = reset
   std::string expectedMessage;  // empty: the partition starts
 };
 
@@ -165,78 +165,79 @@ TEST(MenuEmulation, EnterRecordsTheChoiceAndStartsIt) {
       {"boot sector without 55 AA", 0, 0, false, "WR", bootstrap},
   };
   for (bool scramble : {false, true})
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.label + (scramble ? ", registers changed by the failures" : ""));
-    TestDisk disk = DiskWithFirstEntryLast(3);
-    disk.entries[1].signature = c.signature;
-    BiosEmulator emulator(BuildDiskImage(disk), {});
-    int writes = 0, reads = 0;
-    emulator.failTransfer = [&](const BiosCall& call, int) {
-      if (call.Function() == 0x03) return writes++ < c.writeFailures;
-      return reads++ < c.readFailures;
-    };
-    // Both transfers load AX and BX anew for every attempt; CX and DX stay
-    // as set before the first, and the reset needs DL as it was. The attempt
-    // count survives a BIOS that changes DI.
-    if (scramble) {
-      emulator.afterFailedTransfer = [](const BiosCall&, Registers& out) {
-        Scramble(out, kScrambleBx | kScrambleSi | kScrambleDi);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.label + (scramble ? ", registers changed by the failures" : ""));
+      TestDisk disk = DiskWithFirstEntryLast(3);
+      disk.entries[1].signature = c.signature;
+      BiosEmulator emulator(BuildDiskImage(disk), {});
+      int writes = 0, reads = 0;
+      emulator.failTransfer = [&](const BiosCall& call, int) {
+        if (call.Function() == 0x03) return writes++ < c.writeFailures;
+        return reads++ < c.readFailures;
       };
-    }
-    emulator.AddStopAddress(kBiosEntry);
-    ASSERT_EQ(ToString(StartMenu(emulator)), ToString(StopReason::WaitingForKey));
-    emulator.PushKey(kDown);
-    emulator.PushKey(kEnter);
-    const StopReason end = emulator.Resume();
-    EXPECT_EQ(DiskTrace(emulator), c.expectedTrace);
+      // Both transfers load AX and BX anew for every attempt; CX and DX stay
+      // as set before the first, and the reset needs DL as it was. The attempt
+      // count survives a BIOS that changes DI.
+      if (scramble) {
+        emulator.afterFailedTransfer = [](const BiosCall&, Registers& out) {
+          Scramble(out, kScrambleBx | kScrambleSi | kScrambleDi);
+        };
+      }
+      emulator.AddStopAddress(kBiosEntry);
+      ASSERT_EQ(ToString(StartMenu(emulator)), ToString(StopReason::WaitingForKey));
+      emulator.PushKey(kDown);
+      emulator.PushKey(kEnter);
+      const StopReason end = emulator.Resume();
+      EXPECT_EQ(DiskTrace(emulator), c.expectedTrace);
 
-    const auto entry = RecordFor(disk.entries[1], disk.geometry, 0x00);
-    auto chosen = entry;
-    chosen[0] = 0x80;
-    for (const auto& write : emulator.CallsOf(0x13, 0x03)) {
-      EXPECT_EQ(write.in.ax, 0x0301);
-      EXPECT_EQ(write.in.bx, 0x0600);
-      EXPECT_EQ(write.in.cx, 0x0001);
-      EXPECT_EQ(write.in.dx, 0x0080);
-      EXPECT_EQ(write.in.es, 0x0000);
-    }
-    for (const auto& reset : emulator.CallsOf(0x13, 0x00)) EXPECT_EQ(reset.in.dx & 0xFF, 0x80);
-    for (const auto& read : emulator.CallsOf(0x13, 0x02)) {
-      EXPECT_EQ(read.in.ax, 0x0201);
-      EXPECT_EQ(read.in.bx, 0x7C00);
-      EXPECT_EQ(read.in.dx, 0x80 | chosen[1] << 8);
-      EXPECT_EQ(read.in.cx, chosen[2] | chosen[3] << 8);
-    }
-    // In memory the slot holds the entry whatever the disk did.
-    const auto slot = emulator.ReadMemory(kLastBootSlotAddress, 16);
-    EXPECT_TRUE(std::equal(slot.begin(), slot.end(), chosen.begin()));
-    const auto table = emulator.ReadMemory(kMbrCopy + kBootEntryTableOffset + 16, 16);
-    EXPECT_TRUE(std::equal(table.begin(), table.end(), entry.begin())) << "table entry unchanged";
-    const auto& image = emulator.Disk();
-    const bool written = c.writeFailures < 5;
-    EXPECT_EQ(std::equal(chosen.begin(), chosen.end(), image.begin() + kLastBootSlotOffset), written);
+      const auto entry = RecordFor(disk.entries[1], disk.geometry, 0x00);
+      auto chosen = entry;
+      chosen[0] = 0x80;
+      for (const auto& write : emulator.CallsOf(0x13, 0x03)) {
+        EXPECT_EQ(write.in.ax, 0x0301);
+        EXPECT_EQ(write.in.bx, 0x0600);
+        EXPECT_EQ(write.in.cx, 0x0001);
+        EXPECT_EQ(write.in.dx, 0x0080);
+        EXPECT_EQ(write.in.es, 0x0000);
+      }
+      for (const auto& reset : emulator.CallsOf(0x13, 0x00)) EXPECT_EQ(reset.in.dx & 0xFF, 0x80);
+      for (const auto& read : emulator.CallsOf(0x13, 0x02)) {
+        EXPECT_EQ(read.in.ax, 0x0201);
+        EXPECT_EQ(read.in.bx, 0x7C00);
+        EXPECT_EQ(read.in.dx, 0x80 | chosen[1] << 8);
+        EXPECT_EQ(read.in.cx, chosen[2] | chosen[3] << 8);
+      }
+      // In memory the slot holds the entry whatever the disk did.
+      const auto slot = emulator.ReadMemory(kLastBootSlotAddress, 16);
+      EXPECT_TRUE(std::equal(slot.begin(), slot.end(), chosen.begin()));
+      const auto table = emulator.ReadMemory(kMbrCopy + kBootEntryTableOffset + 16, 16);
+      EXPECT_TRUE(std::equal(table.begin(), table.end(), entry.begin())) << "table entry unchanged";
+      const auto& image = emulator.Disk();
+      const bool written = c.writeFailures < 5;
+      EXPECT_EQ(std::equal(chosen.begin(), chosen.end(), image.begin() + kLastBootSlotOffset),
+                written);
 
-    if (c.expectedMessage.empty()) {
-      ASSERT_EQ(ToString(end), ToString(StopReason::ReachedStopAddress));
-      ExpectHandOver(emulator, chosen);
-      EXPECT_EQ(emulator.ScreenRow(0), std::string(80, ' ')) << "the screen was cleared";
-      continue;
+      if (c.expectedMessage.empty()) {
+        ASSERT_EQ(ToString(end), ToString(StopReason::ReachedStopAddress));
+        ExpectHandOver(emulator, chosen);
+        EXPECT_EQ(emulator.ScreenRow(0), std::string(80, ' ')) << "the screen was cleared";
+        continue;
+      }
+      ASSERT_EQ(ToString(end), ToString(StopReason::WaitingForKey));
+      EXPECT_EQ(emulator.ScreenRow(11), std::string(15, ' ') + c.expectedMessage +
+                                            std::string(65 - c.expectedMessage.size(), ' '));
+      EXPECT_EQ(emulator.ScreenRow(12).substr(15, 37), "            press any key to continue");
+      // A key brings the menu back with the marker on the entry that failed,
+      // and Down still turns over after the last entry.
+      emulator.PushKey(kSpace);
+      ASSERT_EQ(ToString(emulator.Resume()), ToString(StopReason::WaitingForKey));
+      EXPECT_EQ(MarkerRow(emulator), 5);
+      EXPECT_EQ(emulator.ScreenRow(7).substr(16, 1), "\xC8") << "menu drawn again";
+      emulator.PushKey(kDown);
+      emulator.PushKey(kDown);
+      ASSERT_EQ(ToString(emulator.Resume()), ToString(StopReason::WaitingForKey));
+      EXPECT_EQ(MarkerRow(emulator), 4);
     }
-    ASSERT_EQ(ToString(end), ToString(StopReason::WaitingForKey));
-    EXPECT_EQ(emulator.ScreenRow(11), std::string(15, ' ') + c.expectedMessage +
-                                          std::string(65 - c.expectedMessage.size(), ' '));
-    EXPECT_EQ(emulator.ScreenRow(12).substr(15, 37), "            press any key to continue");
-    // A key brings the menu back with the marker on the entry that failed,
-    // and Down still turns over after the last entry.
-    emulator.PushKey(kSpace);
-    ASSERT_EQ(ToString(emulator.Resume()), ToString(StopReason::WaitingForKey));
-    EXPECT_EQ(MarkerRow(emulator), 5);
-    EXPECT_EQ(emulator.ScreenRow(7).substr(16, 1), "\xC8") << "menu drawn again";
-    emulator.PushKey(kDown);
-    emulator.PushKey(kDown);
-    ASSERT_EQ(ToString(emulator.Resume()), ToString(StopReason::WaitingForKey));
-    EXPECT_EQ(MarkerRow(emulator), 4);
-  }
 }
 
 struct RecordCase {
@@ -264,9 +265,9 @@ TEST(MenuEmulation, EnterChangesOnlyTheLastBootSlot) {
     const TestPartition extended{"", 16 * 63 * 15, 16 * 63 * 4, kTypeExtended};
     const TestPartition data{"", 16 * 63 * 19, 1000, 0x83};
     const TestPartition other{"", 16 * 63 * 19 + 1000, 8, 0x0B};
-    for (const auto& [slot, p, flag] : {std::tuple{1, extended, kActiveFlag},
-                                        std::tuple{3, data, std::uint8_t{0x00}},
-                                        std::tuple{4, other, kActiveFlag}}) {
+    for (const auto& [slot, p, flag] :
+         {std::tuple{1, extended, kActiveFlag}, std::tuple{3, data, std::uint8_t{0x00}},
+          std::tuple{4, other, kActiveFlag}}) {
       const auto record = RecordFor(p, disk.geometry, flag);
       std::copy(record.begin(), record.end(), image.begin() + slotAt(slot));
     }
@@ -323,9 +324,18 @@ TEST(MenuEmulation, VideoCallsUsePageZero) {
     }
     if (call.interrupt != 0x10) continue;
     switch (call.Function()) {
-      case 0x0E: ++teletypes; EXPECT_EQ(call.in.bx, 0x0000) << "teletype " << teletypes; break;
-      case 0x02: ++cursorMoves; EXPECT_EQ(call.in.bx >> 8, 0) << "cursor " << cursorMoves; break;
-      case 0x00: ++modeSets; EXPECT_EQ(call.in.ax, 0x0003) << "mode set " << modeSets; break;
+      case 0x0E:
+        ++teletypes;
+        EXPECT_EQ(call.in.bx, 0x0000) << "teletype " << teletypes;
+        break;
+      case 0x02:
+        ++cursorMoves;
+        EXPECT_EQ(call.in.bx >> 8, 0) << "cursor " << cursorMoves;
+        break;
+      case 0x00:
+        ++modeSets;
+        EXPECT_EQ(call.in.ax, 0x0003) << "mode set " << modeSets;
+        break;
       default: ADD_FAILURE() << "INT 10h function " << int{call.Function()};
     }
   }

@@ -24,7 +24,8 @@ namespace fs = std::filesystem;
 std::string Hex(unsigned value, int digits) {
   static const char* kDigits = "0123456789ABCDEF";
   std::string text(static_cast<std::size_t>(digits), '0');
-  for (int i = digits - 1; i >= 0; --i, value >>= 4) text[static_cast<std::size_t>(i)] = kDigits[value & 15];
+  for (int i = digits - 1; i >= 0; --i, value >>= 4)
+    text[static_cast<std::size_t>(i)] = kDigits[value & 15];
   return text;
 }
 
@@ -65,7 +66,8 @@ bool ProbeShown(const TextScreen& s, const std::string& name, const PartitionRec
 }
 
 bool RowAt(const TextScreen& s, int row, int column, const std::string& text) {
-  return s.cp437[static_cast<std::size_t>(row)].compare(static_cast<std::size_t>(column), text.size(), text) == 0;
+  return s.cp437[static_cast<std::size_t>(row)].compare(static_cast<std::size_t>(column),
+                                                        text.size(), text) == 0;
 }
 
 // The last-boot slot of the image file, as the menu left it.
@@ -73,12 +75,12 @@ PartitionRecord SlotOnImage(const std::string& path) {
   return testing::PartitionSlotOnImage(testing::ReadFile(path), kLastBootSlotNumber);
 }
 
-#define EXPECT_SCREEN(machine, predicate)                                     \
-  do {                                                                        \
-    bool matched_ = false;                                                    \
-    const TextScreen screen_ = (machine).WaitFor(predicate, matched_);        \
-    ASSERT_TRUE(matched_) << "screen was:\n" << screen_.Dump();               \
-    if (std::getenv("TORVIK_SHOW_SCREENS")) std::cout << screen_.Dump();      \
+#define EXPECT_SCREEN(machine, predicate)                                \
+  do {                                                                   \
+    bool matched_ = false;                                               \
+    const TextScreen screen_ = (machine).WaitFor(predicate, matched_);   \
+    ASSERT_TRUE(matched_) << "screen was:\n" << screen_.Dump();          \
+    if (std::getenv("TORVIK_SHOW_SCREENS")) std::cout << screen_.Dump(); \
   } while (0)
 
 TEST(QemuBoot, ThirteenEntriesTurnOverAndEnterBootsTheChoice) {
@@ -90,10 +92,13 @@ TEST(QemuBoot, ThirteenEntriesTurnOverAndEnterBootsTheChoice) {
   QemuMachine pc("file=" + image + ",format=raw,if=ide");
 
   EXPECT_SCREEN(pc, [&](const TextScreen& s) { return MenuShown(s, disk, 0); });
-  struct Step { std::string key; int selected; };
+  struct Step {
+    std::string key;
+    int selected;
+  };
   const Step steps[] = {
-      {"up", 12}, {"down", 0}, {"kp_2", 1}, {"kp_8", 0}, {"down", 1}, {"a", 1}, {"spc", 1},
-      {"down", 2},
+      {"up", 12},  {"down", 0}, {"kp_2", 1}, {"kp_8", 0},
+      {"down", 1}, {"a", 1},    {"spc", 1},  {"down", 2},
   };
   for (const auto& step : steps) {
     SCOPED_TRACE("after " + step.key);
@@ -155,7 +160,8 @@ TEST(QemuBoot, MenuErrorsShowTheMessageAndReturnToTheSameEntry) {
     EXPECT_SCREEN(pc, [&](const TextScreen& s) { return MenuShown(s, disk, 1); });
     pc.SendKey("ret");
     EXPECT_SCREEN(pc, [&](const TextScreen& s) {
-      return s.cp437[11] == std::string(15, ' ') + c.message + std::string(65 - c.message.size(), ' ') &&
+      return s.cp437[11] ==
+                 std::string(15, ' ') + c.message + std::string(65 - c.message.size(), ' ') &&
              RowAt(s, 12, 15, "            press any key to continue") &&
              s.cp437[4] == std::string(80, ' ');
     });
@@ -165,8 +171,8 @@ TEST(QemuBoot, MenuErrorsShowTheMessageAndReturnToTheSameEntry) {
     EXPECT_SCREEN(pc, [&](const TextScreen& s) { return MenuShown(s, disk, 0); });
     pc.Quit();
     const auto recorded = c.slotWritten ? 1 : c.recordedBefore;
-    EXPECT_EQ(SlotOnImage(image), RecordFor(disk.entries[static_cast<std::size_t>(recorded)],
-                                            disk.geometry, 0x80));
+    EXPECT_EQ(SlotOnImage(image),
+              RecordFor(disk.entries[static_cast<std::size_t>(recorded)], disk.geometry, 0x80));
   }
 }
 
@@ -204,10 +210,12 @@ struct ReachCase {
 // the sector it sits on, so the screen says which sector was loaded.
 TEST(QemuBoot, EveryPartitionBootsWhereTheChsFieldsCannotReach) {
   const ReachCase cases[] = {
-      {"2 GiB", 2048u * 2048,
+      {"2 GiB",
+       2048u * 2048,
        {{" SECTOR 2048", 2048, 997952, 0x83}, {" SECTOR 1000000", 1'000'000, 1'000'000, 0x83}},
        {MenuRead::ByStartFields, MenuRead::FieldsElsewhere}},
-      {"20 GiB", 20480u * 2048,
+      {"20 GiB",
+       20480u * 2048,
        {{" SECTOR 2048", 2048, 1'000'000, 0x83}, {" SECTOR 30000000", 30'000'000, 1'000'000, 0x83}},
        {MenuRead::ByStartFields, MenuRead::BeyondChsReach}},
   };
@@ -217,7 +225,8 @@ TEST(QemuBoot, EveryPartitionBootsWhereTheChsFieldsCannotReach) {
     disk.totalSectors = c.totalSectors;
     disk.entries = c.partitions;
     const auto mbr = BuildMbr(disk);
-    const DiskGeometry reported = DecodeDriveParameters(BiosParametersForImage(mbr, c.totalSectors));
+    const DiskGeometry reported =
+        DecodeDriveParameters(BiosParametersForImage(mbr, c.totalSectors));
     for (std::size_t k = 0; k < disk.entries.size(); ++k) {
       SCOPED_TRACE(c.label + ", entry " + std::to_string(k + 1));
       const auto entry = RecordFor(disk.entries[k], disk.geometry);
@@ -228,10 +237,12 @@ TEST(QemuBoot, EveryPartitionBootsWhereTheChsFieldsCannotReach) {
       QemuMachine pc("file=" + image + ",format=raw,if=ide");
       EXPECT_SCREEN(pc, [&](const TextScreen& s) { return MenuShown(s, disk, 0); });
       for (std::size_t down = 0; down < k; ++down) pc.SendKey("down");
-      EXPECT_SCREEN(pc, [&](const TextScreen& s) { return MenuShown(s, disk, static_cast<int>(k)); });
+      EXPECT_SCREEN(pc,
+                    [&](const TextScreen& s) { return MenuShown(s, disk, static_cast<int>(k)); });
       pc.SendKey("ret");
       const auto chosen = RecordFor(disk.entries[k], disk.geometry, 0x80);
-      EXPECT_SCREEN(pc, [&](const TextScreen& s) { return ProbeShown(s, disk.entries[k].name, chosen); });
+      EXPECT_SCREEN(
+          pc, [&](const TextScreen& s) { return ProbeShown(s, disk.entries[k].name, chosen); });
     }
   }
 }

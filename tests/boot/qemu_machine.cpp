@@ -65,10 +65,23 @@ QemuMachine::QemuMachine(const std::string& drive) {
   if (folder_.path.empty()) throw std::runtime_error("no temporary folder for QEMU");
   dir_ = folder_.path.string();
   const std::string socketPath = dir_ + "/monitor.sock";
-  std::vector<std::string> args = {
-      "qemu-system-i386", "-nodefaults", "-vga", "std", "-display", "none",
-      "-M", "pc", "-m", "16", "-drive", drive, "-boot", "c",
-      "-monitor", "unix:" + socketPath + ",server,nowait", "-no-reboot"};
+  std::vector<std::string> args = {"qemu-system-i386",
+                                   "-nodefaults",
+                                   "-vga",
+                                   "std",
+                                   "-display",
+                                   "none",
+                                   "-M",
+                                   "pc",
+                                   "-m",
+                                   "16",
+                                   "-drive",
+                                   drive,
+                                   "-boot",
+                                   "c",
+                                   "-monitor",
+                                   "unix:" + socketPath + ",server,nowait",
+                                   "-no-reboot"};
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -103,7 +116,8 @@ QemuMachine::QemuMachine(const std::string& drive) {
     if (waitpid(pid_, &status, WNOHANG) == pid_) {
       pid_ = -1;
       std::ifstream in(log);
-      throw std::runtime_error("qemu exited: " + std::string(std::istreambuf_iterator<char>(in), {}));
+      throw std::runtime_error("qemu exited: " +
+                               std::string(std::istreambuf_iterator<char>(in), {}));
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
@@ -138,7 +152,8 @@ std::string QemuMachine::ReadUntilPrompt() {
   std::string text;
   const auto deadline = Clock::now() + kMonitorTimeout;
   while (text.find("(qemu) ") == std::string::npos) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     if (left.count() <= 0) throw std::runtime_error("qemu monitor timed out");
     pollfd fd{monitor_, POLLIN, 0};
     if (poll(&fd, 1, static_cast<int>(left.count())) <= 0) continue;
@@ -184,8 +199,8 @@ bool QemuMachine::Halted() {
   return Monitor("info registers").find("HLT=1") != std::string::npos;
 }
 
-TextScreen QemuMachine::WaitFor(const std::function<bool(const TextScreen&)>& ready,
-                                bool& matched, std::chrono::milliseconds timeout) {
+TextScreen QemuMachine::WaitFor(const std::function<bool(const TextScreen&)>& ready, bool& matched,
+                                std::chrono::milliseconds timeout) {
   const auto deadline = Clock::now() + timeout;
   std::string previous;  // the cells of the read before
   Clock::time_point alikeSince;

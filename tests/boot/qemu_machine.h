@@ -53,7 +53,7 @@ class QemuMachine {
 
  private:
   TextScreen Screen();  // one read of video memory; tests read through WaitFor
-  bool Halted();  // the CPU waits in HLT
+  bool Halted();        // the CPU waits in HLT
   void Kill();
   std::string ReadUntilPrompt();
 

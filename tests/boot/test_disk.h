@@ -21,7 +21,7 @@ struct TestPartition {
   std::uint32_t firstSector = 0;  // linear
   std::uint32_t sectorCount = 0;
   std::uint8_t type = 0x06;
-  bool signature = true;          // false: its boot sector lacks 55 AA
+  bool signature = true;  // false: its boot sector lacks 55 AA
 };
 
 struct TestDisk {

@@ -51,13 +51,14 @@ TEST_P(RetryPolicy, WriteStopsAtFirstSuccessOrAfterFiveAttempts) {
   EXPECT_EQ(disk.Sector(1)[0], c.expectedStatus == 0 ? 0xA5 : 0x00) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Attempts, RetryPolicy,
-    ::testing::Values(RetryCase{"success at once", 0, 1, 0x00},
-                      RetryCase{"fails once", 1, 2, 0x00},
-                      RetryCase{"fails four times then succeeds", 4, 5, 0x00},
-                      RetryCase{"always fails", kTransferAttempts, 5, 0x80}),
-    [](const auto& info) { return "failing" + std::to_string(info.param.failingAttempts); });
+INSTANTIATE_TEST_SUITE_P(Attempts, RetryPolicy,
+                         ::testing::Values(RetryCase{"success at once", 0, 1, 0x00},
+                                           RetryCase{"fails once", 1, 2, 0x00},
+                                           RetryCase{"fails four times then succeeds", 4, 5, 0x00},
+                                           RetryCase{"always fails", kTransferAttempts, 5, 0x80}),
+                         [](const auto& info) {
+                           return "failing" + std::to_string(info.param.failingAttempts);
+                         });
 
 TEST(RetryPolicy, ReturnsStatusOfTheFifthAttemptAndReissuesTheSameRequest) {
   MemoryDevice disk(SeventeenSectors);
@@ -114,19 +115,17 @@ TEST(SectorByte, SplitMovesCylinderBitsOutOfTheSectorByte) {
     std::uint8_t sector;
   };
   const Case cases[] = {
-      {0x12, 0xC1, 0x312, 1},  // cylinder 786
+      {0x12, 0xC1, 0x312, 1},   // cylinder 786
       {0x12, 0x3F, 0x012, 63},  // below 0x40: cylinder unchanged
-      {0x00, 0x01, 0, 1},
-      {0xFF, 0x7F, 0x1FF, 63},
-      {0xFE, 0xBF, 0x2FE, 63},
-      {0xFF, 0xFF, 0x3FF, 63},
+      {0x00, 0x01, 0, 1},      {0xFF, 0x7F, 0x1FF, 63},
+      {0xFE, 0xBF, 0x2FE, 63}, {0xFF, 0xFF, 0x3FF, 63},
   };
   for (const Case& c : cases) {
     std::uint16_t cylinder = c.cylinderByte;
     std::uint8_t sector = c.sectorByte;
     SplitSectorByte(cylinder, sector);
-    EXPECT_EQ(cylinder, c.cylinder) << std::hex << "bytes " << int{c.cylinderByte} << " "
-                                    << int{c.sectorByte};
+    EXPECT_EQ(cylinder, c.cylinder)
+        << std::hex << "bytes " << int{c.cylinderByte} << " " << int{c.sectorByte};
     EXPECT_EQ(sector, c.sector) << std::hex << "bytes " << int{c.cylinderByte} << " "
                                 << int{c.sectorByte};
   }
@@ -139,10 +138,15 @@ TEST(SectorByte, PackPutsCylinderBitsEightAndNineIntoBitsSixAndSeven) {
     std::uint8_t packed;
   };
   const Case cases[] = {
-      {0, 1, 0x01},       {255, 63, 0x3F},    {256, 1, 0x41},
-      {0x312, 1, 0xC1},   {1023, 63, 0xFF},   {512, 17, 0x91},
+      {0, 1, 0x01},
+      {255, 63, 0x3F},
+      {256, 1, 0x41},
+      {0x312, 1, 0xC1},
+      {1023, 63, 0xFF},
+      {512, 17, 0x91},
       // Past 1023 only ten bits survive: 1024 packs like 0, 1025 like 1.
-      {1024, 1, 0x01},    {1025 + 256, 5, 0x45},
+      {1024, 1, 0x01},
+      {1025 + 256, 5, 0x45},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(PackSectorByte(c.cylinder, c.sector), c.packed)
@@ -201,10 +205,10 @@ TEST(StatusText, GivesWordsAndTheHexCode) {
     const char* text;
   };
   const Case cases[] = {
-      {0x00, "no error (00h)"},          {0x01, "invalid request (01h)"},
-      {0x03, "write protected (03h)"},   {0x04, "sector not found (04h)"},
-      {0x10, "read error (10h)"},        {0xCC, "write fault (CCh)"},
-      {0x80, "timeout (80h)"},           {0xAA, "drive not ready (AAh)"},
+      {0x00, "no error (00h)"},        {0x01, "invalid request (01h)"},
+      {0x03, "write protected (03h)"}, {0x04, "sector not found (04h)"},
+      {0x10, "read error (10h)"},      {0xCC, "write fault (CCh)"},
+      {0x80, "timeout (80h)"},         {0xAA, "drive not ready (AAh)"},
       {0x5E, "disk error (5Eh)"},
   };
   for (const Case& c : cases) {

@@ -18,18 +18,22 @@ namespace {
 using testing::TempFolder;
 
 struct MadeImage {
-  const char* createOptions;  // qemu-img create -f ...
-  std::string_view expected;  // the qemu name recognised
+  const char* createOptions;     // qemu-img create -f ...
+  std::string_view expected;     // the qemu name recognised
   std::uint64_t sectors = 8192;  // the guest's: 4 MiB, or a VHD's rounding up to whole cylinders
 };
 
 // Every format qemu-img makes that keeps its own header or footer; the
 // fixed VHD has only its footer, which QEMU's own probe passes over.
 const MadeImage kMadeImages[] = {
-    {"qcow2", "qcow2"},         {"qcow", "qcow"},
-    {"qed", "qed"},             {"vdi", "vdi"},
-    {"vmdk", "vmdk"},           {"vpc", "vpc", 8228},
-    {"vpc -o subformat=fixed", "vpc", 8228}, {"vhdx", "vhdx"},
+    {"qcow2", "qcow2"},
+    {"qcow", "qcow"},
+    {"qed", "qed"},
+    {"vdi", "vdi"},
+    {"vmdk", "vmdk"},
+    {"vpc", "vpc", 8228},
+    {"vpc -o subformat=fixed", "vpc", 8228},
+    {"vhdx", "vhdx"},
     {"parallels", "parallels"},
 };
 

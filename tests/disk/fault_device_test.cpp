@@ -29,13 +29,14 @@ TEST(FaultInjectingDevice, HitsOnlyTheChosenTransfer) {
                         {TransferOp::Read, 1, 1, 0x00, 1},
                         {TransferOp::Read, 2, 3, 0x00, 1}};
   for (const Step& s : steps) {
-    const std::uint8_t status = s.op == TransferOp::Read
-                                    ? ReadSectors(device, 0x80, 0, 0, s.sectorByte, s.count, buffer)
-                                    : WriteSectors(device, 0x80, 0, 0, s.sectorByte, s.count, buffer);
+    const std::uint8_t status =
+        s.op == TransferOp::Read ? ReadSectors(device, 0x80, 0, 0, s.sectorByte, s.count, buffer)
+                                 : WriteSectors(device, 0x80, 0, 0, s.sectorByte, s.count, buffer);
     EXPECT_EQ(status, s.status) << "sector " << int{s.sectorByte};
   }
   ASSERT_EQ(device.TransferCount(), 4u);
-  for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(device.AttemptsPerTransfer()[i], steps[i].attempts) << i;
+  for (std::size_t i = 0; i < 4; ++i)
+    EXPECT_EQ(device.AttemptsPerTransfer()[i], steps[i].attempts) << i;
   EXPECT_EQ(device.Calls().size(), 8u);
 }
 

@@ -62,8 +62,8 @@ TEST(BiosParametersForImage, MatchesWhatTheFirmwareReports) {
       {"no table, 8.5 GiB: LBA, 255 heads", Sector1(true, {}), 8704 * kMiB, 0xFE, 0xFF, 0xFE},
       {"16 heads x 63, 100 kMiB", Sector1(true, {{15, 63, 100000}}), 100 * kMiB, 0xC9, 0x3F, 0x0F},
       {"4 heads x 17, 1 MB", Sector1(true, {{3, 17, 100}}), 2000, 0x1B, 0x11, 0x03},
-      {"4 heads x 17, one cylinder: the count wraps", Sector1(true, {{3, 17, 60}}), 68, 0xFF,
-       0xD1, 0x03},
+      {"4 heads x 17, one cylinder: the count wraps", Sector1(true, {{3, 17, 60}}), 68, 0xFF, 0xD1,
+       0x03},
       {"255 heads, 100 kMiB: LARGE, unchanged", Sector1(true, {{254, 63, 100000}}), 100 * kMiB,
        0xC9, 0x3F, 0x0F},
       {"64 heads x 32, 1 GiB: LARGE to 64 heads", Sector1(true, {{63, 32, 100000}}), 1024 * kMiB,
@@ -76,13 +76,13 @@ TEST(BiosParametersForImage, MatchesWhatTheFirmwareReports) {
        0xFE, 0xFF, 0xFE},
       // An entry without sectors, without an end head or with end sector 0
       // gives no guess; the next one does.
-      {"first usable entry decides", Sector1(true, {{254, 63, 0}, {0, 63, 9}, {7, 0, 9}, {3, 17, 9}}),
-       2000, 0x1B, 0x11, 0x03},
+      {"first usable entry decides",
+       Sector1(true, {{254, 63, 0}, {0, 63, 9}, {7, 0, 9}, {3, 17, 9}}), 2000, 0x1B, 0x11, 0x03},
       {"no usable entry", Sector1(true, {{254, 63, 0}, {0, 63, 9}, {7, 0, 9}}), 10 * kMiB, 0x12,
        0x3F, 0x0F},
       // 16 heads x 63 on 8.5 GiB would need 17684 cylinders: no guess, LBA.
-      {"guess with too many cylinders", Sector1(true, {{15, 63, 100000}}), 8704 * kMiB, 0xFE,
-       0xFF, 0xFE},
+      {"guess with too many cylinders", Sector1(true, {{15, 63, 100000}}), 8704 * kMiB, 0xFE, 0xFF,
+       0xFE},
   };
   for (const ImageCase& c : cases) {
     const DriveParameterRegisters r = BiosParametersForImage(c.sector1, c.totalSectors);
@@ -123,11 +123,8 @@ TEST(ParseGeometry, AcceptsDecimalCylindersHeadsSectorsInRange) {
     DiskGeometry expected;
   };
   const Case cases[] = {
-      {"1024/255/63", {1023, 254, 63}},
-      {"1024/256/63", {1023, 255, 63}},
-      {"1/1/1", {0, 0, 1}},
-      {"20/4/17", {19, 3, 17}},
-      {"0020/04/017", {19, 3, 17}},
+      {"1024/255/63", {1023, 254, 63}}, {"1024/256/63", {1023, 255, 63}}, {"1/1/1", {0, 0, 1}},
+      {"20/4/17", {19, 3, 17}},         {"0020/04/017", {19, 3, 17}},
   };
   for (const Case& c : cases) {
     const std::optional<DiskGeometry> g = ParseGeometry(c.text);
@@ -140,10 +137,29 @@ TEST(ParseGeometry, AcceptsDecimalCylindersHeadsSectorsInRange) {
 
 TEST(ParseGeometry, RefusesEverythingElse) {
   const char* texts[] = {
-      "",          "1024/255",   "1024/255/63/1", "0/16/63",     "1025/16/63", "100/0/63",
-      "100/257/63", "100/16/0",  "100/16/64",     "-1/16/63",    "+100/16/63", " 100/16/63",
-      "100/16/63 ", "100 /16/63", "0x10/16/63",   "100/16/3F",   "100//63",    "/16/63",
-      "100/16/",   "100,16,63",  "100/16/63\n",   "99999999999999999999/16/63", "1e2/16/63",
+      "",
+      "1024/255",
+      "1024/255/63/1",
+      "0/16/63",
+      "1025/16/63",
+      "100/0/63",
+      "100/257/63",
+      "100/16/0",
+      "100/16/64",
+      "-1/16/63",
+      "+100/16/63",
+      " 100/16/63",
+      "100/16/63 ",
+      "100 /16/63",
+      "0x10/16/63",
+      "100/16/3F",
+      "100//63",
+      "/16/63",
+      "100/16/",
+      "100,16,63",
+      "100/16/63\n",
+      "99999999999999999999/16/63",
+      "1e2/16/63",
   };
   for (const char* text : texts) {
     EXPECT_FALSE(ParseGeometry(text)) << '"' << text << '"';

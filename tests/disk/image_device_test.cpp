@@ -49,7 +49,8 @@ TEST(ImageDevice, WritesLandAtTheBiosLinearAddress) {
   std::uint8_t fill = 1;
   for (const Case& c : cases) {
     std::vector<std::uint8_t> data(c.count * 512u);
-    for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>(fill + i / 512);
+    for (std::size_t i = 0; i < data.size(); ++i)
+      data[i] = static_cast<std::uint8_t>(fill + i / 512);
     ASSERT_EQ(device->Write(0x80, c.head, c.cylinderByte, c.sectorByte, c.count, data), 0x00);
     const std::uint64_t linear = LinearSector(Small, c.cylinderByte, c.head, c.sectorByte);
     EXPECT_EQ(image.ReadAt(linear * 512, data.size()), data)
@@ -62,7 +63,8 @@ TEST(ImageDevice, WritesLandAtTheBiosLinearAddress) {
 TEST(ImageDevice, ReadsSectorsInOrderFromTheFile) {
   TempImage image(kSmallSectors);
   std::vector<std::uint8_t> track(17 * 512);
-  for (std::size_t i = 0; i < track.size(); ++i) track[i] = static_cast<std::uint8_t>(i / 512 + 0x40);
+  for (std::size_t i = 0; i < track.size(); ++i)
+    track[i] = static_cast<std::uint8_t>(i / 512 + 0x40);
   // Cylinder 1, head 2 begins at linear (1 x 4 + 2) x 17.
   image.WriteAt(6 * 17 * 512, track);
   auto device = OpenOrFail(image.Path());
@@ -155,8 +157,8 @@ TEST(ImageDevice, AReadPastTheEndOfAnImageThatShrankFailsWith04h) {
     std::uint8_t count;
   };
   const Case cases[] = {
-      {17 * 512, 1, 1, 1},        // the first track is all that is left
-      {16 * 512, 0, 16, 2},       // the second sector of the transfer is gone
+      {17 * 512, 1, 1, 1},         // the first track is all that is left
+      {16 * 512, 0, 16, 2},        // the second sector of the transfer is gone
       {16 * 512 + 100, 0, 17, 1},  // part of the sector is left
       {0, 0, 1, 1},
   };
@@ -301,7 +303,7 @@ TEST(ImageDevice, AnImageWithoutAnyWriteBitOpensReadOnlyEvenForRoot) {
     mode_t mode;
     bool readOnly;
   };
-  const Case cases[] = {{0444, true}, {0400, true}, {0644, false}, {0600, false},
+  const Case cases[] = {{0444, true}, {0400, true},  {0644, false}, {0600, false},
                         {0000, true}, {0200, false}, {0420, false}, {0402, false}};
   const bool root = geteuid() == 0;
   for (const Case& c : cases) {
@@ -405,7 +407,8 @@ TEST(ImageDevice, AutomaticGeometryReportsOneCylinderLessThanItReaches) {
 TEST(ImageDevice, GivenGeometryIsReportedAndAddressedExactly) {
   TempImage image(kSmallSectors);
   WriteTable(image, 254, 63);  // ignored when the user names the geometry
-  auto device = OpenOrFail(image.Path(), DiskGeometry{.MaxCylinder = 9, .MaxHead = 7, .MaxSector = 17});
+  auto device =
+      OpenOrFail(image.Path(), DiskGeometry{.MaxCylinder = 9, .MaxHead = 7, .MaxSector = 17});
   ASSERT_TRUE(device);
   const DiskGeometry reported = DecodeDriveParameters(device->DriveParameters(0x80));
   EXPECT_EQ(reported.MaxCylinder, 9);

@@ -116,7 +116,6 @@ class LoopDevice {
     return ::ioctl(fd_, BLKPG, &request) == 0;
   }
 
-
   int fd_ = -1;
   std::string path_;
   std::string why_;

@@ -40,7 +40,7 @@ fs::path PartitionedRaw(const TempFolder& folder) {
   std::ofstream(raw).close();
   fs::resize_file(raw, kRawSectors * 512);
   Shell("printf 'start=2048,size=2048,type=6,bootable\\nstart=4096,type=7\\n' | sfdisk -q " +
-      raw.string());
+        raw.string());
   return raw;
 }
 
@@ -62,7 +62,7 @@ const Format kFormats[] = {
 fs::path Convert(const fs::path& from, const char* fromFormat, const Format& to,
                  const fs::path& target) {
   Shell(std::string("qemu-img convert -f ") + fromFormat + " -O " + to.name + " " + to.options +
-      " " + from.string() + " " + target.string());
+        " " + from.string() + " " + target.string());
   return target;
 }
 
@@ -172,7 +172,7 @@ std::string Probed(const std::string& path) {
 // lacks.
 TEST(NbdDevice, TheProbeCopyShowsTheGuestsTablesAndFileSystems) {
   struct Made {
-    const char* tool;  // run on the raw image, its path appended
+    const char* tool;   // run on the raw image, its path appended
     const char* found;  // a line blkid prints for it
   };
   const Made kMade[] = {
@@ -210,7 +210,7 @@ class LocalServer {
     const std::string socketPath = socket.string();
     // --persistent: it serves one client after another, as a server a user
     // keeps running does.
-    const char* argv[] = {"qemu-nbd", "--persistent", "--format", "raw",
+    const char* argv[] = {"qemu-nbd", "--persistent",     "--format",        "raw",
                           "--socket", socketPath.c_str(), imagePath.c_str(), nullptr};
     posix_spawnp(&pid_, "qemu-nbd", nullptr, nullptr, const_cast<char**>(argv), environ);
   }
@@ -270,9 +270,8 @@ TEST(NbdDevice, AnNbdUnixUriOpensTheExportOfALocalServer) {
     EXPECT_EQ(decoded.MaxSector, 17);
   }
 
-  const DiskOpening missing =
-      OpenDisk("nbd+unix:///?socket=" + (folder.path / "none").string(), std::nullopt,
-               DiskAccess::ReadOnly);
+  const DiskOpening missing = OpenDisk("nbd+unix:///?socket=" + (folder.path / "none").string(),
+                                       std::nullopt, DiskAccess::ReadOnly);
   EXPECT_FALSE(missing.device);
   EXPECT_NE(missing.error.find("No such file"), std::string::npos) << missing.error;
 }

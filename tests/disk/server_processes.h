@@ -58,9 +58,8 @@ inline std::vector<pid_t> ServersOf(pid_t parent, const std::string& word = "") 
     if (name.find_first_not_of("0123456789") != std::string::npos) continue;
     const pid_t pid = static_cast<pid_t>(std::stol(name));
     const ProcessStatus status = StatusOf(pid);
-    if (status.exists && (parent == 0 || status.parent == parent) &&
-        status.name == "qemu-nbd" && status.state != 'Z' &&
-        CommandLineOf(pid).find(word) != std::string::npos) {
+    if (status.exists && (parent == 0 || status.parent == parent) && status.name == "qemu-nbd" &&
+        status.state != 'Z' && CommandLineOf(pid).find(word) != std::string::npos) {
       found.push_back(pid);
     }
   }

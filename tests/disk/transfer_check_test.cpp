@@ -106,12 +106,12 @@ class ImageOnTempFile : public SectorDevice {
     if (!opened.device) ADD_FAILURE() << opened.error;
     device_ = std::move(opened.device);
   }
-  std::uint8_t Read(std::uint8_t d, std::uint8_t h, std::uint8_t c, std::uint8_t s,
-                    std::uint8_t n, std::span<std::uint8_t> b) override {
+  std::uint8_t Read(std::uint8_t d, std::uint8_t h, std::uint8_t c, std::uint8_t s, std::uint8_t n,
+                    std::span<std::uint8_t> b) override {
     return device_->Read(d, h, c, s, n, b);
   }
-  std::uint8_t Write(std::uint8_t d, std::uint8_t h, std::uint8_t c, std::uint8_t s,
-                     std::uint8_t n, std::span<const std::uint8_t> b) override {
+  std::uint8_t Write(std::uint8_t d, std::uint8_t h, std::uint8_t c, std::uint8_t s, std::uint8_t n,
+                     std::span<const std::uint8_t> b) override {
     return device_->Write(d, h, c, s, n, b);
   }
   DriveParameterRegisters DriveParameters(std::uint8_t drive) override {
@@ -125,15 +125,14 @@ class ImageOnTempFile : public SectorDevice {
 
 INSTANTIATE_TEST_SUITE_P(
     Devices, TransferChecks,
-    ::testing::Values(
-        Backend{"Memory",
-                [](std::uint64_t sectors) -> std::unique_ptr<SectorDevice> {
-                  return std::make_unique<MemoryDevice>(Small, sectors);
-                }},
-        Backend{"ImageFile",
-                [](std::uint64_t sectors) -> std::unique_ptr<SectorDevice> {
-                  return std::make_unique<ImageOnTempFile>(sectors);
-                }}),
+    ::testing::Values(Backend{"Memory",
+                              [](std::uint64_t sectors) -> std::unique_ptr<SectorDevice> {
+                                return std::make_unique<MemoryDevice>(Small, sectors);
+                              }},
+                      Backend{"ImageFile",
+                              [](std::uint64_t sectors) -> std::unique_ptr<SectorDevice> {
+                                return std::make_unique<ImageOnTempFile>(sectors);
+                              }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MemoryDevice, ReadOnlyRefusesWritesWithWriteProtected) {

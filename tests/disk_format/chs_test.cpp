@@ -11,10 +11,12 @@ namespace {
 TEST(ChsOfLinear, InvertsLinearSector) {
   const DiskGeometry geometries[] = {{613, 15, 63}, {1023, 254, 63}, {1, 1, 17}, {3, 0, 1}};
   for (const DiskGeometry& g : geometries) {
-    SCOPED_TRACE(::testing::Message() << g.MaxCylinder << "/" << int(g.MaxHead) << "/" << int(g.MaxSector));
+    SCOPED_TRACE(::testing::Message()
+                 << g.MaxCylinder << "/" << int(g.MaxHead) << "/" << int(g.MaxSector));
     const std::uint32_t perCylinder = SectorsPerCylinder(g);
-    for (std::uint32_t linear : {0u, 1u, perCylinder - 1, perCylinder, perCylinder * 2 + g.MaxSector,
-                                 static_cast<std::uint32_t>(GeometrySectors(g) - 1)}) {
+    for (std::uint32_t linear :
+         {0u, 1u, perCylinder - 1, perCylinder, perCylinder * 2 + g.MaxSector,
+          static_cast<std::uint32_t>(GeometrySectors(g) - 1)}) {
       const CylinderHeadSector a = ChsOfLinear(g, linear);
       EXPECT_LE(a.head, g.MaxHead);
       EXPECT_GE(a.sector, 1);

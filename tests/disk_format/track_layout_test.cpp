@@ -14,7 +14,13 @@ namespace {
 // message and 0x55 0xAA, never its code: a loader of another build counts.
 // The menu beside any other sector 1 is an installation that stopped.
 TEST(InstallationState, MenuSignatureAndTheLoadersMessageDecide) {
-  enum class Sector1 { OurLoader, OtherBuildsLoader, Foreign, MessageWithoutSignature, MessageChanged };
+  enum class Sector1 {
+    OurLoader,
+    OtherBuildsLoader,
+    Foreign,
+    MessageWithoutSignature,
+    MessageChanged
+  };
   struct Case {
     Sector1 sector1;
     std::uint8_t byte0;
@@ -53,8 +59,8 @@ TEST(InstallationState, MenuSignatureAndTheLoadersMessageDecide) {
     program[0] = c.byte0;
     program[1] = c.byte1;
     EXPECT_EQ(InstallationStateOf(mbr, program), c.state)
-        << std::hex << "sector 1 kind " << static_cast<int>(c.sector1) << ", bytes "
-        << int(c.byte0) << " " << int(c.byte1) << " rest " << c.fillRest;
+        << std::hex << "sector 1 kind " << static_cast<int>(c.sector1) << ", bytes " << int(c.byte0)
+        << " " << int(c.byte1) << " rest " << c.fillRest;
     EXPECT_EQ(IsInstalled(mbr, program), c.state == Installed);
   }
 }
@@ -66,7 +72,10 @@ TEST(SavedBootSector, ValidOnlyWith55AAAtTheEnd) {
     bool valid;
   };
   const Case cases[] = {
-      {0x55, 0xAA, true}, {0xAA, 0x55, false}, {0x55, 0x00, false}, {0x00, 0xAA, false},
+      {0x55, 0xAA, true},
+      {0xAA, 0x55, false},
+      {0x55, 0x00, false},
+      {0x00, 0xAA, false},
   };
   for (const Case& c : cases) {
     MbrSector sector{};

@@ -55,15 +55,13 @@ std::uint8_t FaultInjectingDevice::Attempt(TransferCall call, PassOn passOn) {
 std::uint8_t FaultInjectingDevice::Read(std::uint8_t drive, std::uint8_t head,
                                         std::uint8_t cylinderByte, std::uint8_t sectorByte,
                                         std::uint8_t count, std::span<std::uint8_t> buffer) {
-  return Attempt({TransferOp::Read, drive, head, cylinderByte, sectorByte, count, 0}, [&] {
-    return inner_.Read(drive, head, cylinderByte, sectorByte, count, buffer);
-  });
+  return Attempt({TransferOp::Read, drive, head, cylinderByte, sectorByte, count, 0},
+                 [&] { return inner_.Read(drive, head, cylinderByte, sectorByte, count, buffer); });
 }
 
 std::uint8_t FaultInjectingDevice::Write(std::uint8_t drive, std::uint8_t head,
                                          std::uint8_t cylinderByte, std::uint8_t sectorByte,
-                                         std::uint8_t count,
-                                         std::span<const std::uint8_t> buffer) {
+                                         std::uint8_t count, std::span<const std::uint8_t> buffer) {
   return Attempt({TransferOp::Write, drive, head, cylinderByte, sectorByte, count, 0}, [&] {
     return inner_.Write(drive, head, cylinderByte, sectorByte, count, buffer);
   });

@@ -34,9 +34,9 @@ std::uint8_t MemoryDevice::Read(std::uint8_t drive, std::uint8_t head, std::uint
   return BiosStatus::kSuccess;
 }
 
-std::uint8_t MemoryDevice::Write(std::uint8_t drive, std::uint8_t head,
-                                 std::uint8_t cylinderByte, std::uint8_t sectorByte,
-                                 std::uint8_t count, std::span<const std::uint8_t> buffer) {
+std::uint8_t MemoryDevice::Write(std::uint8_t drive, std::uint8_t head, std::uint8_t cylinderByte,
+                                 std::uint8_t sectorByte, std::uint8_t count,
+                                 std::span<const std::uint8_t> buffer) {
   if (drive != kBootDrive) return BiosStatus::kInvalidRequest;
   const TransferCheck check = CheckTransfer(geometry_, TotalSectors(), head, cylinderByte,
                                             sectorByte, count, buffer.size());

@@ -412,9 +412,10 @@ TEST(CommandModes, AQcow2ImageListsAndPreviewsAsItsRawDisk) {
   const fs::path raw = folder.path / "disk.img";
   const fs::path image = folder.path / "disk.qcow2";
   WriteImage(raw, disk, kFixtureSectors);
-  ASSERT_EQ(std::system(("qemu-img convert -f raw -O qcow2 " + raw.string() + " " + image.string())
-                            .c_str()),
-            0);
+  ASSERT_EQ(
+      std::system(
+          ("qemu-img convert -f raw -O qcow2 " + raw.string() + " " + image.string()).c_str()),
+      0);
   const FileState before(image);
   const auto named = [](std::string text, const fs::path& from, const fs::path& to) {
     for (std::size_t at = text.find(from.string()); at != std::string::npos;
@@ -526,8 +527,8 @@ TEST(CommandsOfTheBinary, StopAtAWarningWriteWithYesAndRestoreFromTheBackup) {
   EXPECT_NE(help.out.find("torvik install DISK SLOT..."), std::string::npos) << help.out;
   EXPECT_NE(help.out.find("3 stopped at a warning"), std::string::npos);
 
-  const std::vector<std::string> install = {kBinary, "install", image.string(), "2", "1",
-                                            "--geometry", "40/16/63"};
+  const std::vector<std::string> install = {kBinary, "install",    image.string(), "2",
+                                            "1",     "--geometry", "40/16/63"};
   const RunResult stopped = RunIn(folder, install);
   EXPECT_EQ(stopped.status, 3) << stopped.err;
   EXPECT_EQ(ReadText(image), bare);
@@ -554,8 +555,10 @@ TEST(CommandsOfTheBinary, StopAtAWarningWriteWithYesAndRestoreFromTheBackup) {
   EXPECT_EQ(ReadText(image), bare) << "byte for byte";
 
   if (keptNoBackup) ::setenv("TORVIK_NO_BACKUP", keptNoBackup->c_str(), 1);
-  if (keptState) ::setenv("XDG_STATE_HOME", keptState->c_str(), 1);
-  else ::unsetenv("XDG_STATE_HOME");
+  if (keptState)
+    ::setenv("XDG_STATE_HOME", keptState->c_str(), 1);
+  else
+    ::unsetenv("XDG_STATE_HOME");
 }
 
 }  // namespace

@@ -29,8 +29,8 @@ TEST(ContainerBoot, AQcow2ImageInstalledByTheToolBootsToTheMenuAndThroughIt) {
             0);
   {
     TmuxSession session({TORVIK_BINARY, image.string()});
-    InstallThroughDialog(session, [&] { ChooseTheDemosNtfsThenFat(session); },
-                         folder.path / "BOOTSECT.ORG");
+    InstallThroughDialog(
+        session, [&] { ChooseTheDemosNtfsThenFat(session); }, folder.path / "BOOTSECT.ORG");
     ASSERT_FALSE(HasFatalFailure());
     session.SendKeys({"M-x"});
     ASSERT_EQ(session.WaitForExit(), std::optional<int>(0)) << session.Capture();

@@ -38,7 +38,8 @@ void ExpectConsistent(const std::string& format, const fs::path& image) {
 // saved, the boot manager activated, then Alt-X.
 void InstallAndExit(const fs::path& image, const fs::path& saved) {
   TmuxSession session({TORVIK_BINARY, image.string()});
-  InstallThroughDialog(session, [&] { ChooseTheDemosNtfsThenFat(session); }, saved);
+  InstallThroughDialog(
+      session, [&] { ChooseTheDemosNtfsThenFat(session); }, saved);
   ASSERT_FALSE(::testing::Test::HasFatalFailure());
   session.SendKeys({"M-x"});
   ASSERT_EQ(session.WaitForExit(), std::optional<int>(0)) << session.Capture();
@@ -62,20 +63,20 @@ TEST(ContainerImages, InstallingOnEachFormatWritesWhatItWritesOnTheRawDisk) {
 
   // A VHD keeps the raw size exactly (force_size) rather than rounding it
   // up to a whole VHD geometry.
-  const Format formats[] = {{"qcow2", ""}, {"vdi", ""}, {"vmdk", ""},
-                            {"vpc", "-o force_size=on"}, {"vhdx", ""}};
+  const Format formats[] = {
+      {"qcow2", ""}, {"vdi", ""}, {"vmdk", ""}, {"vpc", "-o force_size=on"}, {"vhdx", ""}};
   for (const Format& format : formats) {
     SCOPED_TRACE(format.name);
     const fs::path image = folder.path / (std::string("disk.") + format.name);
     const fs::path saved = folder.path / (std::string(format.name) + ".org");
     const fs::path back = folder.path / (std::string(format.name) + ".raw");
     Shell(std::string("qemu-img convert -f raw -O ") + format.name + " " + format.options + " " +
-        original + " " + image.string());
+          original + " " + image.string());
     InstallAndExit(image, saved);
     if (HasFatalFailure()) return;
     ExpectConsistent(format.name, image);
     Shell("qemu-img convert -f " + std::string(format.name) + " -O raw " + image.string() + " " +
-        back.string());
+          back.string());
     EXPECT_TRUE(ReadFile(back) == installed);
     EXPECT_TRUE(ReadFile(saved) == ReadFile(folder.path / "raw.org"));
   }

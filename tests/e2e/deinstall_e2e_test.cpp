@@ -49,9 +49,8 @@ test::TextScreen BootUntilItSpeaks(const fs::path& image, const std::string& wor
   test::QemuMachine pc("file=" + image.string() + ",format=raw,if=ide,snapshot=on");
   return pc.WaitFor(
       [&](const test::TextScreen& s) {
-        return std::ranges::any_of(s.utf8, [&](const std::string& row) {
-          return row.find(word) != std::string::npos;
-        });
+        return std::ranges::any_of(
+            s.utf8, [&](const std::string& row) { return row.find(word) != std::string::npos; });
       },
       spoke);
 }
@@ -64,7 +63,8 @@ TEST(TorvikDeinstall, FromTheSavedFileTheDemoDiskIsWhatItWasAndBootsAsBefore) {
   testing::WriteFile(image, original);
 
   bool spoke = false;
-  const test::TextScreen bootedBefore = BootUntilItSpeaks(image, std::string(kDemoMbrMessage), spoke);
+  const test::TextScreen bootedBefore =
+      BootUntilItSpeaks(image, std::string(kDemoMbrMessage), spoke);
   ASSERT_TRUE(spoke) << bootedBefore.Dump();
 
   InstallBootManager(image, folder.path / "BOOTSECT.ORG");
@@ -87,7 +87,8 @@ TEST(TorvikDeinstall, FromTheSavedFileTheDemoDiskIsWhatItWasAndBootsAsBefore) {
   session.SendKeys({"Enter"});
   ASSERT_TRUE(session.WaitFor("Click \"YES\" to write bootsector!")) << session.Capture();
   EXPECT_EQ(session.Capture().find("drops them out"), std::string::npos)
-      << "the saved table holds every partition: no warning\n" << session.Capture();
+      << "the saved table holds every partition: no warning\n"
+      << session.Capture();
   session.SendKeys({"y"});
   ASSERT_TRUE(session.WaitFor("TORVIK deinstall! Please reboot!")) << session.Capture();
   EXPECT_EQ(session.Capture().find("failed"), std::string::npos) << session.Capture();
@@ -99,16 +100,19 @@ TEST(TorvikDeinstall, FromTheSavedFileTheDemoDiskIsWhatItWasAndBootsAsBefore) {
   const std::vector<std::uint8_t> after = testing::ReadFile(image);
   ASSERT_EQ(after.size(), original.size());
   for (std::size_t sector = 0; sector < 5; ++sector) {
-    EXPECT_TRUE(std::equal(original.begin() + sector * kSectorSize, original.begin() + (sector + 1) * kSectorSize,
+    EXPECT_TRUE(std::equal(original.begin() + sector * kSectorSize,
+                           original.begin() + (sector + 1) * kSectorSize,
                            after.begin() + sector * kSectorSize))
         << "BIOS sector " << sector + 1;
   }
   EXPECT_TRUE(after == original) << "only the first track's sectors may have been touched";
 
-  const test::TextScreen bootedAfter = BootUntilItSpeaks(image, std::string(kDemoMbrMessage), spoke);
+  const test::TextScreen bootedAfter =
+      BootUntilItSpeaks(image, std::string(kDemoMbrMessage), spoke);
   ASSERT_TRUE(spoke) << bootedAfter.Dump();
-  EXPECT_EQ(bootedAfter.utf8, bootedBefore.utf8) << "before:\n" << bootedBefore.Dump() << "after:\n"
-                                                  << bootedAfter.Dump();
+  EXPECT_EQ(bootedAfter.utf8, bootedBefore.utf8) << "before:\n"
+                                                 << bootedBefore.Dump() << "after:\n"
+                                                 << bootedAfter.Dump();
 }
 
 }  // namespace

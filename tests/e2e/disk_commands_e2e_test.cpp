@@ -69,9 +69,9 @@ TEST(DiskCommandsBinary, DummySaveWritesTheDummySlotAndNothingElse) {
   // partition), type FFh, cylinders 1 to 5: sectors 1008 to 6047.
   const testing::EntryBytes slot3 = testing::PartitionSlotOnImage(after, 3);
   EXPECT_EQ(slot3[kEntryType], 0xFF);
-  EXPECT_EQ(slot3[kEntryFirstSector], 0xF0);      // 1008 = 0x3F0
+  EXPECT_EQ(slot3[kEntryFirstSector], 0xF0);  // 1008 = 0x3F0
   EXPECT_EQ(slot3[kEntryFirstSector + 1], 0x03);
-  EXPECT_EQ(slot3[kEntrySectorCount], 0xB0);      // 5040 = 0x13B0
+  EXPECT_EQ(slot3[kEntrySectorCount], 0xB0);  // 5040 = 0x13B0
   EXPECT_EQ(slot3[kEntrySectorCount + 1], 0x13);
   EXPECT_EQ(slot3[kEntryEndCylinder], 5);
 }
@@ -83,7 +83,8 @@ TEST(DiskCommandsBinary, OverviewShowsTheDiskAndSaveAfterItWritesTheSameBytes) {
   TmuxSession session({kBinary, "--geometry", kGeometryArgument, image.Path()});
   ASSERT_TRUE(session.WaitFor("Linux")) << session.Capture();
   session.SendKeys({"M-o"});
-  ASSERT_TRUE(session.WaitFor("Cylinders 0 to 9, 16 heads, 63 sectors per track")) << session.Capture();
+  ASSERT_TRUE(session.WaitFor("Cylinders 0 to 9, 16 heads, 63 sectors per track"))
+      << session.Capture();
   const std::string screen = session.Capture();
   for (const char* text : {"A  P 1 06 BIGDOS", "B  P 2 83 UNKNOWN", "1  B 1 05 EXTENDED", "MS-DOS",
                            "Entry 1 and entry 2 share sectors 2016 to 3023"}) {
@@ -102,8 +103,7 @@ TEST(DiskCommandsBinary, OverviewOnAnAsciiTerminalOf24RowsExplainsTheBarsStandIn
   EntryFields copy = booted;
   copy.bootFlag = 0x80;
   const testing::TempImage image(PlacedImage(kTwoEntries, {{1, Cylinders(0x05, 7, 9)}, {2, copy}}));
-  TmuxSession session({kBinary, "--ascii", "--geometry", kGeometryArgument, image.Path()},
-                      80, 24);
+  TmuxSession session({kBinary, "--ascii", "--geometry", kGeometryArgument, image.Path()}, 80, 24);
   ASSERT_TRUE(session.WaitFor("Linux")) << session.Capture();
   session.SendKeys({"M-o"});
   ASSERT_TRUE(session.WaitFor("sectors per track")) << session.Capture();

@@ -66,7 +66,8 @@ TEST(HostileConditions, FifoIsRefusedWhateverItsMode) {
     ASSERT_TRUE(session.Started());
     const std::optional<int> exitCode = session.WaitForExit(std::chrono::seconds(10));
     const std::string& output = session.Output();
-    if (exitCode == PtySession::kCannotDropRoot) GTEST_SKIP() << "no unprivileged user to test with";
+    if (exitCode == PtySession::kCannotDropRoot)
+      GTEST_SKIP() << "no unprivileged user to test with";
     if (exitCode == PtySession::kCannotExecute) {
       GTEST_SKIP() << "the user without root cannot run " << binary
                    << ": the temporary folder lies where that user cannot reach it";
@@ -94,7 +95,8 @@ std::vector<std::string> Rows(const std::string& capture) {
   std::size_t start = 0;
   while (start < capture.size()) {
     const std::size_t end = capture.find('\n', start);
-    rows.push_back(capture.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    rows.push_back(
+        capture.substr(start, end == std::string::npos ? std::string::npos : end - start));
     if (end == std::string::npos) break;
     start = end + 1;
   }
@@ -111,7 +113,8 @@ TEST(HostileConditions, TwentyFourRowsShowAllButTheStatusLine) {
   const std::vector<std::string> rows = Rows(session.Capture());
   ASSERT_GE(rows.size(), 24u);
   EXPECT_NE(rows[0].find("Torvik"), std::string::npos) << rows[0];
-  EXPECT_EQ(rows[23].rfind("╚═", 0), 0u) << "the main window's bottom frame on the last row: " << rows[23];
+  EXPECT_EQ(rows[23].rfind("╚═", 0), 0u)
+      << "the main window's bottom frame on the last row: " << rows[23];
   EXPECT_EQ(session.Capture().find("Alt-X Exit"), std::string::npos);
   session.SendKeys({"M-x"});
   EXPECT_EQ(session.WaitForExit(), std::optional<int>(0)) << session.Capture();
@@ -135,9 +138,11 @@ TEST(HostileConditions, NoticeOfATooSmallTerminalCanBeLeft) {
       TmuxSession session({kBinary, image.Path()}, c.width, c.height);
       ASSERT_TRUE(session.Started());
       ASSERT_TRUE(session.WaitFor("Alt-X")) << session.Capture();
-      EXPECT_EQ(Joined(session.Capture()), tui::ncurses_detail::SmallTerminalNotice(c.width, c.height));
+      EXPECT_EQ(Joined(session.Capture()),
+                tui::ncurses_detail::SmallTerminalNotice(c.width, c.height));
       session.SendKeys({key});
-      EXPECT_EQ(session.WaitForExit(), std::optional<int>(key == "M-x" ? 0 : 130)) << session.Capture();
+      EXPECT_EQ(session.WaitForExit(), std::optional<int>(key == "M-x" ? 0 : 130))
+          << session.Capture();
     }
   }
   const testing::TempImage image = testing::TempImage::CopyOf(kDemoImage, "shrunk.img");
@@ -147,25 +152,29 @@ TEST(HostileConditions, NoticeOfATooSmallTerminalCanBeLeft) {
   ASSERT_TRUE(session.WaitFor("Release 1.00")) << session.Capture();
   session.Resize(60, 20);
   ASSERT_TRUE(session.WaitFor("Torvik needs")) << session.Capture();
-  EXPECT_NE(Joined(session.Capture()).find("this one is 60 x 20"), std::string::npos) << session.Capture();
+  EXPECT_NE(Joined(session.Capture()).find("this one is 60 x 20"), std::string::npos)
+      << session.Capture();
   session.SendKeys({"M-x"});
   EXPECT_EQ(session.WaitForExit(), std::optional<int>(0)) << session.Capture();
 }
 
 bool HasHighByte(const std::string& bytes) {
-  return std::any_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+  return std::any_of(bytes.begin(), bytes.end(),
+                     [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
 }
 
 // What the program writes from start to Alt-X on `image` in the given
 // environment.
-std::string OutputUntilAltX(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
+std::string OutputUntilAltX(const std::vector<std::string>& arguments,
+                            const std::vector<std::string>& environment,
                             const std::string& source = kDemoImage) {
   const testing::TempImage image = testing::TempImage::CopyOf(source, "locale.img");
   std::vector<std::string> argv = {kBinary};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
   argv.push_back(image.Path());
   PtySession session(argv, {.environment = environment});
-  if (!session.Started() || !session.WaitForOutput(kScreenUp)) return "not started: " + session.Output();
+  if (!session.Started() || !session.WaitForOutput(kScreenUp))
+    return "not started: " + session.Output();
   session.Type(kAltX);
   if (session.WaitForExit() != std::optional<int>(0)) return "no exit 0: " + session.Output();
   return session.Output();
@@ -184,7 +193,8 @@ std::optional<std::vector<std::string>> Latin1Environment(const testing::TempFol
     freelocale(l);
     return std::vector<std::string>{all};
   }
-  if (RunProcess({"localedef", "-i", "en_US", "-f", "ISO-8859-1", (folder.path / kLatin1).string()}).status == 0) {
+  if (RunProcess({"localedef", "-i", "en_US", "-f", "ISO-8859-1", (folder.path / kLatin1).string()})
+          .status == 0) {
     return std::vector<std::string>{all, "LOCPATH=" + folder.path.string()};
   }
   return std::nullopt;
@@ -225,7 +235,9 @@ TEST(HostileConditions, LocaleWithoutUtf8GetsLineDrawingAndNoHighBytes) {
     }
     EXPECT_EQ(high, c.bytesAbove0x7F);
   }
-  if (cases.size() == 1) GTEST_SKIP() << "the locale " << kLatin1 << " is neither installed nor buildable; LANG=C passed";
+  if (cases.size() == 1)
+    GTEST_SKIP() << "the locale " << kLatin1
+                 << " is neither installed nor buildable; LANG=C passed";
 }
 
 // The byte 0xF8 is a letter in Latin-1 (o with a stroke), not Alt-X from a

@@ -84,8 +84,8 @@ TEST(InstallAndBoot, MovedPartitionsAreTheMenuInTheirOrderAndEnterStartsTheChose
 std::vector<std::uint32_t> PartitionLikeLinux(const fs::path& image) {
   { std::ofstream create(image); }
   fs::resize_file(image, 160ull << 20);  // sparse
-  const std::string command = "printf 'label: dos\\n,16MiB,6\\n,,6\\n' | sfdisk -q '" +
-                              image.string() + "' >/dev/null";
+  const std::string command =
+      "printf 'label: dos\\n,16MiB,6\\n,,6\\n' | sfdisk -q '" + image.string() + "' >/dev/null";
   if (std::system(command.c_str()) != 0) return {};
   std::fstream file(image, std::ios::in | std::ios::out | std::ios::binary);
   MbrSector mbr{};
@@ -97,7 +97,8 @@ std::vector<std::uint32_t> PartitionLikeLinux(const fs::path& image) {
     const std::string name = "SFDISK " + std::to_string(slot);
     std::copy(name.begin(), name.end(), probe.begin() + kPartitionProbeNameOffset);
     file.seekp(static_cast<std::streamoff>(std::uint64_t{starts.back()} * 512));
-    file.write(reinterpret_cast<const char*>(probe.data()), static_cast<std::streamsize>(probe.size()));
+    file.write(reinterpret_cast<const char*>(probe.data()),
+               static_cast<std::streamsize>(probe.size()));
   }
   if (!file) return {};
   return starts;
@@ -116,7 +117,9 @@ void BootEntry(const fs::path& image, int entry) {
   test::QemuMachine pc("file=" + image.string() + ",format=raw,if=ide");
   bool matched = false;
   test::TextScreen screen = pc.WaitFor(
-      [](const test::TextScreen& s) { return RowHas(s, 4, "\xBA \xF0>") && RowHas(s, 6, "\xC8\xCD"); },
+      [](const test::TextScreen& s) {
+        return RowHas(s, 4, "\xBA \xF0>") && RowHas(s, 6, "\xC8\xCD");
+      },
       matched);
   ASSERT_TRUE(matched) << screen.Dump();
   for (int k = 1; k < entry; ++k) pc.SendKey("down");
@@ -135,10 +138,9 @@ TEST(InstallAndBoot, ADiskPartitionedBySfdiskBootsBothEntries) {
   ASSERT_EQ(starts[0], 2048u);
   {
     TmuxSession session({TORVIK_BINARY, image.string()});
-    InstallThroughDialog(
-        session, [&] { session.SendLiteral(">>"); }, folder.path / "BOOTSECT.ORG",
-        {"Bytes 1B8h", "Partition 1 (BIGDOS): CHS fields not addressable",
-         "Partition 2 (BIGDOS): CHS fields not addressable"});
+    InstallThroughDialog(session, [&] { session.SendLiteral(">>"); }, folder.path / "BOOTSECT.ORG",
+                         {"Bytes 1B8h", "Partition 1 (BIGDOS): CHS fields not addressable",
+                          "Partition 2 (BIGDOS): CHS fields not addressable"});
     ASSERT_FALSE(HasFatalFailure());
     session.SendKeys({"M-x"});
     ASSERT_EQ(session.WaitForExit(), std::optional<int>(0)) << session.Capture();
@@ -159,10 +161,10 @@ TEST(InstallAndBoot, ADiskPartitionedBySfdiskBootsBothEntries) {
   for (const bool agreeing : {false, true}) {
     SCOPED_TRACE(agreeing ? "fields for 16 heads" : "fields as sfdisk wrote them");
     auto disk = installed;
-    auto entry = std::span(disk).subspan(kBootEntryTableOffset + kPartitionEntrySize,
-                                         kPartitionEntrySize);
-    EntryFields fields = ReadEntry(std::span<const std::uint8_t, kPartitionEntrySize>(
-        entry.data(), kPartitionEntrySize));
+    auto entry =
+        std::span(disk).subspan(kBootEntryTableOffset + kPartitionEntrySize, kPartitionEntrySize);
+    EntryFields fields = ReadEntry(
+        std::span<const std::uint8_t, kPartitionEntrySize>(entry.data(), kPartitionEntrySize));
     ASSERT_EQ(fields.firstSector, starts[1]);
     if (agreeing) {
       const DiskGeometry seaBios{.MaxCylinder = 324, .MaxHead = 15, .MaxSector = 63};
@@ -174,10 +176,12 @@ TEST(InstallAndBoot, ADiskPartitionedBySfdiskBootsBothEntries) {
     emulator.reportedLastCylinder = 324;
     emulator.extensions.present = true;
     emulator.AddStopAddress(test::kBiosEntry);
-    ASSERT_EQ(test::ToString(test::StartMenu(emulator)), test::ToString(test::StopReason::WaitingForKey));
+    ASSERT_EQ(test::ToString(test::StartMenu(emulator)),
+              test::ToString(test::StopReason::WaitingForKey));
     emulator.PushKey(0x5000);  // Down
     emulator.PushKey(0x1C0D);  // Enter
-    ASSERT_EQ(test::ToString(emulator.Resume()), test::ToString(test::StopReason::ReachedStopAddress));
+    ASSERT_EQ(test::ToString(emulator.Resume()),
+              test::ToString(test::StopReason::ReachedStopAddress));
     EXPECT_EQ(test::DiskTrace(emulator, true), agreeing ? "WQR" : "WQXE");
     const auto name = emulator.ReadMemory(test::kBiosEntry + kPartitionProbeNameOffset, 8);
     EXPECT_EQ(std::string(name.begin(), name.end()), "SFDISK 2");

@@ -41,7 +41,8 @@ PtySession::PtySession(const std::vector<std::string>& argv, const Options& opti
   if (pid < 0) return;
   if (pid == 0) {
     setsid();
-    const int slave = open(slavePath.c_str(), O_RDWR | (options.controllingTerminal ? 0 : O_NOCTTY));
+    const int slave =
+        open(slavePath.c_str(), O_RDWR | (options.controllingTerminal ? 0 : O_NOCTTY));
     if (slave < 0) _exit(126);
     if (options.controllingTerminal) ioctl(slave, TIOCSCTTY, 0);
     ioctl(slave, TIOCSWINSZ, &size);

@@ -46,8 +46,9 @@ TEST(SavedFileBinary, AFolderThatCannotBeReadGetsTheFileAndAWarningAboutItsFlush
 
   const fs::path image = folder.path / "disk.img";
   { std::ofstream(image, std::ios::binary).seekp(4 * 1024 * 1024 - 1).put('\0'); }
-  const ProcessResult partitioned =
-      RunProcess({"sh", "-c", "echo 'label: dos\nstart=2048, type=6' | sfdisk -q " + ShellQuote(image.string())});
+  const ProcessResult partitioned = RunProcess(
+      {"sh", "-c",
+       "echo 'label: dos\nstart=2048, type=6' | sfdisk -q " + ShellQuote(image.string())});
   ASSERT_EQ(partitioned.status, 0) << partitioned.output;
   const std::vector<std::uint8_t> sectorOne = [&] {
     std::vector<std::uint8_t> all = testing::ReadFile(image);
@@ -59,7 +60,8 @@ TEST(SavedFileBinary, AFolderThatCannotBeReadGetsTheFileAndAWarningAboutItsFlush
   const fs::path saved = writable / "BOOTSECT.ORG";
   { std::ofstream(saved) << "an older saved sector"; }
   if (root) {
-    for (const fs::path& p : {image, writable, saved}) ASSERT_EQ(::chown(p.c_str(), kNobody, kNobody), 0);
+    for (const fs::path& p : {image, writable, saved})
+      ASSERT_EQ(::chown(p.c_str(), kNobody, kNobody), 0);
   }
   ASSERT_EQ(::chmod(writable.c_str(), 0311), 0);
 

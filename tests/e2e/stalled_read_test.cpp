@@ -31,7 +31,8 @@ bool BlockedInRead(pid_t pid) {
 }
 
 TEST(StalledRead, EachStopRequestEndsItWith128PlusTheSignal) {
-  if (!std::ifstream("/proc/self/syscall")) GTEST_SKIP() << "/proc/PID/syscall is not available here";
+  if (!std::ifstream("/proc/self/syscall"))
+    GTEST_SKIP() << "/proc/PID/syscall is not available here";
   const testing::TempFolder folder;
   const std::string fifo = (folder.path / "stalled").string();
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);

@@ -41,8 +41,8 @@ std::vector<std::string> ReadsOf(const std::string& log, const std::string& path
 // An image partitioned by sfdisk: one FAT16 partition from 1 MiB on.
 void PartitionWithSfdisk(const std::string& path) {
   ASSERT_EQ(RunProcess({"truncate", "-s", "8M", path}).status, 0);
-  const auto made = RunProcess(
-      {"sh", "-c", "echo 'start=2048, type=6, bootable' | sfdisk --quiet \"$0\"", path});
+  const auto made =
+      RunProcess({"sh", "-c", "echo 'start=2048, type=6, bootable' | sfdisk --quiet \"$0\"", path});
   ASSERT_EQ(made.status, 0) << made.output;
 }
 
@@ -57,8 +57,13 @@ TEST(StartupReads, SectorOneOnceThenSectorsTwoToFour) {
     const std::string screenLog = (folder.path / "screen.log").string();
     // LeakSanitizer cannot work under ptrace: a sanitizer build is traced
     // without it.
-    const std::vector<std::string> trace = {"/usr/bin/strace", "-f", "-qq", "-y",
-                                            "-E", "ASAN_OPTIONS=detect_leaks=0", "-e",
+    const std::vector<std::string> trace = {"/usr/bin/strace",
+                                            "-f",
+                                            "-qq",
+                                            "-y",
+                                            "-E",
+                                            "ASAN_OPTIONS=detect_leaks=0",
+                                            "-e",
                                             "trace=read,readv,pread64,preadv,preadv2"};
     {
       SCOPED_TRACE(*image + " --list");

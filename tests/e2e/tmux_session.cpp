@@ -42,7 +42,8 @@ ProcessResult RunProcess(const std::vector<std::string>& argv) {
   }
   char buffer[4096];
   ssize_t n = 0;
-  while ((n = read(pipeFds[0], buffer, sizeof buffer)) > 0) result.output.append(buffer, static_cast<std::size_t>(n));
+  while ((n = read(pipeFds[0], buffer, sizeof buffer)) > 0)
+    result.output.append(buffer, static_cast<std::size_t>(n));
   close(pipeFds[0]);
   int status = 0;
   waitpid(pid, &status, 0);
@@ -74,9 +75,9 @@ TmuxSession::TmuxSession(const std::vector<std::string>& argv, int width, int he
   for (const auto& a : argv) command += " " + ShellQuote(a);
   command += "; echo $? > " + ShellQuote(exitFile_ + ".tmp") + " && mv " +
              ShellQuote(exitFile_ + ".tmp") + " " + ShellQuote(exitFile_);
-  const auto result = RunProcess({"tmux", "-S", socket_, "-f", "/dev/null", "new-session", "-d",
-                                  "-x", std::to_string(width), "-y", std::to_string(height),
-                                  "-s", "main", command});
+  const auto result =
+      RunProcess({"tmux", "-S", socket_, "-f", "/dev/null", "new-session", "-d", "-x",
+                  std::to_string(width), "-y", std::to_string(height), "-s", "main", command});
   started_ = result.status == 0;
 }
 
@@ -129,7 +130,8 @@ void TmuxSession::Click(int x, int y) const {
 }
 
 void TmuxSession::Resize(int width, int height) const {
-  RunProcess(Tmux({"resize-window", "-t", "main", "-x", std::to_string(width), "-y", std::to_string(height)}));
+  RunProcess(Tmux(
+      {"resize-window", "-t", "main", "-x", std::to_string(width), "-y", std::to_string(height)}));
 }
 
 std::optional<int> TmuxSession::WaitForExit(std::chrono::milliseconds timeout) const {

@@ -60,7 +60,8 @@ class TmuxSession {
   void Resize(int width, int height) const;
 
   // Waits for the program to end and returns its exit code.
-  std::optional<int> WaitForExit(std::chrono::milliseconds timeout = std::chrono::seconds(15)) const;
+  std::optional<int> WaitForExit(
+      std::chrono::milliseconds timeout = std::chrono::seconds(15)) const;
 
  private:
   std::vector<std::string> Tmux(std::vector<std::string> args) const;

@@ -64,9 +64,9 @@ TEST(TorvikBinary, MainScreenAndAltXExit) {
   ASSERT_TRUE(session.Started());
   ASSERT_TRUE(session.WaitFor("Alt-X Exit")) << session.Capture();
   const std::string screen = session.Capture();
-  for (const char* text : {"Torvik", "Add", "Edit", "Remove", "Reload", "Save", "Dummy",
-                           "Install", "DeInstall", "Overview", "Exit", "Primary partitiontable",
-                           "Boottable", "BIGDOS", "EXTENDED", "HPFS/NTFS", "unused"}) {
+  for (const char* text : {"Torvik", "Add", "Edit", "Remove", "Reload", "Save", "Dummy", "Install",
+                           "DeInstall", "Overview", "Exit", "Primary partitiontable", "Boottable",
+                           "BIGDOS", "EXTENDED", "HPFS/NTFS", "unused"}) {
     EXPECT_NE(screen.find(text), std::string::npos) << text << "\n" << screen;
   }
   session.SendKeys({"M-x"});
@@ -118,8 +118,8 @@ TEST(TorvikBinary, ASecondInstanceFindsTheDiskInUseAndOpensItReadOnly) {
 TEST(TorvikBinary, AnImageWithoutWriteBitsOpensReadOnly) {
   const testing::TempImage image = testing::TempImage::CopyOf(kDemoImage, "protected.img");
   std::filesystem::permissions(image.Path(), std::filesystem::perms::owner_read |
-                                               std::filesystem::perms::group_read |
-                                               std::filesystem::perms::others_read);
+                                                 std::filesystem::perms::group_read |
+                                                 std::filesystem::perms::others_read);
   TmuxSession session({kBinary, image.Path()});
   ASSERT_TRUE(session.WaitFor("changes cannot be saved")) << session.Capture();
   session.SendKeys({"Enter", "M-x"});
@@ -169,7 +169,8 @@ TEST(TorvikBinary, ADiskOfLargerLogicalSectorsIsRefused) {
   if (geteuid() != 0) GTEST_SKIP() << "attaching a loop device needs root";
   const testing::TempImage image(8192);
   testing::LoopDevice loop(image.Path(), 4096);
-  if (loop.Path().empty()) GTEST_SKIP() << "no loop device of 4096-byte sectors here: " << loop.Unavailable();
+  if (loop.Path().empty())
+    GTEST_SKIP() << "no loop device of 4096-byte sectors here: " << loop.Unavailable();
   const std::vector<std::uint8_t> before = image.ReadAt(0, 8 * 512);
   for (const char* mode : {"", "--list", "--json"}) {
     SCOPED_TRACE(mode);
@@ -178,7 +179,8 @@ TEST(TorvikBinary, ADiskOfLargerLogicalSectorsIsRefused) {
     argv.push_back(loop.Path());
     const auto result = RunProcess(argv);
     EXPECT_EQ(result.status, 1) << result.output;
-    EXPECT_NE(result.output.find(loop.Path() + ": has 4096-byte logical sectors"), std::string::npos)
+    EXPECT_NE(result.output.find(loop.Path() + ": has 4096-byte logical sectors"),
+              std::string::npos)
         << result.output;
     EXPECT_NE(result.output.find("512-byte sectors"), std::string::npos) << result.output;
   }
@@ -188,9 +190,10 @@ TEST(TorvikBinary, ADiskOfLargerLogicalSectorsIsRefused) {
 TEST(TorvikBinary, RemoveSaveExitChangesExactlyTheBootManagersSectors) {
   // About 1 MiB: 2 cylinders of 16 heads and 63 sectors.
   MemoryDevice disk{DiskGeometry{.MaxCylinder = 1, .MaxHead = 15, .MaxSector = 63}};
-  testing::WriteInstalledTrack(disk, {{0x06, 2000, "MS-DOS"}, {0x07, 4000, "Windows NT"},
-                                      {0x83, 8000, "Linux"}});
-  for (std::size_t i = 4 * 512; i < disk.Bytes().size(); ++i) disk.Bytes()[i] = static_cast<std::uint8_t>(i * 7);
+  testing::WriteInstalledTrack(
+      disk, {{0x06, 2000, "MS-DOS"}, {0x07, 4000, "Windows NT"}, {0x83, 8000, "Linux"}});
+  for (std::size_t i = 4 * 512; i < disk.Bytes().size(); ++i)
+    disk.Bytes()[i] = static_cast<std::uint8_t>(i * 7);
   const std::vector<std::uint8_t> before(disk.Bytes().begin(), disk.Bytes().end());
   const testing::TempImage image(before, "remove.img");
   const std::string& path = image.Path();
@@ -253,8 +256,22 @@ TEST(TorvikBinary, EditNewBoundsAndANameWithUmlautThenSaveWritesThemInCp437) {
   // sector 1008 (3F0h) and cylinder 2 head 15 sector 63 is 3023: 2016 (7E0h)
   // sectors. Boot flag and type stay as they were.
   const testing::EntryBytes old = testing::BootEntryOnImage(before, 1);
-  const testing::EntryBytes entry = {old[kEntryBootFlag], 0x00, 0x01, 0x01, old[kEntryType],
-                                     0x0F, 0x3F, 0x02, 0xF0, 0x03, 0x00, 0x00, 0xE0, 0x07, 0x00, 0x00};
+  const testing::EntryBytes entry = {old[kEntryBootFlag],
+                                     0x00,
+                                     0x01,
+                                     0x01,
+                                     old[kEntryType],
+                                     0x0F,
+                                     0x3F,
+                                     0x02,
+                                     0xF0,
+                                     0x03,
+                                     0x00,
+                                     0x00,
+                                     0xE0,
+                                     0x07,
+                                     0x00,
+                                     0x00};
   EXPECT_EQ(testing::BootEntryOnImage(after, 1), entry);
   const std::string cp437 = "Boot\x84 Test" + std::string(40 - 10, ' ');
   EXPECT_EQ(testing::MenuNameOnImage(after, 1), cp437);

@@ -29,15 +29,22 @@ TEST(StoreEntryPositions, CompressedChsAndLinearFieldsThatReadBack) {
     Entry expected;
   };
   const Case cases[] = {
-      {"a one-sector entry gets count one", 0xEE, 0x80, 0x06, {{0, 1, 1}, {0, 1, 1}},
-       {0x80, 0x01, 0x01, 0x00, 0x06, 0x01, 0x01, 0x00,
-        0x3F, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00}},
+      {"a one-sector entry gets count one",
+       0xEE,
+       0x80,
+       0x06,
+       {{0, 1, 1}, {0, 1, 1}},
+       {0x80, 0x01, 0x01, 0x00, 0x06, 0x01, 0x01, 0x00, 0x3F, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00,
+        0x00}},
       // 300 = 0x12C and 613 = 0x265. Start (300 x 16 + 2) x 63 + 4 = 302530;
       // last (613 x 16 + 15) x 63 + 62 = 618911.
-      {"cylinder bits 8 and 9 go into the sector byte", 0x00, 0x81, 0x83,
+      {"cylinder bits 8 and 9 go into the sector byte",
+       0x00,
+       0x81,
+       0x83,
        {{300, 2, 5}, {613, 15, 63}},
-       {0x81, 0x02, 0x45, 0x2C, 0x83, 0x0F, 0xBF, 0x65,
-        0xC2, 0x9D, 0x04, 0x00, 0xDE, 0xD3, 0x04, 0x00}},
+       {0x81, 0x02, 0x45, 0x2C, 0x83, 0x0F, 0xBF, 0x65, 0xC2, 0x9D, 0x04, 0x00, 0xDE, 0xD3, 0x04,
+        0x00}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -93,8 +100,8 @@ TEST(CheckPositions, UnchangedTextsKeepTheStoredFieldsWhateverTheGeometry) {
   ASSERT_EQ(loaded, (PositionTexts{"1023", "254", "63", "1023", "254", "63"}));
   // Under a geometry that holds cylinder 1023 and under one that does not:
   // neither range tests nor recomputing touch texts the user left alone.
-  for (const DiskGeometry& geometry : {DiskGeometry{1023, 254, 63}, DiskGeometry{1022, 254, 63},
-                                       DiskGeometry{613, 15, 63}}) {
+  for (const DiskGeometry& geometry :
+       {DiskGeometry{1023, 254, 63}, DiskGeometry{1022, 254, 63}, DiskGeometry{613, 15, 63}}) {
     SCOPED_TRACE(geometry.MaxCylinder);
     const PositionsCheck check = CheckPositions(geometry, entry, loaded, loaded);
     EXPECT_EQ(check.Status, PositionsStatus::Ready);
@@ -104,7 +111,8 @@ TEST(CheckPositions, UnchangedTextsKeepTheStoredFieldsWhateverTheGeometry) {
   // The same value typed anew counts as a change and is stored as typed.
   PositionTexts retyped = loaded;
   retyped.FirstTrack = " 1023";
-  const PositionsCheck changed = CheckPositions(DiskGeometry{1023, 254, 63}, entry, loaded, retyped);
+  const PositionsCheck changed =
+      CheckPositions(DiskGeometry{1023, 254, 63}, entry, loaded, retyped);
   ASSERT_TRUE(changed.Typed);
   EXPECT_EQ(changed.Bounds.Start, LinearSector(DiskGeometry{1023, 254, 63}, 1023, 254, 63));
 }
@@ -128,9 +136,9 @@ TEST(CheckPositions, FirstTripleFirstThenLastThenTheirOrder) {
   };
   for (const Case& c : cases) {
     const PositionsCheck check = CheckPositions(k613, entry, loaded, c.typed);
-    EXPECT_EQ(check.Status, c.status) << c.typed.FirstTrack << "/" << c.typed.FirstHead << "/"
-                                      << c.typed.FirstSector << " - " << c.typed.LastTrack << "/"
-                                      << c.typed.LastHead << "/" << c.typed.LastSector;
+    EXPECT_EQ(check.Status, c.status)
+        << c.typed.FirstTrack << "/" << c.typed.FirstHead << "/" << c.typed.FirstSector << " - "
+        << c.typed.LastTrack << "/" << c.typed.LastHead << "/" << c.typed.LastSector;
   }
 }
 
@@ -144,7 +152,8 @@ TEST(StoreEntryEdit, KeptPositionsLeaveEveryByteButTheType) {
   expected[kEntryType] = 0x17;
   EXPECT_TRUE(std::ranges::equal(BootEntrySlot(mbr, 4), expected));
   // The slots around it stay zero.
-  for (int k : {3, 5}) EXPECT_TRUE(std::ranges::all_of(BootEntrySlot(mbr, k), [](auto b) { return b == 0; }));
+  for (int k : {3, 5})
+    EXPECT_TRUE(std::ranges::all_of(BootEntrySlot(mbr, k), [](auto b) { return b == 0; }));
 }
 
 TEST(WriteMenuName, FillsBytesFiveToFortyFourAndNothingElse) {
@@ -181,7 +190,8 @@ TEST(LinearFieldsAgree, ComparesStartAndCountWithTheChsFields) {
   Entry entry{};
   StoreEntryPositions(entry, k613, {{1, 0, 1}, {2, 15, 63}});
   EXPECT_TRUE(LinearFieldsAgree(k613, entry));
-  EXPECT_FALSE(LinearFieldsAgree(DiskGeometry{613, 254, 63}, entry)) << "made under another geometry";
+  EXPECT_FALSE(LinearFieldsAgree(DiskGeometry{613, 254, 63}, entry))
+      << "made under another geometry";
   Store32(entry, kEntrySectorCount, Load32(entry, kEntrySectorCount) + 1);
   EXPECT_FALSE(LinearFieldsAgree(k613, entry));
   EXPECT_FALSE(LinearFieldsAgree(k613, BeyondCylinder1023()));

@@ -18,7 +18,9 @@ namespace {
 
 using testing::kSmallDisk;
 
-std::uint8_t PatternByte(std::size_t i) { return static_cast<std::uint8_t>(i / 512 * 16 + i % 11 + 1); }
+std::uint8_t PatternByte(std::size_t i) {
+  return static_cast<std::uint8_t>(i / 512 * 16 + i % 11 + 1);
+}
 
 class DeinstallTrackTest : public ::testing::Test {
  protected:
@@ -64,7 +66,8 @@ TEST_F(DeinstallTrackTest, RestoresSectorOneThenClearsTwoToFiveOneAtATime) {
 
 TEST_F(DeinstallTrackTest, TheSectorIsWrittenAsItIsWithoutLookingAtIt) {
   // Not even the signature is the write's business: that test comes before.
-  for (std::size_t i = 0; i < saved.size(); ++i) saved[i] = static_cast<std::uint8_t>(255 - i % 256);
+  for (std::size_t i = 0; i < saved.size(); ++i)
+    saved[i] = static_cast<std::uint8_t>(255 - i % 256);
   EXPECT_TRUE(DeinstallTrack(faults, saved).Succeeded());
   ExpectDisk(true, {});
 }
@@ -82,7 +85,8 @@ TEST_F(DeinstallTrackTest, AFailedFirstWriteClearsNothing) {
     faults.ClearFaults();
     faults.ClearLog();
     disk.SetReadOnly(c.readOnly);
-    if (!c.readOnly) faults.AddFault({.match = {.op = TransferOp::Write, .sectorByte = 1}, .status = c.status});
+    if (!c.readOnly)
+      faults.AddFault({.match = {.op = TransferOp::Write, .sectorByte = 1}, .status = c.status});
 
     const DeinstallResult result = DeinstallTrack(faults, saved);
 
@@ -107,8 +111,9 @@ TEST_F(DeinstallTrackTest, AFailedClearingGoesOnWithTheOtherSectors) {
     faults.ClearFaults();
     faults.ClearLog();
     for (int s : c.failing) {
-      faults.AddFault({.match = {.op = TransferOp::Write, .sectorByte = static_cast<std::uint8_t>(s)},
-                       .status = static_cast<std::uint8_t>(0x40 + s)});
+      faults.AddFault(
+          {.match = {.op = TransferOp::Write, .sectorByte = static_cast<std::uint8_t>(s)},
+           .status = static_cast<std::uint8_t>(0x40 + s)});
     }
 
     const DeinstallResult result = DeinstallTrack(faults, saved);
@@ -126,7 +131,8 @@ TEST_F(DeinstallTrackTest, AFailedClearingGoesOnWithTheOtherSectors) {
 }
 
 TEST_F(DeinstallTrackTest, AClearingThatSucceedsOnARetryCountsAsCleared) {
-  faults.AddFault({.match = {.op = TransferOp::Write, .sectorByte = 3}, .firstAttempt = 1, .lastAttempt = 4});
+  faults.AddFault(
+      {.match = {.op = TransferOp::Write, .sectorByte = 3}, .firstAttempt = 1, .lastAttempt = 4});
   const DeinstallResult result = DeinstallTrack(faults, saved);
   EXPECT_TRUE(result.Succeeded());
   EXPECT_EQ(faults.AttemptsPerTransfer(), (std::vector<int>{1, 1, 5, 1, 1}));

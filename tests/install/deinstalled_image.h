@@ -26,7 +26,8 @@ inline std::vector<std::uint8_t> DeinstalledImage(std::vector<std::uint8_t> befo
   for (int i = 0; i < kClearedSectorCount; ++i) {
     const int sector = kFirstClearedSector + i;
     if (std::ranges::find(keptSectors, sector) != keptSectors.end()) continue;
-    std::fill_n(before.begin() + (sector - 1) * static_cast<std::ptrdiff_t>(kSectorSize), kSectorSize, 0);
+    std::fill_n(before.begin() + (sector - 1) * static_cast<std::ptrdiff_t>(kSectorSize),
+                kSectorSize, 0);
   }
   return before;
 }
@@ -37,7 +38,8 @@ inline void ExpectSameSectors(std::span<const std::uint8_t> actual,
                               std::span<const std::uint8_t> expected) {
   ASSERT_EQ(actual.size(), expected.size());
   for (std::size_t at = 0; at < actual.size(); at += kSectorSize) {
-    EXPECT_TRUE(std::equal(actual.begin() + at, actual.begin() + at + kSectorSize, expected.begin() + at))
+    EXPECT_TRUE(
+        std::equal(actual.begin() + at, actual.begin() + at + kSectorSize, expected.begin() + at))
         << "linear sector " << at / kSectorSize << " (BIOS sector " << at / kSectorSize + 1
         << " of the first track)";
   }

@@ -81,15 +81,17 @@ TEST(InstalledDisk, EachItemBecomesAnEntryOfItsOwnOrNoneWhenTheyDoNotFit) {
         << "the boot menu's code behind byte 0 of line 15 stays as built";
     for (int k = 0; k < c.existing; ++k) {
       EXPECT_TRUE(std::ranges::equal(BootEntrySlot(track.mbr, k), BootEntrySlot(before.mbr, k)));
-      EXPECT_TRUE(std::ranges::equal(MenuLine(track.program, k + 1),
-                                     MenuLine(before.program, k + 1)));
+      EXPECT_TRUE(
+          std::ranges::equal(MenuLine(track.program, k + 1), MenuLine(before.program, k + 1)));
     }
     for (std::size_t j = 0; j < c.slots.size(); ++j) {
       const int entry = c.existing + static_cast<int>(j);
       const int slot = c.slots[j];
-      EXPECT_TRUE(std::ranges::equal(BootEntrySlot(track.mbr, entry), PartitionSlot(before.mbr, slot)))
+      EXPECT_TRUE(
+          std::ranges::equal(BootEntrySlot(track.mbr, entry), PartitionSlot(before.mbr, slot)))
           << "entry slot " << entry << " holds partition slot " << slot;
-      EXPECT_TRUE(std::ranges::all_of(PartitionSlot(track.mbr, slot), [](auto b) { return b == 0; }));
+      EXPECT_TRUE(
+          std::ranges::all_of(PartitionSlot(track.mbr, slot), [](auto b) { return b == 0; }));
       EXPECT_EQ(LineName(track.program, entry + 1), slot == 1 ? " HPFS/NTFS" : " SOLARIS");
     }
     EXPECT_EQ(MenuLine(track.program, n + 1)[0], kFrameBottomLeft);

@@ -51,10 +51,10 @@ std::string Describe(const std::vector<std::uint8_t>& types, const std::vector<i
 }
 
 struct InstallCase {
-  std::vector<std::uint8_t> types;   // partition slots 1 to 4 before
-  std::vector<int> chosen;           // slots moved to the right list, in order
-  std::vector<int> tableAfter;       // old slot in each partition slot after; 0 = empty
-  std::vector<std::string> names;    // menu lines 1.., one per chosen slot
+  std::vector<std::uint8_t> types;  // partition slots 1 to 4 before
+  std::vector<int> chosen;          // slots moved to the right list, in order
+  std::vector<int> tableAfter;      // old slot in each partition slot after; 0 = empty
+  std::vector<std::string> names;   // menu lines 1.., one per chosen slot
 };
 
 TEST(NewInstallation, EntriesTableAndMenuOfTheWorkedCases) {
@@ -66,7 +66,9 @@ TEST(NewInstallation, EntriesTableAndMenuOfTheWorkedCases) {
       // Steps 1 and 2 exchange empty slots; step 3 vacates slot 2.
       {{0x06, 0x83, 0x00, 0x00}, {1}, {0, 0, 0, 2}, {" BIGDOS"}},
       {{0x06, 0x00, 0x00, 0x05}, {1}, {4, 0, 0, 0}, {" BIGDOS"}},
-      {{0x01, 0x04, 0x06, 0x07}, {1, 2, 3, 4}, {0, 0, 0, 0},
+      {{0x01, 0x04, 0x06, 0x07},
+       {1, 2, 3, 4},
+       {0, 0, 0, 0},
        {" FAT 12", " FAT 16", " BIGDOS", " HPFS/NTFS"}},
       // The third and then the first: the menu shows the third first.
       {{0x06, 0x00, 0x07, 0x00}, {3, 1}, {0, 0, 0, 0}, {" HPFS/NTFS", " BIGDOS"}},
@@ -104,8 +106,8 @@ TEST(NewInstallation, EntriesTableAndMenuOfTheWorkedCases) {
             << "slot " << i << " holds old slot " << from;
       }
     }
-    EXPECT_TRUE(std::equal(MbrLoader.begin(), MbrLoader.begin() + kBootEntryTableOffset,
-                           mbr.begin()))
+    EXPECT_TRUE(
+        std::equal(MbrLoader.begin(), MbrLoader.begin() + kBootEntryTableOffset, mbr.begin()))
         << "the loader code comes from the image";
     EXPECT_TRUE(HasBootSignature(mbr));
 
@@ -113,9 +115,9 @@ TEST(NewInstallation, EntriesTableAndMenuOfTheWorkedCases) {
       EXPECT_EQ(Name(program, line), c.names[static_cast<std::size_t>(line - 1)]) << line;
       const auto bytes = MenuLine(program, line);
       EXPECT_EQ(bytes[kLineFrameLeft], kFrameVertical);
-      EXPECT_TRUE(std::all_of(bytes.begin() + 1, bytes.begin() + kLineNameOffset + 1,
-                              [](auto b) { return b == ' '; }))
-          << "bytes 1 to 5 blank: the marker goes over 2 to 4, type names begin with a blank";
+      EXPECT_TRUE(std::all_of(bytes.begin() + 1, bytes.begin() + kLineNameOffset + 1, [](auto b) {
+        return b == ' ';
+      })) << "bytes 1 to 5 blank: the marker goes over 2 to 4, type names begin with a blank";
       EXPECT_EQ(bytes[kLineBlankAfterName], ' ');
       EXPECT_EQ(bytes[kLineFrameRight], kFrameVertical);
       EXPECT_EQ(bytes[kLineTerminator], 0);

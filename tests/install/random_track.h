@@ -70,8 +70,7 @@ inline std::vector<EntryBytes> EntriesOf(const MbrSector& mbr, const ProgramSect
 // The bytes of the track outside the boot entry table and menu lines
 // 1..lastLine: what a change of the entries must leave alone.
 inline std::vector<std::uint8_t> BytesAroundEntries(const MbrSector& mbr,
-                                                    const ProgramSectors& program,
-                                                    int lastLine) {
+                                                    const ProgramSectors& program, int lastLine) {
   std::vector<std::uint8_t> rest(mbr.begin(), mbr.begin() + kBootEntryTableOffset);
   rest.insert(rest.end(), mbr.begin() + kPartitionTableOffset, mbr.end());
   const std::size_t firstLine = kMenuLine0Offset + kMenuLineSize;

@@ -40,7 +40,8 @@ class SavedBootSectorReadTest : public ::testing::Test {
 };
 
 TEST_F(SavedBootSectorReadTest, TakesTheFirst512BytesOfALongEnoughFile) {
-  for (std::size_t size : {std::size_t{512}, std::size_t{513}, std::size_t{1024}, std::size_t{70000}}) {
+  for (std::size_t size :
+       {std::size_t{512}, std::size_t{513}, std::size_t{1024}, std::size_t{70000}}) {
     SCOPED_TRACE(size);
     const SavedBootSectorRead read = ReadSavedBootSector(File("sector.bin", size));
     ASSERT_TRUE(read.sector.has_value()) << read.error;

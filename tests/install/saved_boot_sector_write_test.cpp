@@ -128,7 +128,8 @@ TEST_F(SavedFileWrite, TheDiskImageIsNeverReplacedUnderAnyName) {
   { std::ofstream(disk) << std::string(4096, 'd'); }
   fs::create_symlink(disk, folder / "BOOTSECT.ORG");
   fs::create_hard_link(disk, folder / "hard.img");
-  for (const fs::path& chosen : {disk, folder / "BOOTSECT.ORG", folder / "." / "disk.img", folder / "hard.img"}) {
+  for (const fs::path& chosen :
+       {disk, folder / "BOOTSECT.ORG", folder / "." / "disk.img", folder / "hard.img"}) {
     const SavedBootSectorWrite write = WriteSavedBootSector(chosen.string(), sector, disk.string());
     EXPECT_FALSE(write.written) << chosen;
     EXPECT_EQ(write.problem, "it is the disk being edited") << chosen;
@@ -207,9 +208,9 @@ TEST_F(SavedFileWrite, AFolderThatCannotBeReadStillGetsTheFileAndOnlyItsFlushFai
   if (child == 0) {
     if (root && (::setgid(nobody) != 0 || ::setuid(nobody) != 0)) _exit(3);
     const SavedBootSectorWrite write = WriteSavedBootSector(target.string(), sector);
-    const char outcome = static_cast<char>((write.written ? 1 : 0) |
-                                           (write.problem.find("its folder") != std::string::npos ? 2 : 0) |
-                                           (write.problem.find("Permission denied") != std::string::npos ? 4 : 0));
+    const char outcome = static_cast<char>(
+        (write.written ? 1 : 0) | (write.problem.find("its folder") != std::string::npos ? 2 : 0) |
+        (write.problem.find("Permission denied") != std::string::npos ? 4 : 0));
     [[maybe_unused]] const ssize_t n = ::write(pipeEnds[1], &outcome, 1);
     _exit(0);
   }
@@ -220,7 +221,8 @@ TEST_F(SavedFileWrite, AFolderThatCannotBeReadStillGetsTheFileAndOnlyItsFlushFai
   int status = 0;
   ::waitpid(child, &status, 0);
   ::chmod(inside.c_str(), 0755);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child could not become an ordinary user";
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      << "the child could not become an ordinary user";
   ASSERT_EQ(got, 1);
   EXPECT_EQ(outcome, 1 | 2 | 4);
   EXPECT_EQ(ReadFile(target), Sector());

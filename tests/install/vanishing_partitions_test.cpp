@@ -26,8 +26,10 @@ void Put(std::span<std::uint8_t, kPartitionEntrySize> entry, const Part& p) {
 // A sector with the given partition slots (1, 2, ...) and boot entries.
 MbrSector Sector(const std::vector<Part>& slots, const std::vector<Part>& entries = {}) {
   MbrSector mbr{};
-  for (std::size_t i = 0; i < slots.size(); ++i) Put(PartitionSlot(mbr, static_cast<int>(i) + 1), slots[i]);
-  for (std::size_t k = 0; k < entries.size(); ++k) Put(BootEntrySlot(mbr, static_cast<int>(k)), entries[k]);
+  for (std::size_t i = 0; i < slots.size(); ++i)
+    Put(PartitionSlot(mbr, static_cast<int>(i) + 1), slots[i]);
+  for (std::size_t k = 0; k < entries.size(); ++k)
+    Put(BootEntrySlot(mbr, static_cast<int>(k)), entries[k]);
   mbr[kSignatureOffset] = kBootSignature0;
   mbr[kSignatureOffset + 1] = kBootSignature1;
   return mbr;
@@ -66,32 +68,67 @@ TEST(VanishingPartitions, ListsWhatTheSavedTableLacksByFirstSectorAndCount) {
     std::vector<Expected> expected;
   };
   const Case cases[] = {
-      {"the same table", Sector({kFat, kExtended, kNtfs}), false, Sector({kFat, kExtended, kNtfs}), {}},
+      {"the same table",
+       Sector({kFat, kExtended, kNtfs}),
+       false,
+       Sector({kFat, kExtended, kNtfs}),
+       {}},
       {"the same partitions in other slots and with other types",
-       Sector({kFat, kExtended, kNtfs}), false,
-       Sector({{0x0B, kNtfs.first, kNtfs.count}, kEmpty, kFat, kExtended}), {}},
-      {"a partition made after the save", Sector({kFat, kExtended, kNtfs, kLinux}), false,
-       Sector({kFat, kExtended, kNtfs}), {{slot, 4, kLinux.first}}},
-      {"a partition of the same start but another size", Sector({kFat, {0x07, kNtfs.first, 1}}), false,
-       Sector({kFat, kNtfs}), {{slot, 2, kNtfs.first}}},
-      {"a partition of the same size but another start", Sector({{0x06, 64, kFat.count}}), false,
-       Sector({kFat}), {{slot, 1, 64}}},
-      {"an empty saved slot carrying the numbers names nothing", Sector({kFat}), false,
-       Sector({{0x00, kFat.first, kFat.count}}), {{slot, 1, kFat.first}}},
-      {"a sector from another disk", Sector({kFat, kExtended}), false, Sector({kLinux}),
+       Sector({kFat, kExtended, kNtfs}),
+       false,
+       Sector({{0x0B, kNtfs.first, kNtfs.count}, kEmpty, kFat, kExtended}),
+       {}},
+      {"a partition made after the save",
+       Sector({kFat, kExtended, kNtfs, kLinux}),
+       false,
+       Sector({kFat, kExtended, kNtfs}),
+       {{slot, 4, kLinux.first}}},
+      {"a partition of the same start but another size",
+       Sector({kFat, {0x07, kNtfs.first, 1}}),
+       false,
+       Sector({kFat, kNtfs}),
+       {{slot, 2, kNtfs.first}}},
+      {"a partition of the same size but another start",
+       Sector({{0x06, 64, kFat.count}}),
+       false,
+       Sector({kFat}),
+       {{slot, 1, 64}}},
+      {"an empty saved slot carrying the numbers names nothing",
+       Sector({kFat}),
+       false,
+       Sector({{0x00, kFat.first, kFat.count}}),
+       {{slot, 1, kFat.first}}},
+      {"a sector from another disk",
+       Sector({kFat, kExtended}),
+       false,
+       Sector({kLinux}),
        {{slot, 1, kFat.first}, {slot, 2, kExtended.first}}},
       {"empty and dummy slots are no partitions", Sector({kEmpty, kDummy}), false, Sector({}), {}},
       {"installed: the entries count, back in the saved table",
-       Sector({kExtended, kEmpty}, {kFat, kNtfs}), true, Sector({kFat, kExtended, kNtfs}), {}},
-      {"installed: an entry the saved table lacks", Sector({kExtended}, {kFat, kLinux, kNtfs}), true,
-       Sector({kFat, kExtended, kNtfs}), {{entry, 2, kLinux.first}}},
-      {"installed: a dummy entry is no partition", Sector({kExtended}, {kFat, kDummy}), true,
-       Sector({kFat, kExtended}), {}},
+       Sector({kExtended, kEmpty}, {kFat, kNtfs}),
+       true,
+       Sector({kFat, kExtended, kNtfs}),
+       {}},
+      {"installed: an entry the saved table lacks",
+       Sector({kExtended}, {kFat, kLinux, kNtfs}),
+       true,
+       Sector({kFat, kExtended, kNtfs}),
+       {{entry, 2, kLinux.first}}},
+      {"installed: a dummy entry is no partition",
+       Sector({kExtended}, {kFat, kDummy}),
+       true,
+       Sector({kFat, kExtended}),
+       {}},
       {"installed: the last-boot slot's copy of an entry is listed once",
-       Sector({kExtended, kLinux}, {kFat, kLinux}), true, Sector({kFat, kExtended}),
+       Sector({kExtended, kLinux}, {kFat, kLinux}),
+       true,
+       Sector({kFat, kExtended}),
        {{slot, 2, kLinux.first}}},
       {"not installed: those bytes are another loader's, not entries",
-       Sector({kFat}, {kLinux, kNtfs}), false, Sector({kFat}), {}},
+       Sector({kFat}, {kLinux, kNtfs}),
+       false,
+       Sector({kFat}),
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

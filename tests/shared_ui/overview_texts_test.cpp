@@ -45,18 +45,35 @@ TEST(DiskBar, ColumnsShowPartitionsOverlapsAndFreeSpace) {
   const Case cases[] = {
       {"empty disk", {}, {}, 10, "..........", "          "},
       {"one entry", {Cylinders(0x06, 2, 3)}, {}, 10, "..00......", "          "},
-      {"two columns a cylinder", {Cylinders(0x06, 2, 3)}, {}, 20, "....0000............",
+      {"two columns a cylinder",
+       {Cylinders(0x06, 2, 3)},
+       {},
+       20,
+       "....0000............",
        "                    "},
-      {"an overlap stands out", {Cylinders(0x06, 1, 3), Cylinders(0x06, 3, 4)}, {}, 10,
-       ".00!1.....", "          "},
-      {"entries over their DUMMY", {Cylinders(0x06, 1, 2), Cylinders(0x06, 4, 5)},
-       {{4, Cylinders(kTypeDummy, 1, 5)}}, 10, ".00211....", "          "},
-      {"the last-boot slot is marked and drawn as its entry", {Cylinders(0x06, 1, 2), booted},
-       {{2, copy}, {1, Cylinders(kTypeExtended, 8, 9)}}, 10, ".00...1122", "      ^^  "},
+      {"an overlap stands out",
+       {Cylinders(0x06, 1, 3), Cylinders(0x06, 3, 4)},
+       {},
+       10,
+       ".00!1.....",
+       "          "},
+      {"entries over their DUMMY",
+       {Cylinders(0x06, 1, 2), Cylinders(0x06, 4, 5)},
+       {{4, Cylinders(kTypeDummy, 1, 5)}},
+       10,
+       ".00211....",
+       "          "},
+      {"the last-boot slot is marked and drawn as its entry",
+       {Cylinders(0x06, 1, 2), booted},
+       {{2, copy}, {1, Cylinders(kTypeExtended, 8, 9)}},
+       10,
+       ".00...1122",
+       "      ^^  "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto partitions = MapPartitions(SectorWith(c.boot, c.slots), static_cast<int>(c.boot.size()));
+    const auto partitions =
+        MapPartitions(SectorWith(c.boot, c.slots), static_cast<int>(c.boot.size()));
     const auto cells = DiskBar(kTenCylinders, partitions, c.width);
     EXPECT_EQ(BarText(cells), c.bar);
     EXPECT_EQ(MarkText(cells), c.marks);
@@ -104,8 +121,11 @@ TEST(BuildOverviewLines, ColumnsAsWideAsTheirWidestCellAndTheTypeBelowWhereTheyD
 TEST(BuildOverviewLines, EveryCellAtItsWidestFitsTheDialog) {
   // The longest type name, a 40-character menu name, the widest C/H/S and
   // numbers of ten digits.
-  EntryFields widest{.type = 0x0A, .first = {1023, 255, 63}, .last = {1023, 255, 63},
-                     .firstSector = 4294967295u, .sectorCount = 4294967295u};
+  EntryFields widest{.type = 0x0A,
+                     .first = {1023, 255, 63},
+                     .last = {1023, 255, 63},
+                     .firstSector = 4294967295u,
+                     .sectorCount = 4294967295u};
   const std::string name(40, 'N');
   const auto partitions = MapPartitions(SectorWith({widest}, {{4, widest}}), 1);
   const OverviewLines lines = BuildOverviewLines(partitions, {name}, {}, 74);
@@ -162,9 +182,9 @@ TEST(SizeInUnits, FourDigitsAtMost) {
     std::uint32_t sectors;
     const char* text;
   };
-  for (const Case c : {Case{0, "0 KB"}, Case{1, "0 KB"}, Case{19998, "9999 KB"},
-                       Case{20000, "9 MB"}, Case{2 * 1024 * 1024, "1024 MB"},
-                       Case{0xFFFFFFFF, "2047 GB"}}) {
+  for (const Case c :
+       {Case{0, "0 KB"}, Case{1, "0 KB"}, Case{19998, "9999 KB"}, Case{20000, "9 MB"},
+        Case{2 * 1024 * 1024, "1024 MB"}, Case{0xFFFFFFFF, "2047 GB"}}) {
     EXPECT_EQ(SizeInUnits(c.sectors), c.text) << c.sectors;
   }
   EXPECT_EQ(GeometryText({613, 15, 63}), "Cylinders 0 to 613, 16 heads, 63 sectors per track");

@@ -124,7 +124,11 @@ TEST(PrimaryTableItemText, SizeTypeAndTrimmedName) {
       {"  abc", 0x07, 0, "         0 KB HPFS/NTFS AS   abc"},
       {"Linux 2.0  root", 0x83, 8, "         4 KB UNKNOWN AS Linux 2.0  root"},
       {std::string(40, 'x'), 0x01, 0, "         0 KB FAT 12 AS " + std::string(40, 'x')},
-      {"\x8E" "rger", 0x06, 0, "         0 KB BIGDOS AS \x8E" "rger"},
+      {"\x8E"
+       "rger",
+       0x06, 0,
+       "         0 KB BIGDOS AS \x8E"
+       "rger"},
   };
   for (const Case& c : cases) {
     MbrSector mbr{};
@@ -235,7 +239,8 @@ TEST(NameOfPrimaryItem, ReadsBackTheTrimmedNameOfEveryType) {
   const std::string name = "  DOS AS  6.22";
   for (int type = 0; type <= 0xFF; ++type) {
     SetEntry(BootEntrySlot(mbr, 0), static_cast<std::uint8_t>(type), 0x80000000u);
-    EXPECT_EQ(NameOfPrimaryItem(PrimaryTableItemText(mbr, MenuWith({name}), 1)), name) << "type " << type;
+    EXPECT_EQ(NameOfPrimaryItem(PrimaryTableItemText(mbr, MenuWith({name}), 1)), name)
+        << "type " << type;
   }
 }
 

@@ -45,9 +45,7 @@ std::vector<std::uint8_t>* DemoImage::image_ = nullptr;
 // The disk as its partitions are addressed: all 41 cylinders.
 constexpr DiskGeometry kWholeDisk{40, 15, 63};
 
-TEST_F(DemoImage, HasTheSizeOfFortyOneCylinders) {
-  EXPECT_EQ(image_->size(), 41u * 16 * 63 * 512);
-}
+TEST_F(DemoImage, HasTheSizeOfFortyOneCylinders) { EXPECT_EQ(image_->size(), 41u * 16 * 63 * 512); }
 
 TEST_F(DemoImage, MasterBootRecordHoldsTheFourSlots) {
   const MbrSector mbr = SectorCopy(0);

@@ -22,7 +22,7 @@ TEST(ApplicationScreen, TopRowDesktopAndStatusLine) {
     EXPECT_EQ(term.Attr(79, y), MakeAttr(kBlue, kLightGray)) << y;
   }
   EXPECT_EQ(term.TextAt(0, 24, 12), " Alt-X Exit ");
-  EXPECT_EQ(term.Attr(1, 24), MakeAttr(kRed, kLightGray));   // the hot key part
+  EXPECT_EQ(term.Attr(1, 24), MakeAttr(kRed, kLightGray));    // the hot key part
   EXPECT_EQ(term.Attr(7, 24), MakeAttr(kBlack, kLightGray));  // "Exit"
 }
 
@@ -75,8 +75,10 @@ TEST(ApplicationScreen, TopLineKeyAndClickPostTheirCommand) {
         }
       }
     } app(term, hooks);
-    if (tc.click) term.PushClick(4, 0);
-    else term.PushKey(Key::F10);
+    if (tc.click)
+      term.PushClick(4, 0);
+    else
+      term.PushKey(Key::F10);
     app.Run();
     EXPECT_EQ(app.seen, 1);
     EXPECT_FALSE(app.Terminating());

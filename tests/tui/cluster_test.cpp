@@ -28,7 +28,9 @@ TEST(ClusterTest, KeysAndClicksSetTheValue) {
       {"Space twice clears again", {key(Key::Tab), space, space}, 0, 0},
       {"click on the third radio item", {Event::FromMouse(13, 7, MouseAction::Press)}, 2, 0},
       {"clicks on check boxes 1 and 3",
-       {Event::FromMouse(31, 5, MouseAction::Press), Event::FromMouse(31, 7, MouseAction::Press)}, 0, 0b101},
+       {Event::FromMouse(31, 5, MouseAction::Press), Event::FromMouse(31, 7, MouseAction::Press)},
+       0,
+       0b101},
       {"Alt+hot letter picks an item", {Event::FromKey(Key::Char, 'g', true)}, 1, 0},
   };
   for (const Case& tc : cases) {
@@ -36,10 +38,10 @@ TEST(ClusterTest, KeysAndClicksSetTheValue) {
     HeadlessTerminal term;
     Application app(term);
     Dialog d(Rect{10, 2, 50, 10}, "Clusters");
-    auto* radio = d.Insert(std::make_unique<RadioButtons>(Rect{2, 2, 18, 5},
-                                                          std::vector<std::string>{"One", "~G~ood", "Three"}));
-    auto* checks = d.Insert(std::make_unique<CheckBoxes>(Rect{20, 2, 38, 5},
-                                                         std::vector<std::string>{"A", "B", "C"}));
+    auto* radio = d.Insert(std::make_unique<RadioButtons>(
+        Rect{2, 2, 18, 5}, std::vector<std::string>{"One", "~G~ood", "Three"}));
+    auto* checks = d.Insert(
+        std::make_unique<CheckBoxes>(Rect{20, 2, 38, 5}, std::vector<std::string>{"A", "B", "C"}));
     radio->Focus();
     for (const Event& e : tc.input) {
       term.PushEvent(e);

@@ -81,8 +81,8 @@ struct HotKeyCase {
   const char* name;
   bool focusInput;  // else the list has the focus
   Event key;
-  Command expected;      // cmCancel: nothing pressed, Esc ended the run
-  const char* inputText; // what the input line holds afterwards
+  Command expected;       // cmCancel: nothing pressed, Esc ended the run
+  const char* inputText;  // what the input line holds afterwards
 };
 
 TEST(DialogHotKeys, AltAlwaysWorksAndPlainLettersOnlyOutsideInputLines) {
@@ -225,7 +225,9 @@ TEST(InputLineEditing, KeysEditWithinTheLimit) {
       {"End keeps the text and appends", {key(Key::End), ch('4')}, "1234"},
       {"limit of 5 stops typing", {key(Key::End), ch('4'), ch('5'), ch('6')}, "12345"},
       {"Home inserts in front", {key(Key::Home), ch('0')}, "0123"},
-      {"Backspace and Delete", {key(Key::Home), key(Key::Right), key(Key::Backspace), key(Key::Delete)}, "3"},
+      {"Backspace and Delete",
+       {key(Key::Home), key(Key::Right), key(Key::Backspace), key(Key::Delete)},
+       "3"},
       {"Insert switches to overwrite", {key(Key::Home), key(Key::Insert), ch('9')}, "923"},
       {"Backspace on a selection clears it", {key(Key::Backspace)}, ""},
   };

@@ -45,7 +45,8 @@ class FileDialogTest : public ::testing::Test {
 
   static std::vector<std::string> Names(const FileDialog& d) {
     std::vector<std::string> names;
-    for (const DirectoryEntry& e : d.Files()->Entries()) names.push_back(e.name + (e.directory ? "/" : ""));
+    for (const DirectoryEntry& e : d.Files()->Entries())
+      names.push_back(e.name + (e.directory ? "/" : ""));
     return names;
   }
 
@@ -62,9 +63,15 @@ TEST(Wildcard, MatchesStarAndQuestionMarkWithCase) {
     bool matches;
   };
   const Case cases[] = {
-      {"*", "anything", true},       {"*.ORG", "BOOTSECT.ORG", true}, {"*.ORG", "boot.org", false},
-      {"BOOT????.ORG", "BOOTSECT.ORG", true}, {"B?", "B", false},     {"*a*b*", "xxaxxbxx", true},
-      {"*a*b", "ab_a", false},       {"BOOTSECT.ORG", "BOOTSECT.ORG", true}, {"", "", true},
+      {"*", "anything", true},
+      {"*.ORG", "BOOTSECT.ORG", true},
+      {"*.ORG", "boot.org", false},
+      {"BOOT????.ORG", "BOOTSECT.ORG", true},
+      {"B?", "B", false},
+      {"*a*b*", "xxaxxbxx", true},
+      {"*a*b", "ab_a", false},
+      {"BOOTSECT.ORG", "BOOTSECT.ORG", true},
+      {"", "", true},
   };
   for (const Case& c : cases)
     EXPECT_EQ(WildcardMatch(c.pattern, c.name), c.matches) << c.pattern << " / " << c.name;
@@ -79,8 +86,12 @@ TEST(ShownNameTest, FileSystemBytesBecomeCp437OrAQuestionMark) {
       {"plain.txt", "plain.txt"},
       {"caf\u00e9", "caf\x82"},
       {"\u65e5\u672c", "??"},
-      {"a\xff" "b", "a?b"},
-      {"a\x80" "b", "a?b"},  // a stray continuation byte takes nothing with it
+      {"a\xff"
+       "b",
+       "a?b"},
+      {"a\x80"
+       "b",
+       "a?b"},  // a stray continuation byte takes nothing with it
   };
   for (const Case& c : cases) EXPECT_EQ(ShownName(c.utf8), c.shown) << c.utf8;
 }
@@ -153,7 +164,8 @@ TEST_F(FileDialogTest, TypedNamesWalkRefilterOrAreTaken) {
       EXPECT_EQ(d.FileName(), (root_ / tc.typed).string());
       EXPECT_EQ(d.GetData(), (DialogData{(root_ / tc.typed).string()}));
     } else {
-      EXPECT_EQ(d.Directory(), std::string_view(tc.directory) == "." ? root_ : root_ / tc.directory);
+      EXPECT_EQ(d.Directory(),
+                std::string_view(tc.directory) == "." ? root_ : root_ / tc.directory);
       const DirectoryEntry* first = nullptr;
       for (const DirectoryEntry& e : d.Files()->Entries())
         if (!e.directory) {
@@ -168,7 +180,7 @@ TEST_F(FileDialogTest, TypedNamesWalkRefilterOrAreTaken) {
 
 TEST_F(FileDialogTest, DoubleClickWalksIntoADirectoryAndTakesAFile) {
   FileDialog d("*.ORG", "Open", "~N~ame", 100, root_);
-  term_.PushDoubleClick(kListX, kListY + 1);  // "sub/"
+  term_.PushDoubleClick(kListX, kListY + 1);                       // "sub/"
   term_.Then([&] { term_.PushDoubleClick(kListX, kListY + 1); });  // "x.ORG"
   EXPECT_EQ(app_.ExecView(d), cmOK);
   EXPECT_EQ(d.FileName(), (root_ / "sub" / "x.ORG").string());
@@ -207,7 +219,10 @@ TEST_F(FileDialogTest, HistoryOffersANameTakenBeforeButNotACancelledOne) {
 TEST_F(FileDialogTest, AHistoryItemIsTakenByItsValueAndShownByItsEnd) {
   const fs::path deep = root_ / std::string(60, 'd');
   fs::create_directory(deep);
-  const std::string value = (deep / "sav\xff" "ed.bin").string();
+  const std::string value = (deep /
+                             "sav\xff"
+                             "ed.bin")
+                                .string();
   HistoryAdd(100, HistoryItem{ShownName(value), value});
   FileDialog d("*.ORG", "Open", "~N~ame", 100, root_);
   term_.PushKey(Key::Down).Then([&] {
@@ -225,10 +240,8 @@ TEST_F(FileDialogTest, ANameThatCannotBeTakenIsRefusedInWords) {
     const char* words;  // a part of the message that fits one row of it
   };
   const Case cases[] = {
-      {"nosuch/x", "No such file or directory"},
-      {"**/*", "may stand only"},
-      {"sub*/x.ORG", "may stand only"},
-      {"   ", "Type a file name"},
+      {"nosuch/x", "No such file or directory"}, {"**/*", "may stand only"},
+      {"sub*/x.ORG", "may stand only"},          {"   ", "Type a file name"},
       {"notes.txt/x", "is not a folder"},
   };
   for (const Case& tc : cases) {
@@ -267,8 +280,10 @@ TEST_F(FileDialogTest, ALeadingTildeIsTheHomeFolder) {
     EXPECT_EQ(app_.ExecView(d), cmOK) << typed;
     EXPECT_EQ(d.FileName(), fs::canonical(taken.parent_path()) / taken.filename()) << typed;
   }
-  if (oldHome != nullptr) ::setenv("HOME", savedHome.c_str(), 1);
-  else ::unsetenv("HOME");
+  if (oldHome != nullptr)
+    ::setenv("HOME", savedHome.c_str(), 1);
+  else
+    ::unsetenv("HOME");
 }
 
 TEST_F(FileDialogTest, AFolderRemovedWhileShownSaysSoAtTheNextOpen) {

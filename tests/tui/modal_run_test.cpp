@@ -39,11 +39,10 @@ TEST(ModalRun, RestoresTheCommandSetEvenWhenTheDialogChangedIt) {
 
   EnablingDialog dialog;
   bool enabledWhileRunning = false;
-  term.Then([&] { app.PutEvent(Event::FromCommand(cmToggle)); })
-      .Then([&] {
-        enabledWhileRunning = app.CommandEnabled(cmProbe);
-        term.PushKey(Key::Esc);
-      });
+  term.Then([&] { app.PutEvent(Event::FromCommand(cmToggle)); }).Then([&] {
+    enabledWhileRunning = app.CommandEnabled(cmProbe);
+    term.PushKey(Key::Esc);
+  });
   EXPECT_EQ(app.ExecView(dialog), cmCancel);
   EXPECT_TRUE(enabledWhileRunning);
   EXPECT_FALSE(app.CommandEnabled(cmProbe));
@@ -54,8 +53,10 @@ TEST(ModalRun, RestoresTheCommandSetEvenWhenTheDialogChangedIt) {
 TEST(ModalRun, DefaultCommandSetHasWindowCommandsDisabled) {
   HeadlessTerminal term;
   Application app(term);
-  for (Command c : {cmClose, cmZoom, cmResize, cmNext, cmPrev}) EXPECT_FALSE(app.CommandEnabled(c)) << c;
-  for (Command c : {cmQuit, cmOK, cmCancel, cmYes, cmNo, Command{100}, Command{216}, Command{65535}})
+  for (Command c : {cmClose, cmZoom, cmResize, cmNext, cmPrev})
+    EXPECT_FALSE(app.CommandEnabled(c)) << c;
+  for (Command c :
+       {cmQuit, cmOK, cmCancel, cmYes, cmNo, Command{100}, Command{216}, Command{65535}})
     EXPECT_TRUE(app.CommandEnabled(c)) << c;
 }
 
@@ -146,8 +147,14 @@ TEST(ModalRun, WaysToEndADialog) {
       {"cmYes", {Event::FromCommand(cmYes)}, true, cmYes},
       {"cmNo", {Event::FromCommand(cmNo)}, true, cmNo},
       {"cmOK allowed", {Event::FromCommand(cmOK)}, true, cmOK},
-      {"cmOK refused, then Esc", {Event::FromCommand(cmOK), Event::FromKey(Key::Esc)}, false, cmCancel},
-      {"a tool command does not end it", {Event::FromCommand(250), Event::FromCommand(cmNo)}, true, cmNo},
+      {"cmOK refused, then Esc",
+       {Event::FromCommand(cmOK), Event::FromKey(Key::Esc)},
+       false,
+       cmCancel},
+      {"a tool command does not end it",
+       {Event::FromCommand(250), Event::FromCommand(cmNo)},
+       true,
+       cmNo},
   };
   for (const Case& tc : cases) {
     SCOPED_TRACE(tc.name);
@@ -179,8 +186,10 @@ TEST(StatusLineTest, ClickOrKeyPostsTheCommandOnlyWhileEnabled) {
     HeadlessTerminal term;
     Application app(term);
     if (!tc.quitEnabled) app.DisableCommand(cmQuit);
-    if (tc.byMouse) term.PushClick(3, 24);
-    else term.PushAlt('x');
+    if (tc.byMouse)
+      term.PushClick(3, 24);
+    else
+      term.PushAlt('x');
     app.Run();
     // Without the quit the loop only ends because the input did.
     EXPECT_EQ(app.Terminating(), !tc.quits);

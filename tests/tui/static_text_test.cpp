@@ -23,7 +23,10 @@ TEST(WrapText, BreaksAtBlanksAndHangsTheLinesAfterTheFirst) {
       {"at a blank", "one two three", 8, 0, {"one two", "three"}},
       {"a word longer than the width is cut", "abcdefghij", 4, 0, {"abcd", "efgh", "ij"}},
       {"paragraphs", "one\ntwo three", 5, 0, {"one", "two", "three"}},
-      {"hanging", "  Entry 1 boots only there", 12, 4,
+      {"hanging",
+       "  Entry 1 boots only there",
+       12,
+       4,
        {"  Entry 1", "    boots", "    only", "    there"}},
       {"each paragraph hangs anew", "ab cd\nef gh", 3, 1, {"ab", " cd", "ef", " gh"}},
       // Aligned columns: the blanks at a break vanish on both sides.

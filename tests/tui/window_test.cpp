@@ -34,7 +34,7 @@ TEST(WindowFrame, IconsAppearOnlyWithTheirFlags) {
     EXPECT_EQ(screen.At(3, 0).ch == 0xFE, tc.closeIcon);
     EXPECT_EQ(screen.At(26, 0).ch == 0x18, tc.zoomIcon);
     EXPECT_EQ(screen.At(0, 0).ch, 0xC9);  // the frame is there either way
-    EXPECT_EQ(screen.At(12, 0).ch, 'T');   // " Title " centred in 30 columns
+    EXPECT_EQ(screen.At(12, 0).ch, 'T');  // " Title " centred in 30 columns
   }
 }
 

@@ -72,7 +72,8 @@ bool FrameWriter::Erasable(const Cell& cell) const {
 bool FrameWriter::Repeatable(const Cell& cell) const {
   const Glyph& g = glyphs_[cell.ch];
   return static_cast<bool>(strings_.repeat) && g.bytes.size() == 1 && !g.lineDrawing &&
-         static_cast<unsigned char>(g.bytes[0]) >= 0x20 && static_cast<unsigned char>(g.bytes[0]) < 0x7F;
+         static_cast<unsigned char>(g.bytes[0]) >= 0x20 &&
+         static_cast<unsigned char>(g.bytes[0]) < 0x7F;
 }
 
 void FrameWriter::SwitchTo(std::string& out, std::uint8_t attr, bool lineDrawing) {
@@ -151,7 +152,8 @@ void FrameWriter::Advanced(int row, int column) {
   } else if (!strings_.autoMargins) {
     cursor_ = {row, width_ - 1};
   } else if (strings_.lateWrap) {
-    cursor_ = {row, -1};  // at the margin until the next letter: only a return or an address is safe
+    cursor_ = {row,
+               -1};  // at the margin until the next letter: only a return or an address is safe
   } else {
     cursor_ = {row + 1 < height_ ? row + 1 : -1, 0};
   }
@@ -172,9 +174,10 @@ void FrameWriter::MoveTo(std::string& out, const ScreenBuffer& screen, int row, 
       }
     }
   }
-  if (cursor_.row >= 0 && cursor_.row + 1 == row && cursor_.column >= 0 && strings_.downKeepsColumn &&
-      !strings_.cursorDown.empty()) {
-    if (auto move = SameRowMove(screen, cursor_.column, row, column)) Keep(best, strings_.cursorDown + *move);
+  if (cursor_.row >= 0 && cursor_.row + 1 == row && cursor_.column >= 0 &&
+      strings_.downKeepsColumn && !strings_.cursorDown.empty()) {
+    if (auto move = SameRowMove(screen, cursor_.column, row, column))
+      Keep(best, strings_.cursorDown + *move);
   }
   if (cursor_.row >= 0 && cursor_.column == column && strings_.rowAddress) {
     Keep(best, strings_.rowAddress(row));
@@ -204,7 +207,8 @@ std::string FrameWriter::Update(const ScreenBuffer& screen, CursorState cursor) 
         } else if (strings_.eraseCharacters) {
           erase = strings_.eraseCharacters(run);
         }
-        if (!erase.empty() && erase.size() + (toLineEnd ? 0 : kTypicalMove) < static_cast<std::size_t>(run)) {
+        if (!erase.empty() &&
+            erase.size() + (toLineEnd ? 0 : kTypicalMove) < static_cast<std::size_t>(run)) {
           MoveTo(out, screen, row, column);
           SwitchTo(out, target.attr, false);
           out += erase;  // the cursor stays where it is

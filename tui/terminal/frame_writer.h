@@ -54,11 +54,11 @@ struct TerminalStrings {
   std::string clearToLineEnd;                                 // el
   std::string exitAttributes;                                 // sgr0
   std::string bold, dim, reverse, underline;
-  std::string enterLineDrawing, exitLineDrawing;              // smacs, rmacs
-  std::string wrapOff, wrapOn;                                // rmam, smam
-  std::array<std::string, 16> foreground{};                   // setaf 0..15
-  std::array<std::string, 8> background{};                    // setab 0..7
-  bool autoMargins = false;      // am
+  std::string enterLineDrawing, exitLineDrawing;  // smacs, rmacs
+  std::string wrapOff, wrapOn;                    // rmam, smam
+  std::array<std::string, 16> foreground{};       // setaf 0..15
+  std::array<std::string, 8> background{};        // setab 0..7
+  bool autoMargins = false;                       // am
   bool lateWrap = false;         // xenl: the last column does not wrap before the next letter
   bool eraseWithColour = false;  // bce
   bool downKeepsColumn = false;  // cud1 is not turned into a new line by the terminal's driver

@@ -12,14 +12,17 @@ Typed DecodeTypedChar(char32_t c, bool alt) {
     return typed;
   };
   switch (c) {
-    case U'\r': case U'\n': return key(Key::Enter);
+    case U'\r':
+    case U'\n': return key(Key::Enter);
     case U'\t': return key(Key::Tab);
-    case 0x08: case 0x7F: return key(Key::Backspace);
+    case 0x08:
+    case 0x7F: return key(Key::Backspace);
     case 0x1B: return key(Key::Esc);
     default: break;
   }
-  if (c < 0x20 || (c >= 0x80 && c < 0xA0)) return typed;  // other control characters mean nothing here
-  if (alt && c >= U'A' && c <= U'Z') c += U'a' - U'A';     // Alt-X with Caps Lock is still Alt-X
+  if (c < 0x20 || (c >= 0x80 && c < 0xA0))
+    return typed;  // other control characters mean nothing here
+  if (alt && c >= U'A' && c <= U'Z') c += U'a' - U'A';  // Alt-X with Caps Lock is still Alt-X
   const auto b = UnicodeToCp437(c);
   if (!b) {
     typed.kind = TypedKind::Refused;
@@ -50,10 +53,12 @@ std::optional<Key> KeyOfLetter(char32_t letter) {
 
 std::optional<Key> KeyOfNumber(int n) {
   switch (n) {
-    case 1: case 7: return Key::Home;
+    case 1:
+    case 7: return Key::Home;
     case 2: return Key::Insert;
     case 3: return Key::Delete;
-    case 4: case 8: return Key::End;
+    case 4:
+    case 8: return Key::End;
     case 5: return Key::PageUp;
     case 6: return Key::PageDown;
     case 11: return Key::F1;
@@ -110,12 +115,13 @@ std::optional<Key> DecodeModifiedKeyName(std::string_view name) {
     Key key;
   };
   static constexpr Base kBases[] = {
-      {"kUP", Key::Up},     {"kDN", Key::Down},   {"kLFT", Key::Left},   {"kRIT", Key::Right},
-      {"kHOM", Key::Home},  {"kEND", Key::End},   {"kIC", Key::Insert},  {"kDC", Key::Delete},
+      {"kUP", Key::Up},      {"kDN", Key::Down},      {"kLFT", Key::Left},  {"kRIT", Key::Right},
+      {"kHOM", Key::Home},   {"kEND", Key::End},      {"kIC", Key::Insert}, {"kDC", Key::Delete},
       {"kPRV", Key::PageUp}, {"kNXT", Key::PageDown},
   };
   for (const auto& base : kBases) {
-    if (name.size() != base.prefix.size() + 1 || name.substr(0, base.prefix.size()) != base.prefix) continue;
+    if (name.size() != base.prefix.size() + 1 || name.substr(0, base.prefix.size()) != base.prefix)
+      continue;
     const char modifiers = name.back();
     if (modifiers >= '2' && modifiers <= '8') return base.key;
   }
@@ -143,12 +149,14 @@ std::optional<MouseEvent> DecodeSgrMouse(std::string_view report) {
   }
   if (count != 2 || !digits || values[1] < 1 || values[2] < 1) return std::nullopt;
   const int button = values[0];
-  constexpr int kModifiers = 4 | 8 | 16;  // Shift, Alt, Ctrl
+  constexpr int kModifiers = 4 | 8 | 16;                 // Shift, Alt, Ctrl
   if ((button & ~kModifiers) != 0) return std::nullopt;  // another button, a drag or the wheel
-  return MouseEvent{values[1] - 1, values[2] - 1, final == 'M' ? MouseAction::Press : MouseAction::Release};
+  return MouseEvent{values[1] - 1, values[2] - 1,
+                    final == 'M' ? MouseAction::Press : MouseAction::Release};
 }
 
-std::optional<MouseEvent> DecodeX10Mouse(std::uint8_t button, std::uint8_t column, std::uint8_t row) {
+std::optional<MouseEvent> DecodeX10Mouse(std::uint8_t button, std::uint8_t column,
+                                         std::uint8_t row) {
   if (button < 32 || column < 33 || row < 33) return std::nullopt;
   const int b = (button - 32) & ~(4 | 8 | 16);
   if (b != 0 && b != 3) return std::nullopt;  // 3: some button let go, taken as the left one

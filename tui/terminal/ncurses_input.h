@@ -33,7 +33,8 @@ std::optional<MouseEvent> DecodeSgrMouse(std::string_view report);
 
 // The same in the old encoding, the three bytes after "ESC [ M", each the
 // value plus 32; it cannot tell which button was let go.
-std::optional<MouseEvent> DecodeX10Mouse(std::uint8_t button, std::uint8_t column, std::uint8_t row);
+std::optional<MouseEvent> DecodeX10Mouse(std::uint8_t button, std::uint8_t column,
+                                         std::uint8_t row);
 
 // The key of a control sequence that ncurses did not take as one, what
 // follows "ESC [" ("A", "1;5C", "21~"): the forms of xterm, the Linux

@@ -73,7 +73,8 @@ std::string SmallTerminalNotice(int width, int height) {
   for (const std::string& text : wordings) {
     // Whole: no word cut, no line dropped.
     std::string joined;
-    for (const auto& line : NoticeLines(text, width, height)) joined += (joined.empty() ? "" : " ") + line;
+    for (const auto& line : NoticeLines(text, width, height))
+      joined += (joined.empty() ? "" : " ") + line;
     if (joined == text) return text;
   }
   return wordings[std::size(wordings) - 1];

@@ -45,8 +45,8 @@ std::size_t gPlainLength = 0;
 constexpr std::array kStopSignals = {SIGINT, SIGTERM, SIGHUP};
 constexpr std::array kCrashSignals = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGQUIT};
 std::array<struct sigaction, NSIG> gPrevious{};
-struct sigaction gCursesWinch{};
-struct sigaction gCursesSuspend{};
+struct sigaction gCursesWinch {};
+struct sigaction gCursesSuspend {};
 bool gSuspendWrapped = false;
 
 void WriteFromHandler(const char* bytes, std::size_t length) {
@@ -157,7 +157,7 @@ bool MakeWakePipe() {
 }
 
 void InstallHandler(int sig, void (*handler)(int), int flags, struct sigaction* previous) {
-  struct sigaction action{};
+  struct sigaction action {};
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
   action.sa_flags = flags;
@@ -176,13 +176,14 @@ bool ArmRestore(bool mouse) {
   BuildResetBytes(mouse);
   gStopSignal = 0;
   gMouseOn = 0;
-  for (int sig : kStopSignals) InstallHandler(sig, OnStopSignal, 0, &gPrevious[static_cast<std::size_t>(sig)]);
+  for (int sig : kStopSignals)
+    InstallHandler(sig, OnStopSignal, 0, &gPrevious[static_cast<std::size_t>(sig)]);
   for (int sig : kCrashSignals) {
     InstallHandler(sig, OnCrashSignal, SA_RESETHAND, &gPrevious[static_cast<std::size_t>(sig)]);
   }
   InstallHandler(SIGWINCH, OnWindowChange, 0, &gCursesWinch);
   // Only where ncurses took Ctrl-Z in hand: an ignored SIGTSTP stays ignored.
-  struct sigaction suspend{};
+  struct sigaction suspend {};
   sigaction(SIGTSTP, nullptr, &suspend);
   gSuspendWrapped = IsFunction(suspend);
   if (gSuspendWrapped) InstallHandler(SIGTSTP, OnSuspend, 0, &gCursesSuspend);

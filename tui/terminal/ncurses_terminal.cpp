@@ -32,7 +32,8 @@ namespace {
 
 bool LocaleIsUtf8() {
   const char* codeset = nl_langinfo(CODESET);
-  return codeset != nullptr && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+  return codeset != nullptr &&
+         (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
 }
 
 // The user's locale decides what the terminal can show; numbers keep the C
@@ -56,26 +57,63 @@ bool LocaleHolds(wchar_t wc) {
 // rest. Only valid after newterm(), as ACS_* read acs_map.
 chtype LineDrawingOrAscii(std::uint8_t b) {
   switch (b) {
-    case 0xB3: case 0xBA: return ACS_VLINE;
-    case 0xC4: case 0xCD: return ACS_HLINE;
-    case 0xDA: case 0xD5: case 0xD6: case 0xC9: return ACS_ULCORNER;
-    case 0xBF: case 0xB7: case 0xB8: case 0xBB: return ACS_URCORNER;
-    case 0xC0: case 0xD3: case 0xD4: case 0xC8: return ACS_LLCORNER;
-    case 0xD9: case 0xBD: case 0xBE: case 0xBC: return ACS_LRCORNER;
-    case 0xC3: case 0xC6: case 0xC7: case 0xCC: return ACS_LTEE;
-    case 0xB4: case 0xB5: case 0xB6: case 0xB9: return ACS_RTEE;
-    case 0xC2: case 0xD1: case 0xD2: case 0xCB: return ACS_TTEE;
-    case 0xC1: case 0xCF: case 0xD0: case 0xCA: return ACS_BTEE;
-    case 0xC5: case 0xD7: case 0xD8: case 0xCE: return ACS_PLUS;
-    case 0xB0: case 0xB1: case 0xB2: return ACS_CKBOARD;
+    case 0xB3:
+    case 0xBA: return ACS_VLINE;
+    case 0xC4:
+    case 0xCD: return ACS_HLINE;
+    case 0xDA:
+    case 0xD5:
+    case 0xD6:
+    case 0xC9: return ACS_ULCORNER;
+    case 0xBF:
+    case 0xB7:
+    case 0xB8:
+    case 0xBB: return ACS_URCORNER;
+    case 0xC0:
+    case 0xD3:
+    case 0xD4:
+    case 0xC8: return ACS_LLCORNER;
+    case 0xD9:
+    case 0xBD:
+    case 0xBE:
+    case 0xBC: return ACS_LRCORNER;
+    case 0xC3:
+    case 0xC6:
+    case 0xC7:
+    case 0xCC: return ACS_LTEE;
+    case 0xB4:
+    case 0xB5:
+    case 0xB6:
+    case 0xB9: return ACS_RTEE;
+    case 0xC2:
+    case 0xD1:
+    case 0xD2:
+    case 0xCB: return ACS_TTEE;
+    case 0xC1:
+    case 0xCF:
+    case 0xD0:
+    case 0xCA: return ACS_BTEE;
+    case 0xC5:
+    case 0xD7:
+    case 0xD8:
+    case 0xCE: return ACS_PLUS;
+    case 0xB0:
+    case 0xB1:
+    case 0xB2: return ACS_CKBOARD;
     case 0xDB: return ACS_BLOCK;
-    case 0x10: case 0x1A: return ACS_RARROW;
-    case 0x11: case 0x1B: return ACS_LARROW;
-    case 0x18: case 0x1E: return ACS_UARROW;
-    case 0x19: case 0x1F: return ACS_DARROW;
+    case 0x10:
+    case 0x1A: return ACS_RARROW;
+    case 0x11:
+    case 0x1B: return ACS_LARROW;
+    case 0x18:
+    case 0x1E: return ACS_UARROW;
+    case 0x19:
+    case 0x1F: return ACS_DARROW;
     case 0xF8: return ACS_DEGREE;
     case 0xF1: return ACS_PLMINUS;
-    case 0xF9: case 0xFA: case 0x07: return ACS_BULLET;
+    case 0xF9:
+    case 0xFA:
+    case 0x07: return ACS_BULLET;
     case 0xFE: return ACS_BLOCK;
     default: return static_cast<unsigned char>(Cp437ToAscii(b));
   }
@@ -164,7 +202,8 @@ void SetUpGlyphs(NcursesTerminal::State& s) {
     // rest of the row; such a cell takes a stand-in, as does one the locale
     // has no character for.
     s.glyphs[b] = !s.ascii && LocaleHolds(wc) ? wc : L'\0';
-    s.fallback[b] = s.ascii ? static_cast<unsigned char>(Cp437ToAscii(byte)) : LineDrawingOrAscii(byte);
+    s.fallback[b] =
+        s.ascii ? static_cast<unsigned char>(Cp437ToAscii(byte)) : LineDrawingOrAscii(byte);
   }
 }
 
@@ -231,8 +270,8 @@ void DrawScreen(NcursesTerminal::State& s) {
 }
 
 void DrawNotice(NcursesTerminal::State& s) {
-  const auto lines = ncurses_detail::NoticeLines(ncurses_detail::SmallTerminalNotice(s.width, s.height),
-                                                 s.width, s.height);
+  const auto lines = ncurses_detail::NoticeLines(
+      ncurses_detail::SmallTerminalNotice(s.width, s.height), s.width, s.height);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     mvaddnstr(static_cast<int>(i), 0, lines[i].c_str(), s.width);
   }
@@ -335,8 +374,8 @@ std::unique_ptr<NcursesTerminal> NcursesTerminal::Open(std::string& error, const
 
   SetUpLooks(*state);
   SetUpGlyphs(*state);
-  state->writer.emplace(ncurses_detail::TerminfoStrings(ForegroundsOf(state->colorMode)), GlyphsOf(*state),
-                        state->renditions);
+  state->writer.emplace(ncurses_detail::TerminfoStrings(ForegroundsOf(state->colorMode)),
+                        GlyphsOf(*state), state->renditions);
 
   // Mouse reports are read here and not by ncurses, which loses presses
   // when several reports come in one burst. SGR mode works at any column.
@@ -471,7 +510,8 @@ void Consume(NcursesTerminal::State& s, int result, wint_t code) {
   }
   if (result == KEY_CODE_YES) {
     s.doubleClick.Reset();
-    if (const auto key = FunctionKeyOf(static_cast<int>(code))) s.pending.push_back(Event::FromKey(*key));
+    if (const auto key = FunctionKeyOf(static_cast<int>(code)))
+      s.pending.push_back(Event::FromKey(*key));
     return;
   }
   bool alt = false;
@@ -560,7 +600,8 @@ std::optional<Event> NcursesTerminal::NextEvent(int timeoutMs) {
     }
     int waitMs = -1;
     if (timeoutMs >= 0) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
       if (left <= 0) return std::nullopt;
       waitMs = static_cast<int>(left);
     }

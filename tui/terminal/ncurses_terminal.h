@@ -27,7 +27,9 @@ class NcursesTerminal : public Terminal {
   // terminal type is unknown, or another NcursesTerminal is open; the
   // terminal is then left as it was.
   static std::unique_ptr<NcursesTerminal> Open(std::string& error, const Options& options);
-  static std::unique_ptr<NcursesTerminal> Open(std::string& error) { return Open(error, Options{}); }
+  static std::unique_ptr<NcursesTerminal> Open(std::string& error) {
+    return Open(error, Options{});
+  }
 
   // Gives the terminal back as it was found: main screen, cursor shown,
   // mouse reports off, the original line modes.

@@ -10,7 +10,9 @@
 namespace tui::ncurses_detail {
 namespace {
 
-bool Present(const char* value) { return value != nullptr && value != reinterpret_cast<const char*>(-1); }
+bool Present(const char* value) {
+  return value != nullptr && value != reinterpret_cast<const char*>(-1);
+}
 
 // A parameterized capability as a function of its numbers; an empty
 // function where the terminal lacks it.

@@ -41,7 +41,9 @@ class ApplyTest : public ScriptDiskTest {
     fs::copy_file(from, Path(name), fs::copy_options::overwrite_existing);
     return Path(name).string();
   }
-  BackupSettings Backups() const { return {.Enabled = true, .Folder = (folder.path / "state").string()}; }
+  BackupSettings Backups() const {
+    return {.Enabled = true, .Folder = (folder.path / "state").string()};
+  }
 };
 
 struct Mtime {
@@ -50,7 +52,9 @@ struct Mtime {
     ::stat(path.c_str(), &st);
     at = st.st_mtim;
   }
-  bool operator==(const Mtime& o) const { return at.tv_sec == o.at.tv_sec && at.tv_nsec == o.at.tv_nsec; }
+  bool operator==(const Mtime& o) const {
+    return at.tv_sec == o.at.tv_sec && at.tv_nsec == o.at.tv_nsec;
+  }
   timespec at{};
 };
 
@@ -59,7 +63,8 @@ TEST_F(ApplyTest, AnUneditedDumpChangesNothingAndWritesNothing) {
   const std::string installed = InstalledImage("installed.img");
   // The boot manager whose last entry is gone: the list shows entry 1 as its frame line.
   const std::string emptied = InstalledImage("emptied.img");
-  for (const char* entry : {"3", "2", "1"}) ASSERT_EQ(RunYes({"remove", emptied, entry}).exitCode, 0);
+  for (const char* entry : {"3", "2", "1"})
+    ASSERT_EQ(RunYes({"remove", emptied, entry}).exitCode, 0);
   const std::string logical = Path("logical.img").string();
   ASSERT_TRUE(MakeSfdiskImage(logical, "label: dos\\n,4M,6\\n,,5\\n,4M,83\\n,,83\\n"));
   ASSERT_EQ(RunYes({"install", logical, "1"}).exitCode, 0);
@@ -88,17 +93,23 @@ TEST_F(ApplyTest, AnEditedDumpDoesWhatTheCommandForTheEditDoes) {
     std::function<void(Json& document, const Json& done)> edit;
   };
   const std::vector<Case> cases = {
-      {"a new name", {"edit", "@", "2", "--name", "Linux root"},
+      {"a new name",
+       {"edit", "@", "2", "--name", "Linux root"},
        [](Json& d, const Json&) { d["entries"][1]["name"] = "Linux root"; }},
-      {"a new type", {"edit", "@", "1", "--type", "0B"},
+      {"a new type",
+       {"edit", "@", "1", "--type", "0B"},
        [](Json& d, const Json&) { d["entries"][0]["type"] = 0x0B; }},
-      {"new positions", {"edit", "@", "3", "--first", "30/0/1", "--last", "39/15/63"},
+      {"new positions",
+       {"edit", "@", "3", "--first", "30/0/1", "--last", "39/15/63"},
        [](Json& d, const Json& done) { d["entries"][2] = done["entries"][2]; }},
-      {"the last entry taken out", {"remove", "@", "3"},
+      {"the last entry taken out",
+       {"remove", "@", "3"},
        [](Json& d, const Json&) { d["entries"].erase(2); }},
-      {"an entry more", {"add", "@", "--name", "Free"},
+      {"an entry more",
+       {"add", "@", "--name", "Free"},
        [](Json& d, const Json& done) { d["entries"].push_back(done["entries"][3]); }},
-      {"a partition slot", {"dummy", "@"},
+      {"a partition slot",
+       {"dummy", "@"},
        [](Json& d, const Json& done) { d["partitions"] = done["partitions"]; }},
   };
   for (const Case& c : cases) {
@@ -130,10 +141,13 @@ TEST_F(ApplyTest, AnInvalidDocumentIsRefusedWithTheReason) {
       {[](Json& d) { d["partitions"].erase(0); }, "partitions: not an array of the 4 slots"},
       {[](Json& d) { d["entries"][0]["start"]["cylinder"] = 1024; },
        "entries[0].start.cylinder: 1024 is out of range 0-1023"},
-      {[](Json& d) { d["entries"][1]["end"]["sector"] = 64; }, "entries[1].end.sector: 64 is out of range"},
-      {[](Json& d) { d["partitions"][3]["type"] = -1; }, "partitions[3].type: -1 is out of range 0-255"},
+      {[](Json& d) { d["entries"][1]["end"]["sector"] = 64; },
+       "entries[1].end.sector: 64 is out of range"},
+      {[](Json& d) { d["partitions"][3]["type"] = -1; },
+       "partitions[3].type: -1 is out of range 0-255"},
       {[](Json& d) { d["entries"][0]["sectors"] = 1.5; }, "entries[0].sectors: not a whole number"},
-      {[](Json& d) { d["entries"][0]["sectors"] = "many"; }, "entries[0].sectors: not a whole number"},
+      {[](Json& d) { d["entries"][0]["sectors"] = "many"; },
+       "entries[0].sectors: not a whole number"},
       {[](Json& d) { d["entries"][2].erase("name"); }, "entries[2].name: missing"},
       {[](Json& d) { d["entries"][2]["name"] = std::string(41, 'x'); }, "more than 40 characters"},
       {[](Json& d) { d["entries"][2]["name"] = "\xE2\x82\xAC"; }, "cannot show"},
@@ -141,7 +155,8 @@ TEST_F(ApplyTest, AnInvalidDocumentIsRefusedWithTheReason) {
          while (d["entries"].size() < 14) d["entries"].push_back(d["entries"][0]);
        },
        "14 entries; the boot manager holds 13 at most"},
-      {[](Json& d) { d["installed"] = false; }, "boot entries on a disk the document says has no boot manager"},
+      {[](Json& d) { d["installed"] = false; },
+       "boot entries on a disk the document says has no boot manager"},
       {[](Json& d) {
          d["installed"] = false;
          d["entries"] = Json::array();
@@ -179,8 +194,11 @@ TEST_F(ApplyTest, AnInvalidDocumentIsRefusedWithTheReason) {
 // the same image.
 TEST_F(ApplyTest, TheDocumentNamesTheDiskAsSfdiskDoes) {
   const std::string disk = Path("logical.img").string();
-  ASSERT_TRUE(MakeSfdiskImage(disk, "label: dos\\nlabel-id: 0x1234abcd\\n,4M,6\\n,,5\\n,4M,83\\n,,82\\n"));
-  ASSERT_EQ(std::system(("sfdisk -J '" + disk + "' > '" + Path("sfdisk.json").string() + "'").c_str()), 0);
+  ASSERT_TRUE(
+      MakeSfdiskImage(disk, "label: dos\\nlabel-id: 0x1234abcd\\n,4M,6\\n,,5\\n,4M,83\\n,,82\\n"));
+  ASSERT_EQ(
+      std::system(("sfdisk -J '" + disk + "' > '" + Path("sfdisk.json").string() + "'").c_str()),
+      0);
   std::ifstream in(Path("sfdisk.json"));
   const Json table = Json::parse(in)["partitiontable"];
   const Json document = Dump(disk);

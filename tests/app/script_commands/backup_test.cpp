@@ -21,7 +21,9 @@ std::vector<std::uint8_t> BytesOf(const TrackSpan& span) { return {span.begin(),
 
 class BackupTest : public ScriptDiskTest {
  protected:
-  BackupSettings Settings() const { return {.Enabled = true, .Folder = (folder.path / "state").string()}; }
+  BackupSettings Settings() const {
+    return {.Enabled = true, .Folder = (folder.path / "state").string()};
+  }
 };
 
 TEST_F(BackupTest, EachCommandKeepsTheSectorsItReplacesAndRestoreGivesTheDiskBack) {
@@ -59,8 +61,9 @@ TEST_F(BackupTest, EachWriteOfTheScreenKeepsTheSectorsItReplaces) {
     const std::string disk = StartImage(*this, c, "disk.img");
     std::vector<std::uint8_t> image = ReadFile(disk);
     const std::vector<std::uint8_t> before = image;
-    ASSERT_TRUE(RunDialog(c, image, Path("dialog.org").string(),
-                          {.diskPath = disk, .backups = Settings(), .diskSectors = kScriptDiskSectors}));
+    ASSERT_TRUE(
+        RunDialog(c, image, Path("dialog.org").string(),
+                  {.diskPath = disk, .backups = Settings(), .diskSectors = kScriptDiskSectors}));
     ASSERT_NE(image, before);
     const std::vector<Backup> backups = ListBackups(Settings(), disk);
     ASSERT_EQ(backups.size(), 1u);
@@ -83,8 +86,9 @@ TEST_F(BackupTest, SaveOfTheScreenWritesNothingWhenItsBackupCannotBeWritten) {
                       s.PushKey(tui::Key::Enter);
                     });
                   }};
-  ASSERT_TRUE(RunDialog(save, image, "",
-                        {.diskPath = disk, .backups = Settings(), .diskSectors = kScriptDiskSectors}));
+  ASSERT_TRUE(
+      RunDialog(save, image, "",
+                {.diskPath = disk, .backups = Settings(), .diskSectors = kScriptDiskSectors}));
   EXPECT_TRUE(image == before);
 }
 
@@ -183,8 +187,10 @@ TEST(BackupSettingsTest, TheFolderFollowsTheStateVariablesAndTheSwitchTurnsThemO
     return value ? std::optional<std::string>(value) : std::nullopt;
   };
   const auto put = [](const char* name, const std::optional<std::string>& value) {
-    if (value) ::setenv(name, value->c_str(), 1);
-    else ::unsetenv(name);
+    if (value)
+      ::setenv(name, value->c_str(), 1);
+    else
+      ::unsetenv(name);
   };
   const auto state = keep("XDG_STATE_HOME"), home = keep("HOME"), off = keep(kNoBackupVariable);
   for (const Case& c : cases) {

@@ -65,7 +65,8 @@ struct Case {
 
 inline const std::vector<Case>& Cases() {
   static const std::vector<Case> cases = {
-      {"install on a bare disk, keeping sector 1", Start::Bare,
+      {"install on a bare disk, keeping sector 1",
+       Start::Bare,
        {"install", "@disk", "3", "1", "--save-old", "@saved"},
        [](Screen& s, const std::string& saved) {
          MoveRows(s, {2, 0});
@@ -73,18 +74,23 @@ inline const std::vector<Case>& Cases() {
          s.Then([&s, saved] { s.PushText(saved).PushKey(tui::Key::Enter); });
          AnswerBoxesUntil(s, "Activate Boot-Manager now?", [&s] { s.PushChar('y'); });
        }},
-      {"install onto the boot manager", Start::OneEntry, {"install", "@disk", "4", "1"},
+      {"install onto the boot manager",
+       Start::OneEntry,
+       {"install", "@disk", "4", "1"},
        [](Screen& s, const std::string&) {
          MoveRows(s, {3, 0});
          s.PushChar('o');
          AnswerBoxesUntil(s, "Activate Boot-Manager now?", [&s] { s.PushChar('y'); });
        }},
-      {"remove", Start::ThreeEntries, {"remove", "@disk", "2"},
+      {"remove",
+       Start::ThreeEntries,
+       {"remove", "@disk", "2"},
        [](Screen& s, const std::string&) {
          FocusEntry(s, 2);
          s.PushAlt('r').PushChar('y').PushAlt('s');
        }},
-      {"edit name, position and type", Start::ThreeEntries,
+      {"edit name, position and type",
+       Start::ThreeEntries,
        {"edit", "@disk", "2", "--name", "Linux root", "--first", "1/0/1", "--last", "$1/15/63",
         "--type", "0B"},
        [](Screen& s, const std::string&) {
@@ -103,18 +109,24 @@ inline const std::vector<Case>& Cases() {
          });
          s.Then([&s] { s.PushAlt('s'); });
        }},
-      {"add", Start::ThreeEntries, {"add", "@disk", "--name", "Free"},
+      {"add",
+       Start::ThreeEntries,
+       {"add", "@disk", "--name", "Free"},
        [](Screen& s, const std::string&) {
          s.PushAlt('a');
          s.Then([&s] { s.PushText("Free").PushAlt('o'); });
          s.Then([&s] { s.PushAlt('s'); });
        }},
-      {"dummy", Start::ThreeEntries, {"dummy", "@disk"},
+      {"dummy",
+       Start::ThreeEntries,
+       {"dummy", "@disk"},
        [](Screen& s, const std::string&) {
          s.PushAlt('d');
          AnswerBoxesUntil(s, "Dummy", [&s] { s.PushAlt('s'); });
        }},
-      {"deinstall", Start::ThreeEntries, {"deinstall", "@disk", "--from", "@saved"},
+      {"deinstall",
+       Start::ThreeEntries,
+       {"deinstall", "@disk", "--from", "@saved"},
        [](Screen& s, const std::string& saved) {
          s.PushAlt('t').PushChar('y');
          s.Then([&s, saved] { s.PushText(saved).PushKey(tui::Key::Enter); });
@@ -129,7 +141,7 @@ inline const std::vector<Case>& Cases() {
 // The bytes the dialog run leaves: the real application on an in-memory
 // disk holding `image`; true when every step ran and the tool then ended.
 inline bool RunDialog(const Case& c, std::vector<std::uint8_t>& image, const std::string& saved,
-               StartupOptions options = {}) {
+                      StartupOptions options = {}) {
   MemoryDevice disk(kScriptGeometry, image.size() / kSectorSize);
   std::ranges::copy(image, disk.Bytes().begin());
   Screen screen;
@@ -176,10 +188,10 @@ inline std::vector<std::string> CommandOf(ScriptDiskTest& test, const Case& c,
                                           const std::string& disk, const std::string& newSaved) {
   std::vector<std::string> args;
   for (const std::string& arg : c.command) {
-    args.push_back(arg == "@disk"    ? disk
-                   : arg == "@saved" ? (c.start == Start::Bare ? newSaved
-                                                               : test.Path("BOOTSECT.ORG").string())
-                                     : arg);
+    args.push_back(arg == "@disk" ? disk
+                   : arg == "@saved"
+                       ? (c.start == Start::Bare ? newSaved : test.Path("BOOTSECT.ORG").string())
+                       : arg);
   }
   return args;
 }

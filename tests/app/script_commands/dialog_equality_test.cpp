@@ -20,8 +20,8 @@ TEST_F(DialogEqualityTest, EachCommandWritesWhatItsDialogWrites) {
     const std::vector<std::uint8_t> commandImage = ReadFile(disk);
     EXPECT_NE(commandImage, screenImage) << "the command changed the disk";
 
-    const std::string saved = c.start == Start::Bare ? Path("by-dialog.org").string()
-                                                     : Path("BOOTSECT.ORG").string();
+    const std::string saved =
+        c.start == Start::Bare ? Path("by-dialog.org").string() : Path("BOOTSECT.ORG").string();
     ASSERT_TRUE(RunDialog(c, screenImage, saved)) << "the scripted run ended early";
     EXPECT_TRUE(screenImage == commandImage) << "the dialog left other bytes";
     if (c.start == Start::Bare) {

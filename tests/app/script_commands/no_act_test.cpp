@@ -41,7 +41,8 @@ TEST_F(NoActTest, ReportsWhatTheCommandThenChangesAndWritesNothing) {
     std::vector<std::string> args = CommandOf(*this, c, dry, drySaved);
     const CommandRun refused = RunYes(args);
     EXPECT_EQ(refused.exitCode, 1);
-    EXPECT_NE(refused.err.find("could only be opened for reading"), std::string::npos) << refused.err;
+    EXPECT_NE(refused.err.find("could only be opened for reading"), std::string::npos)
+        << refused.err;
 
     args.push_back("--no-act");
     const CommandRun report = RunYes(args);
@@ -57,7 +58,8 @@ TEST_F(NoActTest, ReportsWhatTheCommandThenChangesAndWritesNothing) {
     const auto ranges = ChangedRanges(SpanOf(before), SpanOf(after));
     ASSERT_FALSE(ranges.empty());
     EXPECT_EQ(report.out, ChangeReportText(ranges));
-    EXPECT_TRUE(json.err.ends_with(ChangeReportText(ranges))) << "with --json the report goes to stderr";
+    EXPECT_TRUE(json.err.ends_with(ChangeReportText(ranges)))
+        << "with --json the report goes to stderr";
     const TrackSpan result = SpanOf(after);
     DiskListing listing = MakeListing(MbrOf(result), ProgramOf(result), kScriptGeometry);
     DiskOpening opened = OpenDisk(dry, kScriptGeometry, DiskAccess::ReadOnly);
@@ -74,8 +76,8 @@ TEST(ChangeReportTest, RangesCoverEveryChangedByteByItsMeaning) {
   // A track with the boot manager: its loader and its menu.
   const TrackSpan before = WithTrack(TrackSpan{}, MbrLoader, BootMenuProgram);
   TrackSpan after = before;
-  const std::size_t changed[] = {0x0EE, 0x0F0, 0x0FD, 0x0FE, 0x1B9, 0x1BE, 0x1FF,
-                                 512 + 0x000, 1024 + 0x0B1, 2048 + 0x100};
+  const std::size_t changed[] = {0x0EE, 0x0F0, 0x0FD,       0x0FE,        0x1B9,
+                                 0x1BE, 0x1FF, 512 + 0x000, 1024 + 0x0B1, 2048 + 0x100};
   for (std::size_t i : changed) after[i] ^= 0xFF;
   const auto ranges = ChangedRanges(before, after);
   struct Expected {

@@ -72,13 +72,15 @@ TEST_F(RefusalsTest, WhatTheDiskDoesNotAllowExitsWithOneAndWritesNothing) {
       {{"edit", installed, "2", "--first", "5/0/1", "--last", "4/0/1"}, "lies before the first"},
       {{"install", installed, "1"}, "slot 1 (unused): That makes no sense!"},
       {{"install", bare, "1", "--save-old", Path("no/such/folder/x").string()}, "Cannot write"},
-      {{"deinstall", installed, "--from", Path("short.org").string()}, "This is not a valid bootsector!"},
+      {{"deinstall", installed, "--from", Path("short.org").string()},
+       "This is not a valid bootsector!"},
       {{"remove", Path("missing.img").string(), "1"}, "missing.img"},
       {{"restore", installed, Path("short.org").string()}, "no backup of this tool"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
-    const std::vector<std::uint8_t> bareBefore = ReadFile(bare), installedBefore = ReadFile(installed);
+    const std::vector<std::uint8_t> bareBefore = ReadFile(bare),
+                                    installedBefore = ReadFile(installed);
     std::vector<std::string> args = c.args;
     args.insert(args.end(), {"--geometry", kScriptGeometryText, "--yes"});
     const CommandRun run = Run(args);
@@ -95,7 +97,8 @@ TEST_F(RefusalsTest, AWarningStopsWithThreeUnlessYesIsGiven) {
   const std::vector<std::uint8_t> before = ReadFile(disk);
   const CommandRun stopped = Run({"install", disk, "1", "--geometry", kScriptGeometryText});
   EXPECT_EQ(stopped.exitCode, 3);
-  EXPECT_NE(stopped.err.find("warning: Bytes 1B8h to 1BBh hold a disk signature"), std::string::npos)
+  EXPECT_NE(stopped.err.find("warning: Bytes 1B8h to 1BBh hold a disk signature"),
+            std::string::npos)
       << stopped.err;
   EXPECT_NE(stopped.err.find("give --yes"), std::string::npos);
   EXPECT_TRUE(ReadFile(disk) == before);

@@ -25,8 +25,9 @@ inline constexpr std::uint64_t kScriptDiskSectors = 40960;  // 20 MiB
 // A 20 MiB image partitioned by sfdisk from `script` (its input); false when
 // sfdisk failed.
 inline bool MakeSfdiskImage(const std::filesystem::path& image, const std::string& script) {
-  const std::string command = "rm -f '" + image.string() + "' && truncate -s 20M '" + image.string() + "' && printf '" + script +
-                              "' | sfdisk -q '" + image.string() + "' >/dev/null 2>&1";
+  const std::string command = "rm -f '" + image.string() + "' && truncate -s 20M '" +
+                              image.string() + "' && printf '" + script + "' | sfdisk -q '" +
+                              image.string() + "' >/dev/null 2>&1";
   return std::system(command.c_str()) == 0;
 }
 

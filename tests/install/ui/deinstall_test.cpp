@@ -57,7 +57,8 @@ const std::vector<FixtureEntry> kThreeEntries = {
 // beside the partition that stayed there.
 MbrSector OriginalSector(bool withLinux = true) {
   MbrSector mbr{};
-  for (std::size_t i = 0; i < kLoaderAreaSize; ++i) mbr[i] = static_cast<std::uint8_t>(0x90 + i % 5);
+  for (std::size_t i = 0; i < kLoaderAreaSize; ++i)
+    mbr[i] = static_cast<std::uint8_t>(0x90 + i % 5);
   auto put = [&](int slot, std::uint8_t type, std::uint32_t count) {
     auto entry = PartitionSlot(mbr, slot);
     entry[kEntryType] = type;
@@ -102,7 +103,8 @@ class DeinstallTest : public testing::HeadlessToolTest {
 
   void WriteSaved(std::span<const std::uint8_t> bytes) {
     std::ofstream(savedPath, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
   }
   void Start() {
     before = Image();
@@ -114,7 +116,8 @@ class DeinstallTest : public testing::HeadlessToolTest {
   bool Run() { return HeadlessToolTest::Run() && reportClosed; }
   bool BoxShows(std::string_view phrase) const { return ShownInBox(terminal, phrase); }
   bool OnlyReads() const {
-    return std::ranges::all_of(faults.Calls(), [](const TransferCall& c) { return c.op == TransferOp::Read; });
+    return std::ranges::all_of(faults.Calls(),
+                               [](const TransferCall& c) { return c.op == TransferOp::Read; });
   }
 
   // DeInstall, Yes to the first question, the saved file's full path into
@@ -327,7 +330,8 @@ TEST_F(DeinstallTest, ADiskWithoutTheBootManagerIsClearedAllTheSame) {
   // As left by an install dialog that closed without installing: no boot
   // manager on the disk, and DeInstall enabled by the dialog's closing.
   testing::WritePlainTrack(disk, 0x00, 0x00);
-  for (std::size_t i = kSectorSize; i < 4 * kSectorSize; ++i) disk.Bytes()[i] = static_cast<std::uint8_t>(i % 7 + 1);
+  for (std::size_t i = kSectorSize; i < 4 * kSectorSize; ++i)
+    disk.Bytes()[i] = static_cast<std::uint8_t>(i % 7 + 1);
   MbrSector original = OriginalSector();
   // The plain track's partitions, so that nothing would drop out.
   std::ranges::copy(disk.Sector(0).subspan(kPartitionTableOffset, 4 * kPartitionEntrySize),
@@ -376,8 +380,8 @@ TEST_F(DeinstallTest, AFailedWriteOfSectorOneClearsNothingAndTheToolGoesOn) {
       screen.PushChar('y');
     });
     screen.Then([&] {
-      EXPECT_TRUE(ShownInBox(screen, std::string("Writing sector 1 failed: ") + c.status +
-                                       ". Nothing was cleared"))
+      EXPECT_TRUE(ShownInBox(
+          screen, std::string("Writing sector 1 failed: ") + c.status + ". Nothing was cleared"))
           << BoxText(screen);
       EXPECT_TRUE(screen.Find("Error"));
       EXPECT_FALSE(screen.Find(kDeinstalledText));
@@ -401,7 +405,8 @@ TEST_F(DeinstallTest, AFailedWriteOfSectorOneClearsNothingAndTheToolGoesOn) {
 TEST_F(DeinstallTest, AFailedClearingIsNamedInTheClosingBoxAndTheOthersAreCleared) {
   const MbrSector original = OriginalSector();
   WriteSaved(original);
-  faults.AddFault({.match = {.op = TransferOp::Write, .sectorByte = 3}, .status = BiosStatus::kWriteFailed});
+  faults.AddFault(
+      {.match = {.op = TransferOp::Write, .sectorByte = 3}, .status = BiosStatus::kWriteFailed});
   Start();
   AnswerUpToTheFile(savedPath);
   Confirm();
@@ -471,7 +476,8 @@ TEST_F(DeinstallTest, AWarningOfEveryLongestLineStillFitsTheScreen) {
   // wraps, and the count of the rest must still show.
   std::vector<FixtureEntry> thirteen;
   for (int k = 1; k <= kBootEntryCount; ++k)
-    thirteen.push_back({0x07, 0x7FFFFFF0u + std::uint32_t(k), std::string(38, 'N') + std::to_string(k % 10) + "!"});
+    thirteen.push_back({0x07, 0x7FFFFFF0u + std::uint32_t(k),
+                        std::string(38, 'N') + std::to_string(k % 10) + "!"});
   testing::WriteInstalledTrack(disk, thirteen);
   MbrSector foreign{};
   foreign[kSignatureOffset] = kBootSignature0;
@@ -483,8 +489,10 @@ TEST_F(DeinstallTest, AWarningOfEveryLongestLineStillFitsTheScreen) {
     EXPECT_TRUE(BoxShows(kVanishingFragment)) << BoxText(terminal);
     EXPECT_TRUE(BoxShows("Boottable slot 1: BIGDOS, 20 KB at sector 0")) << BoxText(terminal);
     EXPECT_TRUE(BoxShows("Boot entry 5 (" + std::string(38, 'N') + "5!)")) << BoxText(terminal);
-    EXPECT_TRUE(BoxShows("and " + std::to_string(kBootEntryCount + 1 - kVanishingLinesShown) + " more."))
-        << "the last line is not cut off\n" << BoxText(terminal);
+    EXPECT_TRUE(
+        BoxShows("and " + std::to_string(kBootEntryCount + 1 - kVanishingLinesShown) + " more."))
+        << "the last line is not cut off\n"
+        << BoxText(terminal);
     terminal.PushKey(tui::Key::Enter);
   });
   terminal.Then([&] {
@@ -506,10 +514,12 @@ TEST(DeinstallTexts, TheWarningListsAtMostSixPartitionsAndCountsTheRest) {
   }
   ProgramSectors program{};  // zeros: no menu names
   const std::string text = VanishingWarningText(many, program);
-  EXPECT_NE(text.find("\nBoot entry 6: HPFS/NTFS, 1000 KB at sector 600"), std::string::npos) << text;
+  EXPECT_NE(text.find("\nBoot entry 6: HPFS/NTFS, 1000 KB at sector 600"), std::string::npos)
+      << text;
   EXPECT_EQ(text.find("Boot entry 7"), std::string::npos) << text;
   EXPECT_NE(text.find("\nand 5 more."), std::string::npos) << text;
-  const std::string one = VanishingWarningText({{PartitionSource::PartitionTable, 4, 0x06, 63, 2048}}, program);
+  const std::string one =
+      VanishingWarningText({{PartitionSource::PartitionTable, 4, 0x06, 63, 2048}}, program);
   EXPECT_NE(one.find("\nBoottable slot 4: BIGDOS, 1024 KB at sector 63"), std::string::npos) << one;
 }
 

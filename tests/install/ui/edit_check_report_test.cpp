@@ -21,7 +21,8 @@ TEST(EditCheckReport, SaysWhatOkStoresWhatItMeetsAndWhatLooksWrong) {
     std::string text;
   };
   const Case cases[] = {
-      {{typed, {}, true}, "Ok stores first sector 63, 1008 sectors (504 KB). No other entry overlaps."},
+      {{typed, {}, true},
+       "Ok stores first sector 63, 1008 sectors (504 KB). No other entry overlaps."},
       {{typed, {{T::BootEntries, 2}}, true},
        "Ok stores first sector 63, 1008 sectors (504 KB). Overlaps entry 2."},
       {{typed, {{T::BootEntries, 2}, {T::BootEntries, 5}, {T::PartitionTable, 1}}, true},

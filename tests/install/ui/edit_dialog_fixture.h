@@ -58,8 +58,10 @@ class EditDialogTest : public HeadlessToolTest {
   }
   // A field that just got the focus has its whole text selected.
   void Replace(const std::string& text) {
-    if (text.empty()) terminal.PushKey(tui::Key::Delete);
-    else terminal.PushText(text);
+    if (text.empty())
+      terminal.PushKey(tui::Key::Delete);
+    else
+      terminal.PushText(text);
   }
 
   // The edit dialog while it is open, whether or not a box covers it.
@@ -82,7 +84,8 @@ class EditDialogTest : public HeadlessToolTest {
   }
   std::string MenuName(int k) const {
     const auto line = MenuLine(track.Program, k);
-    return std::string(line.begin() + kLineNameOffset, line.begin() + kLineNameOffset + kLineNameSize);
+    return std::string(line.begin() + kLineNameOffset,
+                       line.begin() + kLineNameOffset + kLineNameSize);
   }
   std::vector<std::string> Items() const { return testing::Items(app->PrimaryList); }
 };

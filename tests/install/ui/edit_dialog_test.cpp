@@ -133,7 +133,7 @@ TEST_F(EditDialogTest, PositionFieldsShowTheirWidestValuesWhole) {
   Install(kThree);
   Entry entry{};
   entry[kEntryStartHead] = 15;
-  entry[kEntryStartSector] = 0xBF;  // cylinder bits 8 and 9 = 2, sector 63
+  entry[kEntryStartSector] = 0xBF;    // cylinder bits 8 and 9 = 2, sector 63
   entry[kEntryStartCylinder] = 0x64;  // cylinder 612
   entry[kEntryEndHead] = 15;
   entry[kEntryEndSector] = 0xBF;
@@ -149,7 +149,7 @@ TEST_F(EditDialogTest, PositionFieldsShowTheirWidestValuesWhole) {
   // A field draws its text from its second column; the first and the last
   // column hold the arrows of a text that is wider than the field.
   const Field fields[] = {
-      {{38, 5, 44, 6}, "612"}, {{38, 6, 43, 7}, "15"}, {{38, 7, 42, 8}, "63"},
+      {{38, 5, 44, 6}, "612"},  {{38, 6, 43, 7}, "15"},   {{38, 7, 42, 8}, "63"},
       {{38, 9, 44, 10}, "613"}, {{38, 10, 43, 11}, "15"}, {{38, 11, 42, 12}, "63"},
   };
   const auto check = [&](const char* when) {
@@ -158,9 +158,9 @@ TEST_F(EditDialogTest, PositionFieldsShowTheirWidestValuesWhole) {
                                         << f.bounds.top << " holding " << f.text);
       std::string expected = " " + std::string(f.text);
       expected.resize(static_cast<std::size_t>(f.bounds.Width()), ' ');
-      EXPECT_EQ(terminal.TextAt(kDialogX + f.bounds.left, kDialogY + f.bounds.top,
-                                f.bounds.Width()),
-                expected);
+      EXPECT_EQ(
+          terminal.TextAt(kDialogX + f.bounds.left, kDialogY + f.bounds.top, f.bounds.Width()),
+          expected);
     }
   };
   terminal.Then([&] { check("as the dialog opens"); });
@@ -224,11 +224,15 @@ TEST_F(EditDialogTest, OkStoresExactBytesTheMenuNameAndTheListItem) {
   };
   const Case cases[] = {
       // One sector: first equals last, count 1, shown as 0 KB.
-      {3, "One", {"0", "1", "1", "0", "1", "1"},
+      {3,
+       "One",
+       {"0", "1", "1", "0", "1", "1"},
        {0x80, 0x01, 0x01, 0x00, 0x07, 0x01, 0x01, 0x00, 0x3F, 0, 0, 0, 0x01, 0, 0, 0},
        "         0 KB HPFS/NTFS AS One"},
       // 300 = 0x12C and 613 = 0x265: bits 8 and 9 into bits 6 and 7.
-      {1, "DOS 6", {"300", "2", "$5", "613", "15", "63"},
+      {1,
+       "DOS 6",
+       {"300", "2", "$5", "613", "15", "63"},
        {0x80, 0x02, 0x45, 0x2C, 0x06, 0x0F, 0xBF, 0x65, 0xC2, 0x9D, 0x04, 0x00, 0xDE, 0xD3, 0x04,
         0x00},
        "    158191 KB BIGDOS AS DOS 6"},
@@ -366,7 +370,8 @@ TEST_F(EditDialogTest, BadPositionsShowOneErrorBoxAndStoreNothing) {
     std::copy_n(disk.Bytes().begin() + 512, kProgramSize, m.Program.begin());
     return m;
   }();
-  const std::vector<std::string> itemsBefore = PrimaryTableItemTexts(before.CurrentMbr, before.Program);
+  const std::vector<std::string> itemsBefore =
+      PrimaryTableItemTexts(before.CurrentMbr, before.Program);
   for (const Case& c : cases) {
     terminal.Then([&] {
       OpenEdit(1);
@@ -403,8 +408,10 @@ TEST_F(EditDialogTest, CancelAndEscChangeNothing) {
     terminal.Then([&, byButton] {
       OpenEdit(2);
       TypeFields("Changed", {"1", "1", "1", "2", "2", "2"});
-      if (byButton) terminal.PushAlt('c');
-      else terminal.PushKey(tui::Key::Esc);
+      if (byButton)
+        terminal.PushAlt('c');
+      else
+        terminal.PushKey(tui::Key::Esc);
     });
     terminal.Then([&] {
       EXPECT_EQ(Dialog(), nullptr);
@@ -423,7 +430,7 @@ TEST_F(EditDialogTest, NamesOfFortyAndFewerCharactersAsTyped) {
   Start();
   const std::string forty = "0123456789012345678901234567890123456789";
   struct Case {
-    std::string typed;  // UTF-8, as the terminal delivers it
+    std::string typed;   // UTF-8, as the terminal delivers it
     std::string stored;  // CP437, bytes 5 to 44 of the menu line
     std::string itemEnd;
   };

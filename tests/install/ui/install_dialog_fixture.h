@@ -66,12 +66,8 @@ class InstallDialogTest : public HeadlessToolTest {
   InstallDialog* Dialog() const { return dynamic_cast<InstallDialog*>(app->Desktop().Current()); }
   // The install dialog, opened by the Install button's letter.
   void OpenInstall() { terminal.PushAlt('i'); }
-  void FocusOldItem(int item) {
-    terminal.PushClick(kOldListX, kListY + item);
-  }
-  void FocusNewItem(int item) {
-    terminal.PushClick(kNewListX, kListY + item);
-  }
+  void FocusOldItem(int item) { terminal.PushClick(kOldListX, kListY + item); }
+  void FocusNewItem(int item) { terminal.PushClick(kNewListX, kListY + item); }
   // Moves left-list items, each named by its row at the time of the move.
   void MoveRows(std::initializer_list<int> rows) {
     for (int row : rows) {

@@ -32,9 +32,9 @@ TEST_F(InstallDialogTest, FrameControlsTabOrderAndFirstFocus) {
     EXPECT_TRUE(Shows("Install Orvale-Bootmanager"));
     const auto& children = dialog->Children();
     ASSERT_EQ(children.size(), 11u);
-    const tui::Rect bounds[] = {{33, 3, 34, 7}, {3, 3, 33, 7},   {77, 3, 78, 7}, {47, 3, 77, 7},
-                                {34, 3, 46, 5}, {34, 5, 46, 7},  {3, 8, 23, 9},  {67, 9, 77, 11},
-                                {57, 9, 67, 11}, {3, 2, 21, 3}, {47, 2, 68, 3}};
+    const tui::Rect bounds[] = {{33, 3, 34, 7},  {3, 3, 33, 7},  {77, 3, 78, 7}, {47, 3, 77, 7},
+                                {34, 3, 46, 5},  {34, 5, 46, 7}, {3, 8, 23, 9},  {67, 9, 77, 11},
+                                {57, 9, 67, 11}, {3, 2, 21, 3},  {47, 2, 68, 3}};
     for (std::size_t i = 0; i < children.size(); ++i) {
       EXPECT_EQ(children[i]->Bounds(), bounds[i]) << "control " << i + 1;
     }
@@ -47,8 +47,10 @@ TEST_F(InstallDialogTest, FrameControlsTabOrderAndFirstFocus) {
       const char* title;
       tui::Command command;
     };
-    for (const ButtonSpec b : {ButtonSpec{4, "~>~ Move >", cmMoveRight}, {5, "~<~ Move <", cmMoveLeft},
-                               {7, "~C~ancel", tui::cmCancel}, {8, "~O~k", cmInstallOk}}) {
+    for (const ButtonSpec b : {ButtonSpec{4, "~>~ Move >", cmMoveRight},
+                               {5, "~<~ Move <", cmMoveLeft},
+                               {7, "~C~ancel", tui::cmCancel},
+                               {8, "~O~k", cmInstallOk}}) {
       auto* button = dynamic_cast<tui::Button*>(children[b.index]);
       ASSERT_NE(button, nullptr) << b.title;
       EXPECT_EQ(button->Title(), b.title);
@@ -65,8 +67,8 @@ TEST_F(InstallDialogTest, FrameControlsTabOrderAndFirstFocus) {
     EXPECT_TRUE(Items(dialog->NewTableList).empty());
     EXPECT_TRUE(Shows("     1000 KB BIGDOS")) << "the left list shows the items as the main window";
 
-    expected = {children[3], children[4], children[5], children[6], children[7], children[8],
-                children[1]};
+    expected = {children[3], children[4], children[5], children[6],
+                children[7], children[8], children[1]};
     terminal.PushKey(tui::Key::Tab);
   });
   // Tab walks the selectable controls in insertion order and wraps.
@@ -104,7 +106,7 @@ TEST_F(InstallDialogTest, RefusedItemsStayAndOthersMoveInTheirOrder) {
     });
   }
   terminal.Then([&] {
-    terminal.PushChar('<');  // the right list is empty
+    terminal.PushChar('<');             // the right list is empty
     terminal.PushKey(tui::Key::Enter);  // no default button: nothing is pressed
   });
   terminal.Then([&] {
@@ -195,7 +197,8 @@ TEST_F(InstallDialogTest, AnEmptyLeftListMovesNothingAndOkWithAnEmptyRightListDo
 enum class Ending { CancelButton, CancelLetter, Esc, CloseIcon };
 
 TEST_F(InstallDialogTest, EveryWayOfEndingRunsTheClose) {
-  for (const Ending ending : {Ending::CancelButton, Ending::CancelLetter, Ending::Esc, Ending::CloseIcon}) {
+  for (const Ending ending :
+       {Ending::CancelButton, Ending::CancelLetter, Ending::Esc, Ending::CloseIcon}) {
     SCOPED_TRACE(static_cast<int>(ending));
     HeadlessTool headless{kPlainDiskGeometry};
     MemoryDevice& plain = headless.disk;

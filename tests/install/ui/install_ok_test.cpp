@@ -31,9 +31,7 @@ std::vector<std::uint8_t> Sectors(const std::vector<std::uint8_t>& image, int fi
 }
 
 // Clears "Save old table" by a click on the box.
-void ClearSaveBox(tui::HeadlessTerminal& terminal) {
-  terminal.PushClick(kCheckBoxX, kCheckBoxY);
-}
+void ClearSaveBox(tui::HeadlessTerminal& terminal) { terminal.PushClick(kCheckBoxX, kCheckBoxY); }
 
 enum class FileChoice { BoxCleared, Cancelled, Written, Unwritable, Device };
 
@@ -61,7 +59,8 @@ TEST_F(InstallDialogTest, TheSavedBootSectorIsWrittenOnlyWhenChosenAndTheQuestio
         EXPECT_TRUE(screen.Find("Name"));
         EXPECT_TRUE(screen.Find("BOOTSECT.ORG"));
         if (choice == FileChoice::Cancelled) screen.PushKey(tui::Key::Esc);
-        if (choice == FileChoice::Written) screen.PushText(target.string()).PushKey(tui::Key::Enter);
+        if (choice == FileChoice::Written)
+          screen.PushText(target.string()).PushKey(tui::Key::Enter);
         if (choice == FileChoice::Unwritable) {
           screen.PushText("/sys/BOOTSECT.ORG").PushKey(tui::Key::Enter);
         }
@@ -98,7 +97,8 @@ TEST_F(InstallDialogTest, TheSavedBootSectorIsWrittenOnlyWhenChosenAndTheQuestio
     EXPECT_EQ(tui::HistoryEntries(kBootSectorHistoryId).empty(),
               choice == FileChoice::BoxCleared || choice == FileChoice::Cancelled);
     if (choice == FileChoice::Written) {
-      EXPECT_EQ(tui::HistoryEntries(kBootSectorHistoryId), std::vector<std::string>{target.string()});
+      EXPECT_EQ(tui::HistoryEntries(kBootSectorHistoryId),
+                std::vector<std::string>{target.string()});
       EXPECT_EQ(ReadFile(target), Sectors(before, 1, 1)) << "the file holds sector 1 as it was";
       EXPECT_EQ(std::distance(fs::directory_iterator(folder.path), {}), 1);
     }
@@ -128,8 +128,9 @@ TEST_F(InstallDialogTest, NoThenOkAgainBuildsTheSameAndYesWritesItProgramFirst) 
     EXPECT_EQ(Image(), before);
     EXPECT_TRUE(std::equal(track.CurrentMbr.begin(), track.CurrentMbr.end(), before.begin()))
         << "the current buffer keeps the sector as it was read";
-    EXPECT_TRUE(std::all_of(track.Program.begin(), track.Program.end(), [](auto b) { return b == 0; }))
-        << "and the program-sector buffer what the disk holds";
+    EXPECT_TRUE(std::all_of(track.Program.begin(), track.Program.end(), [](auto b) {
+      return b == 0;
+    })) << "and the program-sector buffer what the disk holds";
     faults.ClearLog();
     terminal.PushClick(kOkX, kBottomButtonsY);  // the button this time
   });
@@ -208,15 +209,34 @@ struct FailureCase {
 
 TEST_F(InstallDialogTest, AFailedWriteIsReportedAndTheCloseShowsWhatTheDiskHolds) {
   const FailureCase cases[] = {
-      {"sectors 2 to 4", kProgramFirstSector, "Writing sectors 2 to 4 failed:", false,
-       "they may hold the new boot", false, {kProgramFirstSector}},
-      {"sectors 2 to 4, flush failed", kProgramFirstSector, "Writing sectors 2 to 4 failed:",
-       true, "was not written", false, {kProgramFirstSector}},
+      {"sectors 2 to 4",
+       kProgramFirstSector,
+       "Writing sectors 2 to 4 failed:",
+       false,
+       "they may hold the new boot",
+       false,
+       {kProgramFirstSector}},
+      {"sectors 2 to 4, flush failed",
+       kProgramFirstSector,
+       "Writing sectors 2 to 4 failed:",
+       true,
+       "was not written",
+       false,
+       {kProgramFirstSector}},
       // Sector 1 cannot be put back either: the new menu stays beside it.
-      {"sector 1", kMbrSectorNumber, "Writing sector 1 failed:", false, "putting it back",
-       true, {kProgramFirstSector, kMbrSectorNumber}},
-      {"sector 1, flush failed", kMbrSectorNumber, "Writing sector 1 failed:", true,
-       "were put back as", false,
+      {"sector 1",
+       kMbrSectorNumber,
+       "Writing sector 1 failed:",
+       false,
+       "putting it back",
+       true,
+       {kProgramFirstSector, kMbrSectorNumber}},
+      {"sector 1, flush failed",
+       kMbrSectorNumber,
+       "Writing sector 1 failed:",
+       true,
+       "were put back as",
+       false,
        {kProgramFirstSector, kMbrSectorNumber, kProgramFirstSector}},
   };
   for (const FailureCase& c : cases) {
@@ -239,7 +259,8 @@ TEST_F(InstallDialogTest, AFailedWriteIsReportedAndTheCloseShowsWhatTheDiskHolds
     screen.PushChar('o');
     screen.Then([&] {
       // Transfers from here on are the installation's.
-      if (c.lands) rule.match.ordinal = device.TransferCount() + (c.failingSector == kMbrSectorNumber);
+      if (c.lands)
+        rule.match.ordinal = device.TransferCount() + (c.failingSector == kMbrSectorNumber);
       device.AddFault(rule);
       screen.PushChar('y');
     });

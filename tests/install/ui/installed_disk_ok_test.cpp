@@ -20,7 +20,8 @@ void WriteInstalledWithPartitions(MemoryDevice& disk, int entries) {
   for (int i = 1; i <= entries; ++i) list.push_back({0x06, 100, "System " + std::to_string(i)});
   WriteInstalledTrack(disk, list);
   auto sector1 = disk.Sector(0);
-  for (const auto& [slot, type] : {std::pair{3, std::uint8_t{0x07}}, std::pair{4, std::uint8_t{0x82}}}) {
+  for (const auto& [slot, type] :
+       {std::pair{3, std::uint8_t{0x07}}, std::pair{4, std::uint8_t{0x82}}}) {
     auto bytes = sector1.subspan(kPartitionTableOffset + (slot - 1) * kPartitionEntrySize,
                                  kPartitionEntrySize);
     bytes[kEntryType] = type;
@@ -31,10 +32,10 @@ void WriteInstalledWithPartitions(MemoryDevice& disk, int entries) {
 
 struct InstalledCase {
   int entries;
-  std::vector<int> rows;       // rows moved, each at the time of its move
-  std::vector<int> slots;      // the partition slots they are
+  std::vector<int> rows;   // rows moved, each at the time of its move
+  std::vector<int> slots;  // the partition slots they are
   bool fits;
-  bool signature;              // a disk signature at 1B8h
+  bool signature;  // a disk signature at 1B8h
   bool warned;
 };
 

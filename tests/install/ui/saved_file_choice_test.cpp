@@ -23,7 +23,9 @@ namespace fs = std::filesystem;
 // Makes `folder` the working folder for as long as it lives.
 class WorkingFolder {
  public:
-  explicit WorkingFolder(const fs::path& folder) : old_(fs::current_path()) { fs::current_path(folder); }
+  explicit WorkingFolder(const fs::path& folder) : old_(fs::current_path()) {
+    fs::current_path(folder);
+  }
   ~WorkingFolder() { fs::current_path(old_); }
 
  private:
@@ -45,7 +47,8 @@ MbrSector SavedSector(std::uint8_t fill) {
 
 void WriteBytes(const fs::path& path, std::span<const std::uint8_t> bytes) {
   std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
 }
 
 // In the file dialog: list every file ("*"), then take the last entry of
@@ -96,7 +99,8 @@ TEST(SavedFileChoice, ANameChosenInTheListIsWrittenByItsOwnBytes) {
     ExpectDialogOpenThenEsc(screen, tool, "No leaves the dialog open");
     EXPECT_TRUE(QuitAfterSteps(headless));
     EXPECT_EQ(ReadFile(folder.path / name), FirstSector(plain)) << "the chosen file holds sector 1";
-    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path), {}), 1) << "and no other file was made";
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path), {}), 1)
+        << "and no other file was made";
   }
 }
 
@@ -194,7 +198,8 @@ TEST(SavedFileChoice, TheHistoryLeadsDeinstallationBackToTheFileSavedInASubfolde
   ASSERT_TRUE(headless.Run());
   EXPECT_TRUE(deinstalled);
   EXPECT_EQ(FirstSector(disk), original) << "sector 1 is back as it was, not the other disk's";
-  EXPECT_EQ(tui::HistoryEntries(kBootSectorHistoryId), std::vector<std::string>{savedFile.string()});
+  EXPECT_EQ(tui::HistoryEntries(kBootSectorHistoryId),
+            std::vector<std::string>{savedFile.string()});
 }
 
 TEST(SavedWriteReport, SaysWhatBecameOfTheFile) {
@@ -212,12 +217,14 @@ TEST(SavedWriteReport, SaysWhatBecameOfTheFile) {
       {{true, "opening its folder to flush it: Permission denied", "/srv/wx/BOOTSECT.ORG"},
        false,
        "The old boot sector was saved to /srv/wx/BOOTSECT.ORG, but its folder could not be flushed "
-       "(opening its folder to flush it: Permission denied): a power cut now could still undo the save."},
+       "(opening its folder to flush it: Permission denied): a power cut now could still undo the "
+       "save."},
       // A path of 4 000 bytes gives way in the middle: start, file name and
       // reason stay, in two rows of the widest box.
       {{false, "replacing it: File name too long", deep},
        true,
-       "Cannot write /srv/" + std::string(99, 'd') + ".../BOOTSECT.ORG: replacing it: File name too long."},
+       "Cannot write /srv/" + std::string(99, 'd') +
+           ".../BOOTSECT.ORG: replacing it: File name too long."},
   };
   for (const Case& c : cases) {
     const SavedWriteReport report = SavedWriteReportOf(c.write);

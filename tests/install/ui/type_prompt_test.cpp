@@ -27,8 +27,8 @@ TEST_F(EditDialogTest, PromptComesBackUntilAValidIdAndNamesItsMessages) {
   OpenEdit(2);
   terminal.PushAlt('o');  // type 05h has no choice of its own: the prompt asks
   struct Step {
-    std::string typed;          // then Enter; "Esc" closes the box instead
-    std::string_view message;   // the error box that follows, if any
+    std::string typed;         // then Enter; "Esc" closes the box instead
+    std::string_view message;  // the error box that follows, if any
   };
   const Step steps[] = {
       {"100h", kRangeErrorText},
@@ -126,7 +126,7 @@ TEST_F(EditDialogTest, CheckTellsWhatOkWouldStoreAndStoresNothing) {
   terminal.PushAlt('h');
   terminal.Then([&] {
     EXPECT_TRUE(Shows("Information"));
-    EXPECT_TRUE(Shows("1008"));  // LinearSector(1, 0, 1) on 16 heads of 63
+    EXPECT_TRUE(Shows("1008"));    // LinearSector(1, 0, 1) on 16 heads of 63
     EXPECT_TRUE(Shows("(5 KB)"));  // 10 sectors
     terminal.PushKey(tui::Key::Enter);
   });

@@ -43,7 +43,8 @@ TEST_F(InstallDialogTest, AGptDiskIsRefusedByInstallAndNeverDeinstalled) {
     });
     terminal.Then([&] {
       EXPECT_EQ(Dialog(), nullptr) << "nothing is built";
-      EXPECT_TRUE(Shows("This disk holds a GPT partition")) << terminal.RowText(11) << "\n" << terminal.RowText(12);
+      EXPECT_TRUE(Shows("This disk holds a GPT partition")) << terminal.RowText(11) << "\n"
+                                                            << terminal.RowText(12);
       EXPECT_TRUE(Shows("Error"));
       terminal.PushKey(tui::Key::Enter);
       terminal.PushAlt('o');

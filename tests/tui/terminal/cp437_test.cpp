@@ -53,7 +53,10 @@ TEST(Cp437, TypedTextThatTheScreenCanShow) {
   };
   const Case cases[] = {
       {"BOOTSECT.ORG", "BOOTSECT.ORG"},
-      {"Gr\xC3\xA4" "fin", "Gr\x84" "fin"},
+      {"Gr\xC3\xA4"
+       "fin",
+       "Gr\x84"
+       "fin"},
       {"\xE2\x89\xA1", "\xF0"},
       {"\xE2\x95\x94", "\xC9"},
       {"", ""},

@@ -20,7 +20,9 @@ constexpr char kEsc = '\x1b';
 constexpr char kShiftOut = '\x0e';  // into the line-drawing set
 constexpr char kShiftIn = '\x0f';   // out of it
 
-std::string Csi(int n, char final) { return std::string(1, kEsc) + "[" + std::to_string(n) + final; }
+std::string Csi(int n, char final) {
+  return std::string(1, kEsc) + "[" + std::to_string(n) + final;
+}
 
 struct TerminalKind {
   const char* name;
@@ -32,7 +34,8 @@ struct TerminalKind {
 TerminalStrings StringsFor(const TerminalKind& kind) {
   TerminalStrings t;
   t.cursorAddress = [](int row, int column) {
-    return std::string(1, kEsc) + "[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
+    return std::string(1, kEsc) + "[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) +
+           "H";
   };
   if (kind.shortcuts) {
     t.columnAddress = [](int column) { return Csi(column + 1, 'G'); };
@@ -81,7 +84,8 @@ std::array<Glyph, 256> TestGlyphs() {
       g.bytes = std::string(1, static_cast<char>('a' + (b - 0xB0) % 26));
       g.lineDrawing = true;
     } else {
-      g.bytes = {static_cast<char>(0xE2), static_cast<char>(0x94), static_cast<char>(0x80 + (b & 0x3F))};
+      g.bytes = {static_cast<char>(0xE2), static_cast<char>(0x94),
+                 static_cast<char>(0x80 + (b & 0x3F))};
     }
   }
   return glyphs;
@@ -114,7 +118,10 @@ struct Shown {
 class Emulator {
  public:
   Emulator(int width, int height, const TerminalKind& kind)
-      : width_(width), height_(height), kind_(kind), cells_(static_cast<std::size_t>(width * height)) {
+      : width_(width),
+        height_(height),
+        kind_(kind),
+        cells_(static_cast<std::size_t>(width * height)) {
     Clear(Rendition{kLightGray, kBlack});
   }
 
@@ -202,7 +209,8 @@ class Emulator {
     const bool privateMode = bytes[j] == '?';
     if (privateMode) ++j;
     std::vector<int> numbers = {0};
-    while (j < bytes.size() && (std::isdigit(static_cast<unsigned char>(bytes[j])) || bytes[j] == ';')) {
+    while (j < bytes.size() &&
+           (std::isdigit(static_cast<unsigned char>(bytes[j])) || bytes[j] == ';')) {
       if (bytes[j] == ';') {
         numbers.push_back(0);
       } else {
@@ -215,7 +223,10 @@ class Emulator {
     const int n = j == i + 2 && final != 'm' && final != 'K' ? 1 : numbers[0];
     if (final != 'm' && final != 'b' && final != 'X' && final != 'K') pending_ = false;
     switch (final) {
-      case 'H': y_ = n - 1; x_ = numbers.at(1) - 1; break;
+      case 'H':
+        y_ = n - 1;
+        x_ = numbers.at(1) - 1;
+        break;
       case 'G': x_ = n - 1; break;
       case 'd': y_ = n - 1; break;
       case 'C': x_ = std::min(width_ - 1, x_ + n); break;
@@ -229,7 +240,8 @@ class Emulator {
       case 'b':
         for (int k = 0; k < n; ++k) Print(last_);
         break;
-      case 'h': case 'l':
+      case 'h':
+      case 'l':
         EXPECT_TRUE(privateMode && n == 7);
         wrap_ = final == 'h';
         break;
@@ -237,13 +249,21 @@ class Emulator {
         if (n == 0) {
           now_ = Rendition{};
           lineDrawing_ = false;
-        } else if (n == 1) { now_.bold = true;
-        } else if (n == 2) { now_.dim = true;
-        } else if (n == 4) { now_.underline = true;
-        } else if (n == 7) { now_.reverse = true;
-        } else if (n >= 30 && n < 46) { now_.foreground = n - 30;
-        } else if (n >= 60 && n < 68) { now_.background = n - 60;
-        } else { ADD_FAILURE() << "SGR " << n; }
+        } else if (n == 1) {
+          now_.bold = true;
+        } else if (n == 2) {
+          now_.dim = true;
+        } else if (n == 4) {
+          now_.underline = true;
+        } else if (n == 7) {
+          now_.reverse = true;
+        } else if (n >= 30 && n < 46) {
+          now_.foreground = n - 30;
+        } else if (n >= 60 && n < 68) {
+          now_.background = n - 60;
+        } else {
+          ADD_FAILURE() << "SGR " << n;
+        }
         break;
       default: ADD_FAILURE() << "final byte " << final;
     }
@@ -272,9 +292,10 @@ Shown Expected(const Cell& cell, const std::array<Glyph, 256>& glyphs,
 
 std::string Describe(const Shown& s) {
   const Rendition& r = s.rendition;
-  return "'" + s.bytes + "' fg " + std::to_string(r.foreground) + " bg " + std::to_string(r.background) +
-         (r.bold ? " bold" : "") + (r.dim ? " dim" : "") + (r.reverse ? " reverse" : "") +
-         (r.underline ? " underline" : "") + (s.lineDrawing ? " line-drawing" : "");
+  return "'" + s.bytes + "' fg " + std::to_string(r.foreground) + " bg " +
+         std::to_string(r.background) + (r.bold ? " bold" : "") + (r.dim ? " dim" : "") +
+         (r.reverse ? " reverse" : "") + (r.underline ? " underline" : "") +
+         (s.lineDrawing ? " line-drawing" : "");
 }
 
 bool SameLook(const Shown& seen, const Shown& wanted) {
@@ -323,18 +344,20 @@ TEST(FrameWriter, EveryScreenIsShownExactlyOnEveryKindOfTerminal) {
       for (int frame = 0; frame < 200; ++frame) {
         const int changes = frame == 0 ? 200 : 1 + static_cast<int>(random() % 6);
         for (int i = 0; i < changes; ++i) Scribble(screen, random);
-        CursorState cursor{static_cast<int>(random() % kScreenWidth), static_cast<int>(random() % rows),
-                           random() % 2 == 0};
+        CursorState cursor{static_cast<int>(random() % kScreenWidth),
+                           static_cast<int>(random() % rows), random() % 2 == 0};
         terminal.Feed(writer.Update(screen, cursor));
         ASSERT_FALSE(terminal.Scrolled()) << "frame " << frame;
         for (int y = 0; y < rows; ++y) {
           for (int x = 0; x < kScreenWidth; ++x) {
             // A terminal that wraps at once and cannot be told otherwise
             // keeps its bottom-right cell.
-            if (!kind.lateWrap && !kind.wrapSwitch && y == height - 1 && x == kScreenWidth - 1) continue;
+            if (!kind.lateWrap && !kind.wrapSwitch && y == height - 1 && x == kScreenWidth - 1)
+              continue;
             ASSERT_TRUE(SameLook(terminal.At(x, y), Expected(screen.At(x, y), glyphs, renditions)))
-                << "frame " << frame << " cell " << x << "," << y << ": shows " << Describe(terminal.At(x, y))
-                << ", wanted " << Describe(Expected(screen.At(x, y), glyphs, renditions));
+                << "frame " << frame << " cell " << x << "," << y << ": shows "
+                << Describe(terminal.At(x, y)) << ", wanted "
+                << Describe(Expected(screen.At(x, y), glyphs, renditions));
           }
         }
         if (cursor.visible) {
@@ -355,7 +378,8 @@ TEST(FrameWriter, SendsOnlyWhatTheCellsNeed) {
   writer.Cleared(kScreenWidth, kScreenHeight, kScreenHeight);
   ScreenBuffer screen;
   const auto row = [&screen](int y, std::uint8_t attr) {
-    for (int x = 10; x < 40; ++x) screen.At(x, y) = Cell{static_cast<std::uint8_t>('a' + x % 26), attr};
+    for (int x = 10; x < 40; ++x)
+      screen.At(x, y) = Cell{static_cast<std::uint8_t>('a' + x % 26), attr};
   };
   const std::uint8_t normal = MakeAttr(kBlack, kCyan);
   const std::uint8_t bar = MakeAttr(kYellow, kGreen);

@@ -22,12 +22,12 @@ TEST(MouseReport, SgrEncoding) {
       {"0;11;6m", true, 10, 5, MouseAction::Release},
       {"0;1;1M", true, 0, 0, MouseAction::Press},
       {"0;300;40M", true, 299, 39, MouseAction::Press},  // the driver drops it: off the screen
-      {"4;2;3M", true, 1, 2, MouseAction::Press},         // with Shift
-      {"16;2;3m", true, 1, 2, MouseAction::Release},      // with Ctrl
-      {"1;2;3M", false, 0, 0, {}},                        // middle button
-      {"2;2;3M", false, 0, 0, {}},                        // right button
-      {"32;2;3M", false, 0, 0, {}},                       // drag
-      {"64;2;3M", false, 0, 0, {}},                       // wheel
+      {"4;2;3M", true, 1, 2, MouseAction::Press},        // with Shift
+      {"16;2;3m", true, 1, 2, MouseAction::Release},     // with Ctrl
+      {"1;2;3M", false, 0, 0, {}},                       // middle button
+      {"2;2;3M", false, 0, 0, {}},                       // right button
+      {"32;2;3M", false, 0, 0, {}},                      // drag
+      {"64;2;3M", false, 0, 0, {}},                      // wheel
       {"0;0;3M", false, 0, 0, {}},
       {"0;2;0M", false, 0, 0, {}},
       {"0;2M", false, 0, 0, {}},
@@ -70,7 +70,8 @@ TEST(MouseReport, OldEncoding) {
   };
   for (const auto& c : cases) {
     const auto mouse = DecodeX10Mouse(c.button, c.column, c.row);
-    const std::string input = std::to_string(c.button) + "," + std::to_string(c.column) + "," + std::to_string(c.row);
+    const std::string input =
+        std::to_string(c.button) + "," + std::to_string(c.column) + "," + std::to_string(c.row);
     ASSERT_EQ(mouse.has_value(), c.event) << input;
     if (!mouse) continue;
     EXPECT_EQ(mouse->x, c.x) << input;
@@ -85,16 +86,25 @@ TEST(ControlSequence, KeysOfTheCommonDialects) {
     std::optional<Key> key;
   };
   const Case cases[] = {
-      {"A", Key::Up},          {"B", Key::Down},       {"C", Key::Right},     {"D", Key::Left},
-      {"H", Key::Home},        {"F", Key::End},        {"Z", Key::ShiftTab},  {"1;5C", Key::Right},
-      {"1;3A", Key::Up},       {"1~", Key::Home},      {"7~", Key::Home},     {"4~", Key::End},
-      {"8~", Key::End},        {"2~", Key::Insert},    {"3~", Key::Delete},   {"3;5~", Key::Delete},
-      {"5~", Key::PageUp},     {"6~", Key::PageDown},  {"11~", Key::F1},      {"15~", Key::F5},
-      {"17~", Key::F6},        {"21~", Key::F10},      {"23~", Key::F11},     {"24~", Key::F12},
+      {"A", Key::Up},          {"B", Key::Down},
+      {"C", Key::Right},       {"D", Key::Left},
+      {"H", Key::Home},        {"F", Key::End},
+      {"Z", Key::ShiftTab},    {"1;5C", Key::Right},
+      {"1;3A", Key::Up},       {"1~", Key::Home},
+      {"7~", Key::Home},       {"4~", Key::End},
+      {"8~", Key::End},        {"2~", Key::Insert},
+      {"3~", Key::Delete},     {"3;5~", Key::Delete},
+      {"5~", Key::PageUp},     {"6~", Key::PageDown},
+      {"11~", Key::F1},        {"15~", Key::F5},
+      {"17~", Key::F6},        {"21~", Key::F10},
+      {"23~", Key::F11},       {"24~", Key::F12},
       {"1;2P", Key::F1},       {"1;5S", Key::F4},
-      {"P", std::nullopt},     {"M", std::nullopt},    {"16~", std::nullopt}, {"22~", std::nullopt},
-      {"99~", std::nullopt},   {"~", std::nullopt},    {"2A", std::nullopt},  {"1;A", std::nullopt},
-      {"1;x5A", std::nullopt}, {"?25h", std::nullopt}, {"", std::nullopt},    {"99999999~", std::nullopt},
+      {"P", std::nullopt},     {"M", std::nullopt},
+      {"16~", std::nullopt},   {"22~", std::nullopt},
+      {"99~", std::nullopt},   {"~", std::nullopt},
+      {"2A", std::nullopt},    {"1;A", std::nullopt},
+      {"1;x5A", std::nullopt}, {"?25h", std::nullopt},
+      {"", std::nullopt},      {"99999999~", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(DecodeCsiKey(c.body), c.key) << "ESC [ " << c.body;
 }
@@ -150,9 +160,10 @@ TEST(ControlSequence, ModifiedKeyNames) {
     std::optional<Key> key;
   };
   const Case cases[] = {
-      {"kRIT5", Key::Right},   {"kLFT3", Key::Left},  {"kUP2", Key::Up},       {"kDN7", Key::Down},
-      {"kHOM5", Key::Home},    {"kEND3", Key::End},   {"kDC5", Key::Delete},   {"kIC3", Key::Insert},
-      {"kPRV5", Key::PageUp},  {"kNXT5", Key::PageDown}, {"kRIT", std::nullopt}, {"kRIT9", std::nullopt},
+      {"kRIT5", Key::Right},    {"kLFT3", Key::Left},   {"kUP2", Key::Up},
+      {"kDN7", Key::Down},      {"kHOM5", Key::Home},   {"kEND3", Key::End},
+      {"kDC5", Key::Delete},    {"kIC3", Key::Insert},  {"kPRV5", Key::PageUp},
+      {"kNXT5", Key::PageDown}, {"kRIT", std::nullopt}, {"kRIT9", std::nullopt},
       {"kRIT55", std::nullopt}, {"kxIN", std::nullopt}, {"", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(DecodeModifiedKeyName(c.name), c.key) << c.name;
@@ -164,8 +175,9 @@ TEST(ControlSequence, ApplicationModeKeys) {
     std::optional<Key> key;
   };
   const Case cases[] = {
-      {U'A', Key::Up}, {U'D', Key::Left}, {U'H', Key::Home}, {U'F', Key::End}, {U'P', Key::F1},
-      {U'S', Key::F4}, {U'M', Key::Enter}, {U'x', std::nullopt}, {U'a', std::nullopt},
+      {U'A', Key::Up},    {U'D', Key::Left},    {U'H', Key::Home},
+      {U'F', Key::End},   {U'P', Key::F1},      {U'S', Key::F4},
+      {U'M', Key::Enter}, {U'x', std::nullopt}, {U'a', std::nullopt},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(DecodeSs3Key(c.final), c.key) << "ESC O " << static_cast<char>(c.final);
@@ -191,9 +203,10 @@ TEST(DoubleClick, SecondPressOnTheSameCellSoonAfter) {
       {"too slow, then quick", {{3, 4, 1000, false}, {3, 4, 2000, false}, {3, 4, 2100, true}}},
       {"another column", {{3, 4, 1000, false}, {4, 4, 1100, false}}},
       {"another row", {{3, 4, 1000, false}, {3, 5, 1100, false}}},
-      {"a third press starts anew", {{3, 4, 1000, false}, {3, 4, 1100, true}, {3, 4, 1200, false},
-                                     {3, 4, 1300, true}}},
-      {"moved, then twice on the new cell", {{3, 4, 1000, false}, {9, 9, 1100, false}, {9, 9, 1200, true}}},
+      {"a third press starts anew",
+       {{3, 4, 1000, false}, {3, 4, 1100, true}, {3, 4, 1200, false}, {3, 4, 1300, true}}},
+      {"moved, then twice on the new cell",
+       {{3, 4, 1000, false}, {9, 9, 1100, false}, {9, 9, 1200, true}}},
   };
   for (const auto& c : cases) {
     DoubleClickDetector detector;

@@ -24,10 +24,10 @@ TEST(CursesColor, PcColoursKeepTheirLook) {
     int curses;
   };
   const Case cases[] = {
-      {kBlack, 0},     {kBlue, 4},       {kGreen, 2},      {kCyan, 6},
-      {kRed, 1},       {kMagenta, 5},    {kBrown, 3},      {kLightGray, 7},
-      {kDarkGray, 8},  {kLightBlue, 12}, {kLightGreen, 10}, {kLightCyan, 14},
-      {kLightRed, 9},  {kLightMagenta, 13}, {kYellow, 11}, {kWhite, 15},
+      {kBlack, 0},    {kBlue, 4},          {kGreen, 2},       {kCyan, 6},
+      {kRed, 1},      {kMagenta, 5},       {kBrown, 3},       {kLightGray, 7},
+      {kDarkGray, 8}, {kLightBlue, 12},    {kLightGreen, 10}, {kLightCyan, 14},
+      {kLightRed, 9}, {kLightMagenta, 13}, {kYellow, 11},     {kWhite, 15},
   };
   for (const auto& c : cases) EXPECT_EQ(CursesColorOf(c.pc), c.curses) << "PC colour " << int{c.pc};
 }
@@ -52,13 +52,15 @@ TEST(MonoStyle, ScreenPartsStayApart) {
       {"hot letter of a bar", MakeAttr(kRed, kLightGray), {true, false, false, true}},
       {"desktop pattern", MakeAttr(kBlue, kLightGray), {true, false, false}},
   };
-  for (const auto& c : cases) EXPECT_EQ(MonoStyleOf(c.attr), c.style) << c.what << " " << Hex(c.attr);
+  for (const auto& c : cases)
+    EXPECT_EQ(MonoStyleOf(c.attr), c.style) << c.what << " " << Hex(c.attr);
 }
 
 TEST(MonoStyle, DialogAndItsHighlightsDiffer) {
   const auto dialog = MonoStyleOf(MakeAttr(kBlack, kLightGray));
-  for (const auto attr : {MakeAttr(kBlack, kGreen), MakeAttr(kBlack, kCyan), MakeAttr(kDarkGray, kLightGray),
-                          MakeAttr(kWhite, kGreen), MakeAttr(kYellow, kCyan)}) {
+  for (const auto attr :
+       {MakeAttr(kBlack, kGreen), MakeAttr(kBlack, kCyan), MakeAttr(kDarkGray, kLightGray),
+        MakeAttr(kWhite, kGreen), MakeAttr(kYellow, kCyan)}) {
     EXPECT_FALSE(MonoStyleOf(attr) == dialog) << Hex(attr);
   }
 }
@@ -72,11 +74,14 @@ TEST(SmallTerminal, NoticeText) {
     std::string notice;
   };
   const Case cases[] = {
-      {60, 20, "Torvik needs a terminal of at least 80 x 24; this one is 60 x 20. Press Alt-X to quit."},
-      {79, 24, "Torvik needs a terminal of at least 80 x 24; this one is 79 x 24. Press Alt-X to quit."},
+      {60, 20,
+       "Torvik needs a terminal of at least 80 x 24; this one is 60 x 20. Press Alt-X to quit."},
+      {79, 24,
+       "Torvik needs a terminal of at least 80 x 24; this one is 79 x 24. Press Alt-X to quit."},
       {12, 6, "Torvik needs 80 x 24, this is 12 x 6. Alt-X quits."},
       {10, 5, "Needs 80x24, has 10x5. Alt-X quits."},
-      {200, 1, "Torvik needs a terminal of at least 80 x 24; this one is 200 x 1. Press Alt-X to quit."},
+      {200, 1,
+       "Torvik needs a terminal of at least 80 x 24; this one is 200 x 1. Press Alt-X to quit."},
       {30, 1, "Needs 80x24, has 30x1. Alt-X quits."},
       {3, 3, "Needs 80x24, has 3x3. Alt-X quits."},
   };
@@ -90,7 +95,8 @@ TEST(SmallTerminal, NoticeText) {
     for (int height = 5; height < kFewestRows; ++height) {
       const std::string notice = SmallTerminalNotice(width, height);
       std::string joined;
-      for (const auto& line : NoticeLines(notice, width, height)) joined += (joined.empty() ? "" : " ") + line;
+      for (const auto& line : NoticeLines(notice, width, height))
+        joined += (joined.empty() ? "" : " ") + line;
       EXPECT_EQ(joined, notice) << width << " x " << height;
       EXPECT_NE(notice.find("Alt-X"), std::string::npos);
     }

@@ -29,10 +29,10 @@ constexpr int kLogTop = 4;
 constexpr int kLogRows = 18;
 
 const char* KeyName(Key k) {
-  static const char* const kNames[] = {"None", "Char", "Enter", "Esc", "Tab", "ShiftTab", "Backspace",
-                                       "Delete", "Insert", "Home", "End", "Left", "Right", "Up", "Down",
-                                       "PageUp", "PageDown", "F1", "F2", "F3", "F4", "F5", "F6", "F7",
-                                       "F8", "F9", "F10", "F11", "F12"};
+  static const char* const kNames[] = {
+      "None", "Char", "Enter", "Esc", "Tab",  "ShiftTab", "Backspace", "Delete", "Insert", "Home",
+      "End",  "Left", "Right", "Up",  "Down", "PageUp",   "PageDown",  "F1",     "F2",     "F3",
+      "F4",   "F5",   "F6",    "F7",  "F8",   "F9",       "F10",       "F11",    "F12"};
   return kNames[static_cast<int>(k)];
 }
 
@@ -41,15 +41,16 @@ std::string Describe(const Event& e) {
     const char* action = e.mouse.action == tui::MouseAction::Press     ? "Press"
                          : e.mouse.action == tui::MouseAction::Release ? "Release"
                                                                        : "Move";
-    return std::string("Mouse ") + action + " " + std::to_string(e.mouse.x) + "," + std::to_string(e.mouse.y) +
-           (e.mouse.doubleClick ? " double" : "");
+    return std::string("Mouse ") + action + " " + std::to_string(e.mouse.x) + "," +
+           std::to_string(e.mouse.y) + (e.mouse.doubleClick ? " double" : "");
   }
   std::string text = std::string("Key ") + KeyName(e.key.key);
   if (e.key.key == Key::Char) {
     char hex[8];
     std::snprintf(hex, sizeof hex, "0x%02X", e.key.ch);
-    text += e.key.ch >= 0x20 && e.key.ch < 0x7F ? std::string(" '") + static_cast<char>(e.key.ch) + "'"
-                                                 : std::string(" ") + hex;
+    text += e.key.ch >= 0x20 && e.key.ch < 0x7F
+                ? std::string(" '") + static_cast<char>(e.key.ch) + "'"
+                : std::string(" ") + hex;
   }
   if (e.key.alt) text += " alt";
   return text;
@@ -98,7 +99,8 @@ int main() {
   // Only one driver may own the terminal.
   std::string secondError;
   const bool secondRefused = tui::NcursesTerminal::Open(secondError) == nullptr;
-  const std::string second = secondRefused ? "second open refused: " + secondError : "second open accepted";
+  const std::string second =
+      secondRefused ? "second open refused: " + secondError : "second open accepted";
   tui::Terminal& term = *terminal;
   std::deque<std::string> log;
   int serial = 0;
