@@ -21,6 +21,7 @@ packages=(
   fdisk                   # sfdisk lays out test disks as Linux users make them; cfdisk is the benchmark's reference
   lintian                 # checks the Debian package
   locales                 # sources to build a Latin-1 locale for the test of an 8-bit terminal
+  clang-format-14         # scripts/check-format.sh, the first step of the tests
   clang-14 libclang-rt-14-dev          # libFuzzer and the sanitizers of the fuzz targets
 )
 missing=()

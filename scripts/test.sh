@@ -5,6 +5,8 @@
 # (build, build-asan, build-fuzz).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# Every C++ file as .clang-format lays it out: a file that is not fails here.
+scripts/check-format.sh
 cmake --workflow --preset default
 cmake --workflow --preset asan
 cmake --workflow --preset fuzz
