@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/disk_state_texts.h"
+#include "shared_ui/disk_state_texts.h"
 #include "app/json_writer.h"
 #include "shared_ui/overview_texts.h"
 #include "shared_ui/table_texts.h"

@@ -1,4 +1,4 @@
-#include "app/disk_bar_view.h"
+#include "install/ui/disk_bar_view.h"
 
 #include <array>
 #include <string>

@@ -1,7 +1,7 @@
-#include "app/overview_dialog.h"
+#include "install/ui/overview_dialog.h"
 
-#include "app/disk_bar_view.h"
-#include "app/disk_state_texts.h"
+#include "install/ui/disk_bar_view.h"
+#include "shared_ui/disk_state_texts.h"
 #include "shared_ui/overview_texts.h"
 #include "shared_ui/table_lists.h"
 #include "tui/button.h"
