@@ -144,10 +144,8 @@ void FileDialog::Refill() {
   files_->SetEntries(
       std::move(listing.entries),
       listing.error.empty() ? std::string() : "cannot read this folder:\n" + listing.error);
-  std::string shown = ShownName(directory_.string());
-  const std::size_t room = static_cast<std::size_t>(kWidth - 6);
-  if (shown.size() > room) shown = "..." + shown.substr(shown.size() - room + 3);
-  directoryText_->SetText(shown);
+  directoryText_->SetText(
+      FittedFromTheEnd(ShownName(directory_.string()), static_cast<std::size_t>(kWidth - 6)));
 }
 
 void FileDialog::ChangeDirectory(const fs::path& directory) {

@@ -8,17 +8,11 @@
 #include "tui/history_store.h"
 #include "tui/list_box.h"
 #include "tui/palette.h"
+#include "tui/shown_path.h"
 
 namespace tui {
 
 namespace {
-
-// A text wider than the list shows its end, where texts that begin alike
-// (full paths of files) differ.
-std::string FittedFromTheEnd(const std::string& text, std::size_t room) {
-  if (text.size() <= room || room <= 3) return text;
-  return "..." + text.substr(text.size() - (room - 3));
-}
 
 // The drop-down list: Enter or a double click takes the focused text.
 class HistoryWindow : public Dialog {

@@ -20,4 +20,9 @@ std::string ShownPath(const std::string& utf8Path, std::size_t maxColumns) {
   return shown.substr(0, start) + std::string(kGap) + last;
 }
 
+std::string FittedFromTheEnd(const std::string& text, std::size_t room) {
+  if (text.size() <= room || room <= 3) return text;
+  return "..." + text.substr(text.size() - (room - 3));
+}
+
 }  // namespace tui

@@ -16,4 +16,8 @@ inline constexpr std::size_t kShownPathColumns = 120;
 // part (the file name after the last '/'), however long that is.
 std::string ShownPath(const std::string& utf8Path, std::size_t maxColumns = kShownPathColumns);
 
+// `text` when it fits in `room` columns; else "..." and as much of its end as
+// fits, where texts that begin alike (full paths of files) differ.
+std::string FittedFromTheEnd(const std::string& text, std::size_t room);
+
 }  // namespace tui
