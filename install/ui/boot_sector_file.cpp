@@ -19,11 +19,9 @@ std::string AskBootSectorFile(ToolHost& host, const char* title) {
   return std::get<std::string>(data.front());
 }
 
-std::string ShownFilePath(const std::string& path) { return tui::ShownPath(path); }
-
 SavedWriteReport SavedWriteReportOf(const SavedBootSectorWrite& write) {
   if (write.problem.empty()) return {};
-  const std::string file = ShownFilePath(write.file);
+  const std::string file = tui::ShownPath(write.file);
   if (!write.written) return {true, "Cannot write " + file + ": " + write.problem + "."};
   return {false, "The old boot sector was saved to " + file +
                      ", but its folder could not be flushed (" + write.problem +

@@ -1,7 +1,7 @@
 #pragma once
 // The file dialog for a saved boot sector, as installation (to keep the old
 // sector 1) and deinstallation (to put it back) both ask for it, and the
-// words that name such a file in their message boxes.
+// report of saving the old sector.
 
 #include <string>
 
@@ -13,10 +13,6 @@ namespace torvik {
 // Offers the usual name and the files taken before under `title`; the full
 // path chosen (the file system's bytes), or empty when the user cancelled.
 std::string AskBootSectorFile(ToolHost& host, const char* title);
-
-// A full path as message boxes show it: code page 437, shortened in the
-// middle when it is long.
-std::string ShownFilePath(const std::string& path);
 
 // What became of "Save old table": nothing to say when the file was written
 // and flushed; a warning when it was written but its folder could not be

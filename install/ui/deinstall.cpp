@@ -9,6 +9,7 @@
 #include "install/vanishing_partitions.h"
 #include "tui/commands.h"
 #include "tui/message_box.h"
+#include "tui/shown_path.h"
 
 namespace torvik {
 
@@ -28,7 +29,7 @@ bool DeinstallBootManager(ToolHost& host) {
   const SavedBootSectorRead read =
       ReadSavedBootSector(path, [&host] { return host.App().StopRequested(); });
   if (read.stopped) return false;
-  const std::string shownPath = ShownFilePath(path);
+  const std::string shownPath = tui::ShownPath(path);
   if (!read.sector || !IsValidSavedBootSector(*read.sector)) {
     tui::MessageBox(InvalidBootSectorText(shownPath, read), tui::mfError | tui::mfOKButton);
     return false;
