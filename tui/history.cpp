@@ -17,12 +17,12 @@ namespace {
 // The drop-down list: Enter or a double click takes the focused text.
 class HistoryWindow : public Dialog {
  public:
-  HistoryWindow(Rect bounds, const std::vector<std::string>& entries) : Dialog(bounds, "") {
+  HistoryWindow(Rect bounds, const std::vector<HistoryItem>& entries) : Dialog(bounds, "") {
     flags = wfClose;
     auto items = std::make_unique<StringCollection>(entries.size(), 1);
     // Inside the frame, less the blank before each item.
     const auto room = static_cast<std::size_t>(std::max(1, bounds.Width() - 3));
-    for (const std::string& e : entries) items->Insert(FittedFromTheEnd(e, room));
+    for (const HistoryItem& e : entries) items->Insert(FittedFromTheEnd(e.text, room));
     list_ = Insert(
         std::make_unique<ChoosingList>(Rect{1, 1, bounds.Width() - 1, bounds.Height() - 1}, *this));
     list_->NewList(std::move(items));
@@ -67,8 +67,7 @@ void History::Open() {
   Application* app = Application::Current();
   if (app == nullptr || link_ == nullptr) return;
   const std::vector<HistoryItem> items = HistoryItems(historyId_);
-  const std::vector<std::string> entries = HistoryEntries(historyId_);
-  if (entries.empty()) {
+  if (items.empty()) {
     app->Bell();
     return;
   }
@@ -76,11 +75,11 @@ void History::Open() {
   const Rect desk = app->Desktop().ScreenBounds();
   const Rect line = link_->ScreenBounds();
   const int width = std::max(line.Width() + 2, 16);
-  const int height = std::min(static_cast<int>(entries.size()) + 2, 10);
+  const int height = std::min(static_cast<int>(items.size()) + 2, 10);
   int left = std::clamp(line.left - 1 - desk.left, 0, std::max(0, desk.Width() - width));
   int top = line.bottom - desk.top;
   if (top + height > desk.Height()) top = std::max(0, line.top - desk.top - height);
-  HistoryWindow window(Rect{left, top, left + width, top + height}, entries);
+  HistoryWindow window(Rect{left, top, left + width, top + height}, items);
   if (app->ExecView(window) == cmOK) {
     const HistoryItem& item = items[static_cast<std::size_t>(window.Chosen())];
     link_->SetText(item.text);
