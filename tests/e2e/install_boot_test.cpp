@@ -37,15 +37,7 @@ TEST(InstallAndBoot, MovedPartitionsAreTheMenuInTheirOrderAndEnterStartsTheChose
 
   {
     TmuxSession session({TORVIK_BINARY, image.string()});
-    InstallThroughDialog(
-        session,
-        [&] {
-          // The demo's slots: 1 FAT16 (BIGDOS), 2 extended, 3 NTFS. NTFS first.
-          session.SendKeys({"Down", "Down"});
-          session.SendLiteral(">");
-          session.SendLiteral(">");  // BIGDOS, now the focused first item
-        },
-        saved);
+    InstallThroughDialog(session, [&] { ChooseTheDemosNtfsThenFat(session); }, saved);
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(session.WaitFor("HPFS/NTFS AS  HPFS/NTFS")) << session.Capture();
     const std::string screen = session.Capture();
