@@ -253,7 +253,8 @@ TEST(RandomUser, WritesOnlyAfterAConfirmationAndNeverHangs) {
   MemoryDevice memory(demo);
   auto image = BuildDemoImage();
   // The original sector 1 lies ready for a deinstallation.
-  testing::WriteFile(kSavedBootSectorName, std::span<const std::uint8_t>(image.data(), kSectorSize));
+  testing::WriteFile(kSavedBootSectorName,
+                     std::span<const std::uint8_t>(image.data(), kSectorSize));
   const auto track0 = ComposeInstalledTrack(std::span<const std::uint8_t, 512>(image.data(), 512));
   std::ranges::copy(track0.mbr, image.begin());
   std::ranges::copy(track0.program, image.begin() + kSectorSize);

@@ -37,7 +37,8 @@ TEST(InstallAndBoot, MovedPartitionsAreTheMenuInTheirOrderAndEnterStartsTheChose
 
   {
     TmuxSession session({TORVIK_BINARY, image.string()});
-    InstallThroughDialog(session, [&] { ChooseTheDemosNtfsThenFat(session); }, saved);
+    InstallThroughDialog(
+        session, [&] { ChooseTheDemosNtfsThenFat(session); }, saved);
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(session.WaitFor("HPFS/NTFS AS  HPFS/NTFS")) << session.Capture();
     const std::string screen = session.Capture();
