@@ -9,10 +9,8 @@
 #include <algorithm>
 #include <array>
 
-#include "shared_ui/table_texts.h"
 #include "disk/bios_disk.h"
 #include "disk_format/chs.h"
-#include "disk/partition_types.h"
 #include "disk_format/bytes.h"
 #include "disk_format/partition_entry.h"
 #include "disk_format/track_layout.h"
@@ -52,10 +50,6 @@ std::uint8_t ReadLinear(DiskDevice& device, std::uint64_t linear,
                      PackSectorByte(cylinder, at.sector), 1, sector);
 }
 
-ListedAddress AddressOf(const CylinderHeadSector& a) {
-  return {static_cast<std::uint16_t>(a.cylinder), a.head, a.sector};
-}
-
 }  // namespace
 
 void AddDiskFacts(DiskDevice& device, DiskListing& listing) {
@@ -87,17 +81,9 @@ void AddDiskFacts(DiskDevice& device, DiskListing& listing) {
     }
     const EntryFields logical = ReadEntry(PartitionSlot(bytes, 1));
     if (logical.type != kTypeEmpty) {
-      ListedRecord record;
-      record.Number = number;
-      record.BootFlag = logical.bootFlag;
-      record.Type = logical.type;
-      record.TypeName = std::string(PartitionTypeName(logical.type).substr(1));
-      record.First = AddressOf(logical.first);
-      record.Last = AddressOf(logical.last);
+      ListedRecord record = DecodeRecord(PartitionSlot(bytes, 1), number);
       // The start is relative to this record's own sector.
       record.FirstSector = static_cast<std::uint32_t>(ebr + logical.firstSector);
-      record.SectorCount = logical.sectorCount;
-      record.SizeKb = SizeInKb(static_cast<std::int32_t>(logical.sectorCount));
       record.RecordSector = ebr;
       listing.Logical.push_back(record);
     }

@@ -23,24 +23,6 @@ ListedAddress ListedOf(const CylinderHeadSector& address) {
   return ListedAddress{static_cast<std::uint16_t>(address.cylinder), address.head, address.sector};
 }
 
-ListedRecord DecodeRecord(std::span<const std::uint8_t, kPartitionEntrySize> entry, int number) {
-  const EntryFields fields = ReadEntry(entry);
-  ListedRecord record;
-  record.Number = number;
-  record.BootFlag = fields.bootFlag;
-  record.Type = fields.type;
-  // Every display name begins with the blank that follows " KB" in a list.
-  record.TypeName = std::string(PartitionTypeName(record.Type).substr(1));
-  record.First = ListedOf(fields.first);
-  record.Last = ListedOf(fields.last);
-  record.FirstSector = fields.firstSector;
-  record.SectorCount = fields.sectorCount;
-  // The lists keep their signed texts; the number is the stored one's.
-  record.SizeKb = fields.sectorCount / 2;
-  record.SizeText = SizeText(ListedSectorCount(entry)) + " KB";
-  return record;
-}
-
 std::string AddressText(const ListedAddress& a) {
   return ChsText({.cylinder = a.Cylinder, .head = a.Head, .sector = a.Sector});
 }
@@ -174,6 +156,24 @@ void WriteContent(JsonWriter& json, const DiskContent& content) {
 }
 
 }  // namespace
+
+ListedRecord DecodeRecord(std::span<const std::uint8_t, kPartitionEntrySize> entry, int number) {
+  const EntryFields fields = ReadEntry(entry);
+  ListedRecord record;
+  record.Number = number;
+  record.BootFlag = fields.bootFlag;
+  record.Type = fields.type;
+  // Every display name begins with the blank that follows " KB" in a list.
+  record.TypeName = std::string(PartitionTypeName(record.Type).substr(1));
+  record.First = ListedOf(fields.first);
+  record.Last = ListedOf(fields.last);
+  record.FirstSector = fields.firstSector;
+  record.SectorCount = fields.sectorCount;
+  // The lists keep their signed texts; the number is the stored one's.
+  record.SizeKb = fields.sectorCount / 2;
+  record.SizeText = SizeText(ListedSectorCount(entry)) + " KB";
+  return record;
+}
 
 DiskListing MakeListing(const MbrSector& mbr, const ProgramSectors& program,
                         const DiskGeometry& geometry) {

@@ -9,12 +9,14 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "disk/bios_disk.h"
 #include "disk/disk_content.h"
 #include "disk/sector_device.h"
+#include "disk_format/track_layout.h"
 #include "install/boot_reach.h"
 #include "install/track_model.h"
 
@@ -78,6 +80,9 @@ struct ListingRead {
 // track read through `device`.
 ListingRead ReadListing(SectorDevice& device, const std::string& probePath = {},
                         bool probeByPath = true);
+
+// One stored 16-byte record as the lists show it (without a name).
+ListedRecord DecodeRecord(std::span<const std::uint8_t, kPartitionEntrySize> entry, int number);
 
 // The listing of a track already in memory.
 DiskListing MakeListing(const MbrSector& mbr, const ProgramSectors& program,

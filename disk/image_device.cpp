@@ -364,8 +364,7 @@ bool ImageDevice::StillHoldsFirstSector() const {
 std::uint8_t ImageDevice::Read(std::uint8_t drive, std::uint8_t head, std::uint8_t cylinderByte,
                                std::uint8_t sectorByte, std::uint8_t count,
                                std::span<std::uint8_t> buffer) {
-  if (drive != kBootDrive) return BiosStatus::kInvalidRequest;
-  const TransferCheck check = CheckTransfer(addressable_, totalSectors_, head, cylinderByte,
+  const TransferCheck check = CheckTransfer(addressable_, totalSectors_, drive, head, cylinderByte,
                                             sectorByte, count, buffer.size());
   if (check.status != BiosStatus::kSuccess) return check.status;
   // The start-up read of sector 1 gets the bytes the open read a moment
@@ -383,8 +382,7 @@ std::uint8_t ImageDevice::Read(std::uint8_t drive, std::uint8_t head, std::uint8
 std::uint8_t ImageDevice::Write(std::uint8_t drive, std::uint8_t head, std::uint8_t cylinderByte,
                                 std::uint8_t sectorByte, std::uint8_t count,
                                 std::span<const std::uint8_t> buffer) {
-  if (drive != kBootDrive) return BiosStatus::kInvalidRequest;
-  const TransferCheck check = CheckTransfer(addressable_, totalSectors_, head, cylinderByte,
+  const TransferCheck check = CheckTransfer(addressable_, totalSectors_, drive, head, cylinderByte,
                                             sectorByte, count, buffer.size());
   if (check.status != BiosStatus::kSuccess) return check.status;
   firstSector_.reset();

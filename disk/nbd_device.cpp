@@ -217,8 +217,7 @@ std::optional<std::string> NbdDevice::Settle(std::optional<DiskGeometry> geometr
 std::uint8_t NbdDevice::Read(std::uint8_t drive, std::uint8_t head, std::uint8_t cylinderByte,
                              std::uint8_t sectorByte, std::uint8_t count,
                              std::span<std::uint8_t> buffer) {
-  if (drive != kBootDrive) return BiosStatus::kInvalidRequest;
-  const TransferCheck check = CheckTransfer(addressable_, totalSectors_, head, cylinderByte,
+  const TransferCheck check = CheckTransfer(addressable_, totalSectors_, drive, head, cylinderByte,
                                             sectorByte, count, buffer.size());
   if (check.status != BiosStatus::kSuccess) return check.status;
   const std::size_t size = std::size_t{count} * kSectorSize;
@@ -231,8 +230,7 @@ std::uint8_t NbdDevice::Read(std::uint8_t drive, std::uint8_t head, std::uint8_t
 std::uint8_t NbdDevice::Write(std::uint8_t drive, std::uint8_t head, std::uint8_t cylinderByte,
                               std::uint8_t sectorByte, std::uint8_t count,
                               std::span<const std::uint8_t> buffer) {
-  if (drive != kBootDrive) return BiosStatus::kInvalidRequest;
-  const TransferCheck check = CheckTransfer(addressable_, totalSectors_, head, cylinderByte,
+  const TransferCheck check = CheckTransfer(addressable_, totalSectors_, drive, head, cylinderByte,
                                             sectorByte, count, buffer.size());
   if (check.status != BiosStatus::kSuccess) return check.status;
   if (readOnly_) return BiosStatus::kWriteProtected;

@@ -3,10 +3,10 @@
 namespace torvik {
 
 TransferCheck CheckTransfer(const DiskGeometry& addressable, std::uint64_t totalSectors,
-                            std::uint8_t head, std::uint8_t cylinderByte, std::uint8_t sectorByte,
-                            std::uint8_t count, std::size_t bufferSize) {
+                            std::uint8_t drive, std::uint8_t head, std::uint8_t cylinderByte,
+                            std::uint8_t sectorByte, std::uint8_t count, std::size_t bufferSize) {
   TransferCheck result;
-  if (count == 0 || bufferSize < std::size_t{count} * kSectorSize) {
+  if (drive != kBootDrive || count == 0 || bufferSize < std::size_t{count} * kSectorSize) {
     result.status = BiosStatus::kInvalidRequest;
     return result;
   }

@@ -14,10 +14,11 @@ struct TransferCheck {
   std::uint64_t firstLinear = 0;  // valid only when status is Success
 };
 
-// `addressable` bounds cylinder, head and sector; `totalSectors` is the size
-// of the medium behind it, which may end before the geometry does.
+// Drive 0x80 only. `addressable` bounds cylinder, head and sector;
+// `totalSectors` is the size of the medium behind it, which may end before
+// the geometry does.
 TransferCheck CheckTransfer(const DiskGeometry& addressable, std::uint64_t totalSectors,
-                            std::uint8_t head, std::uint8_t cylinderByte, std::uint8_t sectorByte,
-                            std::uint8_t count, std::size_t bufferSize);
+                            std::uint8_t drive, std::uint8_t head, std::uint8_t cylinderByte,
+                            std::uint8_t sectorByte, std::uint8_t count, std::size_t bufferSize);
 
 }  // namespace torvik

@@ -79,8 +79,8 @@ DiskContent ProbeScriptDisk(ScriptDisk& disk) {
   return ProbeFirstTrack(*disk.Device, disk.Geometry.MaxSector, disk.Track.CurrentMbr);
 }
 
-int RefuseWithoutBootManager(const ScriptDisk& disk, const ScriptArguments& arguments,
-                             ScriptContext& context) {
+int OpenManagedDisk(const ScriptArguments& arguments, ScriptContext& context, ScriptDisk& disk) {
+  if (const int failed = OpenScriptDisk(arguments, context, disk)) return failed;
   if (disk.Track.Installed) return kExitDone;
   return Refuse(context, arguments.Disk + " does not carry the boot manager: install it first.");
 }

@@ -28,10 +28,9 @@ struct ScriptDisk {
 // that failed (said on context.Err).
 int OpenScriptDisk(const ScriptArguments& arguments, ScriptContext& context, ScriptDisk& disk);
 
-// The track without the boot manager cannot take the commands the main
-// window disables for it: the refusal, or 0.
-int RefuseWithoutBootManager(const ScriptDisk& disk, const ScriptArguments& arguments,
-                             ScriptContext& context);
+// OpenScriptDisk for the commands the main window disables on a track
+// without the boot manager: such a track is refused too.
+int OpenManagedDisk(const ScriptArguments& arguments, ScriptContext& context, ScriptDisk& disk);
 
 struct PlannedChange {
   std::string Operation;  // names the backup: "install", "save", ...

@@ -100,8 +100,7 @@ int RunInstall(const ScriptArguments& arguments, ScriptContext& context) {
 
 int RunRemove(const ScriptArguments& arguments, ScriptContext& context) {
   ScriptDisk disk;
-  if (const int failed = OpenScriptDisk(arguments, context, disk)) return failed;
-  if (const int refused = RefuseWithoutBootManager(disk, arguments, context)) return refused;
+  if (const int failed = OpenManagedDisk(arguments, context, disk)) return failed;
   const int listed = ListedEntries(disk.Track);
   if (arguments.Entry > listed) return RefuseMissingEntry(context, arguments, listed);
   RemoveBootEntry(disk.Track, arguments.Entry, listed);
@@ -110,8 +109,7 @@ int RunRemove(const ScriptArguments& arguments, ScriptContext& context) {
 
 int RunEdit(const ScriptArguments& arguments, ScriptContext& context) {
   ScriptDisk disk;
-  if (const int failed = OpenScriptDisk(arguments, context, disk)) return failed;
-  if (const int refused = RefuseWithoutBootManager(disk, arguments, context)) return refused;
+  if (const int failed = OpenManagedDisk(arguments, context, disk)) return failed;
   const int listed = ListedEntries(disk.Track);
   if (arguments.Entry > listed) return RefuseMissingEntry(context, arguments, listed);
   const EntryEditResult edit =
@@ -122,8 +120,7 @@ int RunEdit(const ScriptArguments& arguments, ScriptContext& context) {
 
 int RunAdd(const ScriptArguments& arguments, ScriptContext& context) {
   ScriptDisk disk;
-  if (const int failed = OpenScriptDisk(arguments, context, disk)) return failed;
-  if (const int refused = RefuseWithoutBootManager(disk, arguments, context)) return refused;
+  if (const int failed = OpenManagedDisk(arguments, context, disk)) return failed;
   const AddPlan plan = PlanAddEntry(disk.Track, disk.Geometry, ListedEntries(disk.Track));
   switch (plan.Outcome) {
     case AddOutcome::TableFull: return Refuse(context, kTableFullText);
@@ -142,8 +139,7 @@ int RunAdd(const ScriptArguments& arguments, ScriptContext& context) {
 
 int RunDummy(const ScriptArguments& arguments, ScriptContext& context) {
   ScriptDisk disk;
-  if (const int failed = OpenScriptDisk(arguments, context, disk)) return failed;
-  if (const int refused = RefuseWithoutBootManager(disk, arguments, context)) return refused;
+  if (const int failed = OpenManagedDisk(arguments, context, disk)) return failed;
   const int listed = ListedEntries(disk.Track);
   const DummyPlan plan = PlanDummy(disk.Track.CurrentMbr, listed, disk.Geometry);
   if (plan.outcome != DummyOutcome::Placed) {
@@ -159,8 +155,7 @@ int RunDummy(const ScriptArguments& arguments, ScriptContext& context) {
 
 int RunDeinstall(const ScriptArguments& arguments, ScriptContext& context) {
   ScriptDisk disk;
-  if (const int failed = OpenScriptDisk(arguments, context, disk)) return failed;
-  if (const int refused = RefuseWithoutBootManager(disk, arguments, context)) return refused;
+  if (const int failed = OpenManagedDisk(arguments, context, disk)) return failed;
   const SavedBootSectorRead read = ReadSavedBootSector(arguments.From);
   if (!read.sector || !IsValidSavedBootSector(*read.sector)) {
     const std::string fileName = std::filesystem::path(arguments.From).filename().string();

@@ -15,7 +15,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <string>
 #include <variant>
@@ -253,11 +252,9 @@ TEST(RandomUser, WritesOnlyAfterAConfirmationAndNeverHangs) {
   const DiskGeometry demo{kDemoCylinders - 1, kDemoHeads - 1, kDemoSectorsPerTrack};
   MemoryDevice memory(demo);
   auto image = BuildDemoImage();
-  {
-    // The original sector 1 lies ready for a deinstallation.
-    std::ofstream saved(kSavedBootSectorName, std::ios::binary);
-    saved.write(reinterpret_cast<const char*>(image.data()), kSectorSize);
-  }
+  // The original sector 1 lies ready for a deinstallation.
+  testing::WriteFile(kSavedBootSectorName,
+                     std::span<const std::uint8_t>(image.data(), kSectorSize));
   const auto track0 = ComposeInstalledTrack(std::span<const std::uint8_t, 512>(image.data(), 512));
   std::ranges::copy(track0.mbr, image.begin());
   std::ranges::copy(track0.program, image.begin() + kSectorSize);

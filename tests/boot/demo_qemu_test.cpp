@@ -13,10 +13,6 @@
 namespace torvik::test {
 namespace {
 
-bool RowHas(const TextScreen& s, int row, const std::string& text) {
-  return s.cp437[static_cast<std::size_t>(row)].find(text) != std::string::npos;
-}
-
 TEST(QemuDemo, MenuOffersTheBootablePartitionsAndStartsTheChosenOne) {
   auto image = BuildDemoImage();
   const auto track = ComposeInstalledTrack(std::span<const std::uint8_t, 512>(image.data(), 512));

@@ -24,6 +24,11 @@ struct TextScreen {
   std::string Dump() const;  // all rows, numbered, for failure messages
 };
 
+// Whether CP437 row `row` of `s` holds `text`.
+inline bool RowHas(const TextScreen& s, int row, const std::string& text) {
+  return s.cp437[static_cast<std::size_t>(row)].find(text) != std::string::npos;
+}
+
 class QemuMachine {
  public:
   // `drive` is the value of -drive, e.g. "file=disk.img,format=raw,if=ide".

@@ -25,8 +25,7 @@ std::span<std::uint8_t, kSectorSize> MemoryDevice::Sector(std::uint64_t linear) 
 std::uint8_t MemoryDevice::Read(std::uint8_t drive, std::uint8_t head, std::uint8_t cylinderByte,
                                 std::uint8_t sectorByte, std::uint8_t count,
                                 std::span<std::uint8_t> buffer) {
-  if (drive != kBootDrive) return BiosStatus::kInvalidRequest;
-  const TransferCheck check = CheckTransfer(geometry_, TotalSectors(), head, cylinderByte,
+  const TransferCheck check = CheckTransfer(geometry_, TotalSectors(), drive, head, cylinderByte,
                                             sectorByte, count, buffer.size());
   if (check.status != BiosStatus::kSuccess) return check.status;
   const auto begin = bytes_.begin() + static_cast<std::ptrdiff_t>(check.firstLinear * kSectorSize);
@@ -37,8 +36,7 @@ std::uint8_t MemoryDevice::Read(std::uint8_t drive, std::uint8_t head, std::uint
 std::uint8_t MemoryDevice::Write(std::uint8_t drive, std::uint8_t head, std::uint8_t cylinderByte,
                                  std::uint8_t sectorByte, std::uint8_t count,
                                  std::span<const std::uint8_t> buffer) {
-  if (drive != kBootDrive) return BiosStatus::kInvalidRequest;
-  const TransferCheck check = CheckTransfer(geometry_, TotalSectors(), head, cylinderByte,
+  const TransferCheck check = CheckTransfer(geometry_, TotalSectors(), drive, head, cylinderByte,
                                             sectorByte, count, buffer.size());
   if (check.status != BiosStatus::kSuccess) return check.status;
   if (readOnly_) return BiosStatus::kWriteProtected;

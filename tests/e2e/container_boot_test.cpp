@@ -15,10 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool RowHas(const test::TextScreen& s, int row, const std::string& text) {
-  return s.cp437[static_cast<std::size_t>(row)].find(text) != std::string::npos;
-}
-
 TEST(ContainerBoot, AQcow2ImageInstalledByTheToolBootsToTheMenuAndThroughIt) {
   const testing::TempFolder folder;
   ASSERT_FALSE(folder.path.empty());

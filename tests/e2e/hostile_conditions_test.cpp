@@ -77,19 +77,6 @@ TEST(HostileConditions, FifoIsRefusedWhateverItsMode) {
   }
 }
 
-// Rows of the pane joined by blanks, so that a notice wrapped at a narrow
-// width reads as one text.
-std::string Joined(const std::string& capture) {
-  std::string text;
-  for (char c : capture) {
-    const char d = c == '\n' ? ' ' : c;
-    if (d == ' ' && (text.empty() || text.back() == ' ')) continue;
-    text += d;
-  }
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
-}
-
 std::vector<std::string> Rows(const std::string& capture) {
   std::vector<std::string> rows;
   std::size_t start = 0;

@@ -25,10 +25,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool RowHas(const test::TextScreen& s, int row, const std::string& text) {
-  return s.cp437[static_cast<std::size_t>(row)].find(text) != std::string::npos;
-}
-
 TEST(InstallAndBoot, MovedPartitionsAreTheMenuInTheirOrderAndEnterStartsTheChosenOne) {
   const testing::TempFolder folder;
   ASSERT_FALSE(folder.path.empty());
@@ -42,14 +38,7 @@ TEST(InstallAndBoot, MovedPartitionsAreTheMenuInTheirOrderAndEnterStartsTheChose
   {
     TmuxSession session({TORVIK_BINARY, image.string()});
     InstallThroughDialog(
-        session,
-        [&] {
-          // The demo's slots: 1 FAT16 (BIGDOS), 2 extended, 3 NTFS. NTFS first.
-          session.SendKeys({"Down", "Down"});
-          session.SendLiteral(">");
-          session.SendLiteral(">");  // BIGDOS, now the focused first item
-        },
-        saved);
+        session, [&] { ChooseTheDemosNtfsThenFat(session); }, saved);
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(session.WaitFor("HPFS/NTFS AS  HPFS/NTFS")) << session.Capture();
     const std::string screen = session.Capture();

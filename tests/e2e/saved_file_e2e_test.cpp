@@ -18,18 +18,6 @@ namespace fs = std::filesystem;
 
 constexpr uid_t kNobody = 65534;
 
-// Rows of the pane joined by single blanks, so that a wrapped text reads
-// as one.
-std::string Joined(const std::string& capture) {
-  std::string text;
-  for (char c : capture) {
-    const char d = c == '\n' ? ' ' : c;
-    if (d == ' ' && (text.empty() || text.back() == ' ')) continue;
-    text += d;
-  }
-  return text;
-}
-
 // In a folder that may be written and entered but not read (0311), an
 // existing saved file is replaced; only the flush of the folder fails, and
 // the box says so instead of "Cannot write".

@@ -73,4 +73,17 @@ class TmuxSession {
   bool started_ = false;
 };
 
+// Rows of a pane capture joined by single blanks, so that a text wrapped
+// at the pane's width reads as one.
+inline std::string Joined(const std::string& capture) {
+  std::string text;
+  for (char c : capture) {
+    const char d = c == '\n' ? ' ' : c;
+    if (d == ' ' && (text.empty() || text.back() == ' ')) continue;
+    text += d;
+  }
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
 }  // namespace torvik::e2e

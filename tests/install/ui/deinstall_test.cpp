@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <vector>
 
@@ -101,11 +100,7 @@ class DeinstallTest : public testing::HeadlessToolTest {
     if (!oldDirectory.empty()) fs::current_path(oldDirectory);
   }
 
-  void WriteSaved(std::span<const std::uint8_t> bytes) {
-    std::ofstream(savedPath, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
-  }
+  void WriteSaved(std::span<const std::uint8_t> bytes) { testing::WriteFile(savedPath, bytes); }
   void Start() {
     before = Image();
     HeadlessToolTest::Start();

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 
 #include "disk_format/bytes.h"
@@ -45,12 +44,6 @@ MbrSector SavedSector(std::uint8_t fill) {
   return sector;
 }
 
-void WriteBytes(const fs::path& path, std::span<const std::uint8_t> bytes) {
-  std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()),
-             static_cast<std::streamsize>(bytes.size()));
-}
-
 // In the file dialog: list every file ("*"), then take the last entry of
 // the list, the one file of the folder.
 void ChooseTheOnlyFileInTheList(tui::HeadlessTerminal& screen) {
@@ -80,7 +73,7 @@ TEST(SavedFileChoice, ANameChosenInTheListIsWrittenByItsOwnBytes) {
     tui::HistoryClearAll();
     TempFolder folder;
     const WorkingFolder inside(folder.path);
-    WriteBytes(folder.path / name, std::vector<std::uint8_t>(3, 'x'));
+    WriteFile(folder.path / name, std::vector<std::uint8_t>(3, 'x'));
     HeadlessTool headless{kPlainDiskGeometry};
     MemoryDevice& plain = headless.disk;
     WritePlainDisk(plain, {0x06, 0x00, 0x00, 0x00});
@@ -111,7 +104,7 @@ TEST(SavedFileChoice, ANameChosenInTheListIsReadByItsOwnBytes) {
     tui::HistoryClearAll();
     TempFolder folder;
     const WorkingFolder inside(folder.path);
-    WriteBytes(folder.path / name, saved);
+    WriteFile(folder.path / name, saved);
     HeadlessTool headless{kSmallDisk};
     MemoryDevice& disk = headless.disk;
     WriteInstalledTrack(disk, {{0x06, 2000, "DOS"}});
@@ -151,7 +144,7 @@ TEST(SavedFileChoice, TheHistoryLeadsDeinstallationBackToTheFileSavedInASubfolde
   const WorkingFolder inside(folder.path);
   fs::create_directory(folder.path / "sub");
   const MbrSector decoy = SavedSector(0x77);
-  WriteBytes(folder.path / kSavedBootSectorName, decoy);
+  WriteFile(folder.path / kSavedBootSectorName, decoy);
   const fs::path savedFile = fs::canonical(folder.path) / "sub" / kSavedBootSectorName;
 
   HeadlessTool headless{kPlainDiskGeometry};
