@@ -7,9 +7,6 @@
 
 namespace torvik {
 
-static_assert(kBootDrive == kBootDrive);
-static_assert(kSectorSize == kSectorSize);
-
 namespace {
 
 // Both reads into fresh buffers, always both issued.
