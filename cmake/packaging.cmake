@@ -22,6 +22,9 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # libtinfo6; the C++ runtime is linked in) come from dpkg-shlibdeps, so
 # they follow the libraries of the machine that builds the package.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# libblkid is loaded at the first probe, so dpkg-shlibdeps does not see it;
+# Install's check of what a disk holds needs it, so it is a dependency.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libblkid1")
 # Only --preview needs QEMU; only images in container formats need qemu-nbd,
 # and only they and NBD URIs libnbd, which the tool loads when they open.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "qemu-system-x86, qemu-utils, libnbd0")

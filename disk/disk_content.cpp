@@ -1,24 +1,25 @@
 #include "disk/disk_content.h"
 
-#include <blkid.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "disk/bios_disk.h"
+#include "disk/blkid_library.h"
 
 namespace torvik {
 namespace {
 
 constexpr std::uint8_t kTypeGptProtective = 0xEE;
 
-std::string Value(blkid_probe probe, const char* name) {
+std::string Value(const BlkidLibrary& blkid, blkid_probe probe, const char* name) {
   const char* value = nullptr;
-  if (blkid_probe_lookup_value(probe, name, &value, nullptr) != 0 || value == nullptr) return {};
+  if (blkid.lookupValue(probe, name, &value, nullptr) != 0 || value == nullptr) return {};
   return value;
 }
 
@@ -54,67 +55,71 @@ std::string WholeDiskText(const DiskContent& content) {
   return WithArticle(name + " signature");
 }
 
+// A probe that could not be made, and why.
+DiskContent Unprobed(std::string error) {
+  DiskContent content;
+  content.probed = true;
+  content.error = std::move(error);
+  return content;
+}
+
 // The safe probe of what `probe` looks at; `name` says what that is in errors.
-DiskContent Probe(blkid_probe probe, const std::string& name,
+DiskContent Probe(const BlkidLibrary& blkid, blkid_probe probe, const std::string& name,
                   std::span<const std::uint8_t, kSectorSize> sector1);
 
 }  // namespace
 
 DiskContent ProbeDiskContent(const std::string& path,
                              std::span<const std::uint8_t, kSectorSize> sector1) {
-  blkid_probe probe = blkid_new_probe_from_filename(path.c_str());
-  if (probe == nullptr) {
-    DiskContent content;
-    content.probed = true;
-    content.error = path + ": " + std::strerror(errno != 0 ? errno : EIO);
-    return content;
-  }
-  return Probe(probe, path, sector1);
+  std::string error;
+  const BlkidLibrary* blkid = LoadBlkidLibrary(error);
+  if (blkid == nullptr) return Unprobed(error);
+  errno = 0;
+  blkid_probe probe = blkid->newProbeFromFilename(path.c_str());
+  if (probe == nullptr) return Unprobed(path + ": " + std::strerror(errno != 0 ? errno : EIO));
+  return Probe(*blkid, probe, path, sector1);
 }
 
 DiskContent ProbeDiskContentOfSectors(std::span<const std::uint8_t> sectors,
                                       std::span<const std::uint8_t, kSectorSize> sector1) {
-  DiskContent failed;
-  failed.probed = true;
+  std::string error;
+  const BlkidLibrary* blkid = LoadBlkidLibrary(error);
+  if (blkid == nullptr) return Unprobed(error);
   const int fd = memfd_create("torvik-first-track", MFD_CLOEXEC);
-  if (fd < 0) {
-    failed.error = std::string("memfd_create: ") + std::strerror(errno);
-    return failed;
-  }
+  if (fd < 0) return Unprobed(std::string("memfd_create: ") + std::strerror(errno));
   const bool written =
       write(fd, sectors.data(), sectors.size()) == static_cast<ssize_t>(sectors.size());
-  blkid_probe probe = written ? blkid_new_probe() : nullptr;
-  if (probe == nullptr || blkid_probe_set_device(probe, fd, 0, 0) != 0) {
-    if (probe != nullptr) blkid_free_probe(probe);
+  blkid_probe probe = written ? blkid->newProbe() : nullptr;
+  if (probe == nullptr || blkid->setDevice(probe, fd, 0, 0) != 0) {
+    if (probe != nullptr) blkid->freeProbe(probe);
     close(fd);
-    failed.error = "the first track could not be probed";
-    return failed;
+    return Unprobed("the first track could not be probed");
   }
-  DiskContent content = Probe(probe, "the first track", sector1);
+  DiskContent content = Probe(*blkid, probe, "the first track", sector1);
   close(fd);
   return content;
 }
 
 namespace {
 
-DiskContent Probe(blkid_probe probe, const std::string& name,
+DiskContent Probe(const BlkidLibrary& blkid, blkid_probe probe, const std::string& name,
                   std::span<const std::uint8_t, kSectorSize> sector1) {
   DiskContent content;
   content.probed = true;
-  blkid_probe_enable_partitions(probe, 1);
-  blkid_probe_enable_superblocks(probe, 1);
-  blkid_probe_set_superblocks_flags(probe, BLKID_SUBLKS_TYPE | BLKID_SUBLKS_USAGE);
-  const int found = blkid_do_safeprobe(probe);
+  blkid.enablePartitions(probe, 1);
+  blkid.enableSuperblocks(probe, 1);
+  blkid.setSuperblocksFlags(probe, BLKID_SUBLKS_TYPE | BLKID_SUBLKS_USAGE);
+  const int found = blkid.doSafeprobe(probe);
   if (found == -1) {
     content.error = name + ": libblkid could not probe it";
   } else if (found == -2) {
     content.ambivalent = true;
   } else if (found == 0) {
-    content.tableType = Value(probe, "PTTYPE");
-    content.wholeDiskType = Value(probe, "TYPE");
-    content.wholeDiskUsage = Value(probe, "USAGE");
+    content.tableType = Value(blkid, probe, "PTTYPE");
+    content.wholeDiskType = Value(blkid, probe, "TYPE");
+    content.wholeDiskUsage = Value(blkid, probe, "USAGE");
   }
-  blkid_free_probe(probe);
+  blkid.freeProbe(probe);
   if (content.tableType.empty() || content.tableType == "dos") {
     if (SectorOneContent(sector1).tableType == "gpt") content.tableType = "gpt";
   }

@@ -34,7 +34,7 @@ deb=${debs[0]}
 
 depends=$(dpkg-deb -f "$deb" Depends)
 depends_on() { tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/ .*//' | grep -qxF "$1"; }
-for library in libc6 libncursesw6; do
+for library in libc6 libncursesw6 libblkid1; do
   depends_on "$library" || fail "Depends lacks $library: $depends"
 done
 if [ "$lean" = ON ]; then
