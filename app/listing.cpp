@@ -201,17 +201,16 @@ DiskListing MakeListing(const MbrSector& mbr, const ProgramSectors& program,
   return listing;
 }
 
-ListingRead ReadListing(SectorDevice& device, const std::string& probePath, bool probeByPath) {
+ListingRead ReadListing(SectorDevice& device, const std::optional<std::string>& probePath) {
   TrackModel track;
   ListingRead result;
   result.Reads = ReadTrack(device, track);
   DiskGeometry geometry;
   GetDriveParameters(device, kBootDrive, geometry);
   result.Listing = MakeListing(track.CurrentMbr, track.Program, geometry);
-  if (!probePath.empty()) {
-    result.Listing.Content = probeByPath
-                                 ? ProbeDiskContent(probePath, track.CurrentMbr)
-                                 : ProbeFirstTrack(device, geometry.MaxSector, track.CurrentMbr);
+  if (probePath) {
+    result.Listing.Content =
+        ProbeByPathOrFirstTrack(*probePath, device, geometry.MaxSector, track.CurrentMbr);
   }
   return result;
 }

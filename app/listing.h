@@ -76,10 +76,10 @@ struct ListingRead {
 // The two transfers of start-up (sector 1, then sectors 2 to 4) and the
 // geometry query, in that order; nothing else reaches the device. With a
 // `probePath`, what the disk holds is probed as well: by that path, or when
-// libblkid cannot read the disk by it (`probeByPath` false), over the first
+// it is empty (libblkid cannot read the disk by a path) over the first
 // track read through `device`.
-ListingRead ReadListing(SectorDevice& device, const std::string& probePath = {},
-                        bool probeByPath = true);
+ListingRead ReadListing(SectorDevice& device,
+                        const std::optional<std::string>& probePath = std::nullopt);
 
 // One stored 16-byte record as the lists show it (without a name).
 ListedRecord DecodeRecord(std::span<const std::uint8_t, kPartitionEntrySize> entry, int number);

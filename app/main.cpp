@@ -32,9 +32,7 @@ int RunListing(const torvik::CommandLine& commandLine) {
   // libblkid reads a raw image or a block device by its path, a disk behind
   // NBD by a copy of its first and last MiB; without that copy, over the
   // first track read through the tool's own transfers.
-  const std::string probePath = opened.device->ProbePath();
-  torvik::ListingRead read = torvik::ReadListing(
-      *opened.device, probePath.empty() ? commandLine.disk : probePath, !probePath.empty());
+  torvik::ListingRead read = torvik::ReadListing(*opened.device, opened.device->ProbePath());
   if (!read.Reads.Succeeded()) {
     for (const std::string& text : torvik::ReadFailureTexts(read.Reads)) {
       torvik::PrintError(text);
@@ -103,17 +101,16 @@ int main(int argc, char** argv) {
   torvik::TrackModel track;
   torvik::DiskGeometry geometry;
   int stopSignal = 0;
-  // As for the listing: the file libblkid reads, or none (the first track).
-  const std::string probePath = opened.device->ProbePath();
   {
-    torvik::ManagerApp app(*terminal, *opened.device, track, geometry,
-                           {.readOnly = opened.device->ReadOnly(),
-                            .inUse = opened.device->InUse(),
-                            .diskPath = commandLine.disk,
-                            .backups = torvik::BackupSettingsFromEnvironment(),
-                            .diskSectors = opened.device->TotalSectors(),
-                            .probeByPath = !probePath.empty(),
-                            .probePath = probePath});
+    torvik::ManagerApp app(
+        *terminal, *opened.device, track, geometry,
+        {.readOnly = opened.device->ReadOnly(),
+         .inUse = opened.device->InUse(),
+         .diskPath = commandLine.disk,
+         .backups = torvik::BackupSettingsFromEnvironment(),
+         .diskSectors = opened.device->TotalSectors(),
+         // As for the listing, at the first probe.
+         .probePath = [&device = *opened.device] { return device.ProbePath(); }});
     app.Run();
     stopSignal = terminal->TerminatingSignal();
   }

@@ -105,11 +105,8 @@ std::uint16_t ManagerApp::ExecDialogData(std::unique_ptr<tui::Dialog> dialog,
 
 DiskContent ManagerApp::ProbeDisk() {
   if (options_.diskPath.empty()) return SectorOneContent(track_.CurrentMbr);
-  if (options_.probeByPath) {
-    return ProbeDiskContent(options_.probePath.empty() ? options_.diskPath : options_.probePath,
-                            track_.CurrentMbr);
-  }
-  return ProbeFirstTrack(disk_, geometry_.MaxSector, track_.CurrentMbr);
+  const std::string path = options_.probePath ? options_.probePath() : options_.diskPath;
+  return ProbeByPathOrFirstTrack(path, disk_, geometry_.MaxSector, track_.CurrentMbr);
 }
 
 bool ManagerApp::PrimaryEmpty() const {

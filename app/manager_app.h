@@ -3,6 +3,7 @@
 // window and answers the main window's commands.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -28,13 +29,11 @@ struct StartupOptions {
   BackupSettings backups = {};
   // The disk's size, recorded with each backup.
   std::uint64_t diskSectors = 0;
-  // libblkid can read the disk by that path (a raw image or a block
-  // device); otherwise what it holds is probed over the first track read
-  // through the tool's own transfers.
-  bool probeByPath = true;
-  // The file libblkid reads for that probe, when it is not diskPath (a
-  // disk behind NBD gives a copy of the regions that matter).
-  std::string probePath = {};
+  // The file libblkid reads to tell what the disk holds, asked for at the
+  // first probe, as a disk behind NBD copies the regions that matter then;
+  // empty: the first track read through the tool's own transfers. Unset:
+  // diskPath.
+  std::function<std::string()> probePath = {};
 };
 
 class ManagerApp : public tui::Application, public ToolHost {

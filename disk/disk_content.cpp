@@ -138,6 +138,13 @@ DiskContent ProbeFirstTrack(SectorDevice& device, std::uint8_t sectorsPerTrack,
   return ProbeDiskContentOfSectors(track, sector1);
 }
 
+DiskContent ProbeByPathOrFirstTrack(const std::string& path, SectorDevice& device,
+                                    std::uint8_t sectorsPerTrack,
+                                    std::span<const std::uint8_t, kSectorSize> sector1) {
+  if (!path.empty()) return ProbeDiskContent(path, sector1);
+  return ProbeFirstTrack(device, sectorsPerTrack, sector1);
+}
+
 DiskContent SectorOneContent(std::span<const std::uint8_t, kSectorSize> sector1) {
   DiskContent content;
   // A protective entry beside others (a hybrid table) is still a GPT's.

@@ -53,6 +53,13 @@ DiskContent ProbeFirstTrack(SectorDevice& device, std::uint8_t sectorsPerTrack,
 DiskContent ProbeDiskContent(const std::string& path,
                              std::span<const std::uint8_t, kSectorSize> sector1);
 
+// The one rule of every caller: by `path` when the disk has one that
+// libblkid can read (a raw image, a block device, the copy an NBD disk
+// makes), else over the first track read through `device`.
+DiskContent ProbeByPathOrFirstTrack(const std::string& path, SectorDevice& device,
+                                    std::uint8_t sectorsPerTrack,
+                                    std::span<const std::uint8_t, kSectorSize> sector1);
+
 // The disk holds a DOS partition table and nothing else on the whole disk,
 // or nothing at all.
 bool FitForBootManager(const DiskContent& content);

@@ -334,7 +334,7 @@ OpenResult ImageDevice::OpenWith(const std::string& path,
                                       geometry.reported, geometry.addressable));
   result.device->inUse_ = inUse;
   result.device->otherNamesHeld_ = std::move(otherNamesHeld);
-  if (sector1Read && sector1Bytes == kSectorSize) result.device->firstSector_ = sector1;
+  if (sector1Read && sector1Bytes == kSectorSize) result.device->firstSector_.Keep(sector1);
   return result;
 }
 
@@ -369,10 +369,7 @@ std::uint8_t ImageDevice::Read(std::uint8_t drive, std::uint8_t head, std::uint8
   if (check.status != BiosStatus::kSuccess) return check.status;
   // The start-up read of sector 1 gets the bytes the open read a moment
   // before, under the same lock: sector 1 goes over the wire once.
-  std::optional<std::array<std::uint8_t, kSectorSize>> kept;
-  kept.swap(firstSector_);
-  if (kept && check.firstLinear == 0 && count == 1 && StillHoldsFirstSector()) {
-    std::copy(kept->begin(), kept->end(), buffer.begin());
+  if (firstSector_.Take(check.firstLinear, count, buffer) && StillHoldsFirstSector()) {
     return BiosStatus::kSuccess;
   }
   const off_t offset = static_cast<off_t>(check.firstLinear * kSectorSize);
@@ -385,7 +382,7 @@ std::uint8_t ImageDevice::Write(std::uint8_t drive, std::uint8_t head, std::uint
   const TransferCheck check = CheckTransfer(addressable_, totalSectors_, drive, head, cylinderByte,
                                             sectorByte, count, buffer.size());
   if (check.status != BiosStatus::kSuccess) return check.status;
-  firstSector_.reset();
+  firstSector_.Drop();
   if (readOnly_) return BiosStatus::kWriteProtected;
   const off_t offset = static_cast<off_t>(check.firstLinear * kSectorSize);
   if (!WriteFully(fd_, buffer.data(), std::size_t{count} * kSectorSize, offset)) {

@@ -23,6 +23,7 @@
 #include "disk/bios_disk.h"
 #include "disk/container_format.h"
 #include "disk/disk_device.h"
+#include "disk/kept_first_sector.h"
 
 namespace torvik {
 
@@ -104,9 +105,7 @@ class ImageDevice : public DiskDevice {
   bool inUse_ = false;
   // Descriptors of the disk's other names, locked with it.
   std::vector<int> otherNamesHeld_;
-  // Sector 1 as the open read it, for the first read that asks for it
-  // alone; any other transfer first drops it.
-  std::optional<std::array<std::uint8_t, kSectorSize>> firstSector_;
+  KeptFirstSector firstSector_;
 };
 
 }  // namespace torvik

@@ -1,5 +1,6 @@
 #include "disk/nbd_device.h"
 
+#include <poll.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -205,6 +206,7 @@ std::optional<std::string> NbdDevice::Settle(std::optional<DiskGeometry> geometr
     if (totalSectors_ > 0 && nbd_.pread(handle_, sector1.data(), sector1.size(), 0, 0) != 0) {
       return "reading sector 1 failed: " + LibraryError(nbd_);
     }
+    if (totalSectors_ > 0) firstSector_.Keep(sector1);
     // As for an image file, a trailing partial sector counts as a whole one.
     geometry = BiosGeometryForImage(
         sector1, (static_cast<std::uint64_t>(bytes) + kSectorSize - 1) / kSectorSize);
@@ -214,12 +216,23 @@ std::optional<std::string> NbdDevice::Settle(std::optional<DiskGeometry> geometr
   return std::nullopt;
 }
 
+bool NbdDevice::ConnectionQuiet() const {
+  const int fd = nbd_.aioGetFd(handle_);
+  pollfd socket{fd, POLLIN, 0};
+  return fd >= 0 && poll(&socket, 1, 0) == 0;
+}
+
 std::uint8_t NbdDevice::Read(std::uint8_t drive, std::uint8_t head, std::uint8_t cylinderByte,
                              std::uint8_t sectorByte, std::uint8_t count,
                              std::span<std::uint8_t> buffer) {
   const TransferCheck check = CheckTransfer(addressable_, totalSectors_, drive, head, cylinderByte,
                                             sectorByte, count, buffer.size());
   if (check.status != BiosStatus::kSuccess) return check.status;
+  // The start-up read of sector 1 gets the bytes Settle read a moment
+  // before, unless the server has gone since.
+  if (firstSector_.Take(check.firstLinear, count, buffer) && ConnectionQuiet()) {
+    return BiosStatus::kSuccess;
+  }
   const std::size_t size = std::size_t{count} * kSectorSize;
   if (nbd_.pread(handle_, buffer.data(), size, check.firstLinear * kSectorSize, 0) != 0) {
     return BiosStatus::kReadFailed;
@@ -233,6 +246,7 @@ std::uint8_t NbdDevice::Write(std::uint8_t drive, std::uint8_t head, std::uint8_
   const TransferCheck check = CheckTransfer(addressable_, totalSectors_, drive, head, cylinderByte,
                                             sectorByte, count, buffer.size());
   if (check.status != BiosStatus::kSuccess) return check.status;
+  firstSector_.Drop();
   if (readOnly_) return BiosStatus::kWriteProtected;
   const std::size_t size = std::size_t{count} * kSectorSize;
   // Success promises the sectors reached stable storage: the server flushes

@@ -17,6 +17,7 @@
 #include "disk/bios_disk.h"
 #include "disk/container_format.h"
 #include "disk/disk_device.h"
+#include "disk/kept_first_sector.h"
 
 struct nbd_handle;
 
@@ -76,6 +77,9 @@ class NbdDevice : public DiskDevice {
   // nothing, with `error` set, when libnbd is missing.
   static std::unique_ptr<NbdDevice> Create(const std::string& name, std::string qemuFormat,
                                            bool readOnly, std::string& error);
+  // Nothing has come from the server since the last reply: an idle
+  // connection is silent, one whose server ended reads as closed.
+  bool ConnectionQuiet() const;
   // Size, flush support and geometry, once connected; an error on failure.
   std::optional<std::string> Settle(std::optional<DiskGeometry> geometryOverride);
 
@@ -88,6 +92,8 @@ class NbdDevice : public DiskDevice {
   bool canFua_ = false;
   std::uint64_t totalSectors_ = 0;
   int probeCopy_ = -1;
+  // Sector 1 as Settle read it, for the start-up read.
+  KeptFirstSector firstSector_;
   DriveParameterRegisters parameters_{};
   DiskGeometry addressable_{};
 };

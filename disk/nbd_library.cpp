@@ -33,6 +33,7 @@ Loaded Load() {
   find("nbd_pread", l.pread);
   find("nbd_pwrite", l.pwrite);
   find("nbd_flush", l.flush);
+  find("nbd_aio_get_fd", l.aioGetFd);
   return loaded;
 }
 

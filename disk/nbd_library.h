@@ -22,6 +22,7 @@ struct NbdLibrary {
   decltype(&nbd_pread) pread;
   decltype(&nbd_pwrite) pwrite;
   decltype(&nbd_flush) flush;
+  decltype(&nbd_aio_get_fd) aioGetFd;
 };
 
 // The library's functions, loaded once per process; nothing, with the

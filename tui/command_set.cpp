@@ -64,20 +64,28 @@ void CommandSet::Disable(Command c) { Disable(CommandSet{c}); }
 void CommandSet::Enable(const CommandSet& other) {
   const List& a = listed_;
   const List& b = other.listed_;
-  if (!allBut_ && !other.allBut_) *this = CommandSet(false, Union(a, b));
-  else if (!allBut_) *this = CommandSet(true, Difference(b, a));
-  else if (!other.allBut_) *this = CommandSet(true, Difference(a, b));
-  else *this = CommandSet(true, Intersection(a, b));
+  if (!allBut_ && !other.allBut_)
+    *this = CommandSet(false, Union(a, b));
+  else if (!allBut_)
+    *this = CommandSet(true, Difference(b, a));
+  else if (!other.allBut_)
+    *this = CommandSet(true, Difference(a, b));
+  else
+    *this = CommandSet(true, Intersection(a, b));
 }
 
 // A - B, A - ~B = A & B, ~A - B = ~(A + B), ~A - ~B = B - A.
 void CommandSet::Disable(const CommandSet& other) {
   const List& a = listed_;
   const List& b = other.listed_;
-  if (!allBut_ && !other.allBut_) *this = CommandSet(false, Difference(a, b));
-  else if (!allBut_) *this = CommandSet(false, Intersection(a, b));
-  else if (!other.allBut_) *this = CommandSet(true, Union(a, b));
-  else *this = CommandSet(false, Difference(b, a));
+  if (!allBut_ && !other.allBut_)
+    *this = CommandSet(false, Difference(a, b));
+  else if (!allBut_)
+    *this = CommandSet(false, Intersection(a, b));
+  else if (!other.allBut_)
+    *this = CommandSet(true, Union(a, b));
+  else
+    *this = CommandSet(false, Difference(b, a));
 }
 
 bool CommandSet::Has(const CommandSet& other) const {

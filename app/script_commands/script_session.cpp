@@ -73,10 +73,8 @@ int OpenScriptDisk(const ScriptArguments& arguments, ScriptContext& context, Scr
 DiskContent ProbeScriptDisk(ScriptDisk& disk) {
   // The disk's own path, or for a disk behind NBD a copy of its first and
   // last MiB; without either, the first track through the tool's transfers.
-  if (const std::string probe = disk.Device->ProbePath(); !probe.empty()) {
-    return ProbeDiskContent(probe, disk.Track.CurrentMbr);
-  }
-  return ProbeFirstTrack(*disk.Device, disk.Geometry.MaxSector, disk.Track.CurrentMbr);
+  return ProbeByPathOrFirstTrack(disk.Device->ProbePath(), *disk.Device, disk.Geometry.MaxSector,
+                                 disk.Track.CurrentMbr);
 }
 
 int OpenManagedDisk(const ScriptArguments& arguments, ScriptContext& context, ScriptDisk& disk) {

@@ -145,7 +145,11 @@ TEST(NbdDevice, AServerThatEndsMidSessionFailsTransfersAndLosesNothing) {
     ASSERT_EQ(servers.size(), 1u);
     ASSERT_EQ(kill(servers[0], SIGKILL), 0);
     ASSERT_TRUE(testing::WaitUntilEnded(servers[0]));
+    // Sector 2 first: the copy of sector 1 that the open kept for the
+    // start-up read would answer a read of sector 1 while the server's
+    // last threads are still ending. That first transfer drops it.
     std::vector<std::uint8_t> sector(512);
+    EXPECT_EQ(ReadSectors(*opened.device, 0x80, 0, 0, 2, 1, sector), 0x10);
     EXPECT_EQ(ReadSectors(*opened.device, 0x80, 0, 0, 1, 1, sector), 0x10);
     EXPECT_EQ(WriteSectors(*opened.device, 0x80, 0, 0, 1, 1, Pattern(4, 1)), 0xCC);
     EXPECT_EQ(StatusText(0xCC), "write fault (CCh)");

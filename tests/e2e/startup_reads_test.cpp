@@ -90,5 +90,54 @@ TEST(StartupReads, SectorOneOnceThenSectorsTwoToFour) {
   }
 }
 
+// Every read of the guest's first track that went over NBD, from the log
+// libnbd writes with LIBNBD_DEBUG=1: "LENGTH at OFFSET". The copy of the
+// first MiB that libblkid probes is left out.
+std::vector<std::string> NbdReadsOf(const std::string& log) {
+  std::ifstream in(log);
+  const std::regex read(R"(nbd_pread: enter: buf=<buf> count=(\d+) offset=(\d+))");
+  std::vector<std::string> reads;
+  for (std::string line; std::getline(in, line);) {
+    std::smatch m;
+    if (!std::regex_search(line, m, read)) continue;
+    if (std::stoull(m[2].str()) >= 4 * 512 || std::stoull(m[1].str()) > 4 * 512) continue;
+    reads.push_back(m[1].str() + " at " + m[2].str());
+  }
+  return reads;
+}
+
+// A qcow2 image, served by qemu-nbd: its geometry comes from the same read
+// of sector 1, and the probe's copy is made only when a probe asks.
+TEST(StartupReads, OverNbdSectorOneOnceThenSectorsTwoToFour) {
+  const testing::TempFolder folder;
+  const std::string image = (folder.path / "reads.qcow2").string();
+  const auto converted =
+      RunProcess({"qemu-img", "convert", "-f", "raw", "-O", "qcow2", kDemoImage, image});
+  ASSERT_EQ(converted.status, 0) << converted.output;
+  const std::vector<std::string> expected = {"512 at 0", "1536 at 512"};
+  const std::string listLog = (folder.path / "list.log").string();
+  const std::string screenLog = (folder.path / "screen.log").string();
+  {
+    SCOPED_TRACE("--list");
+    const auto listed = RunProcess(
+        {"sh", "-c", "LIBNBD_DEBUG=1 \"$0\" --list \"$1\" 2>\"$2\"", kBinary, image, listLog});
+    ASSERT_EQ(listed.status, 0) << listed.output;
+    EXPECT_EQ(NbdReadsOf(listLog), expected);
+  }
+  {
+    SCOPED_TRACE("on the screen");
+    PtySession session(
+        {"/bin/sh", "-c", "LIBNBD_DEBUG=1 exec \"$0\" \"$1\" 2>\"$2\"", kBinary, image, screenLog},
+        {});
+    ASSERT_TRUE(session.WaitForOutput("partitiontable")) << session.Output();
+    session.Type("\x1bx");
+    ASSERT_EQ(session.WaitForExit(), std::optional<int>(0)) << session.Output();
+    EXPECT_EQ(NbdReadsOf(screenLog), expected);
+    std::ifstream in(screenLog);
+    const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(log.find("count=1048576"), std::string::npos) << "the probe's copy was made unasked";
+  }
+}
+
 }  // namespace
 }  // namespace torvik::e2e
