@@ -16,22 +16,23 @@ void Keep(std::optional<std::string>& best, std::string candidate) {
 }  // namespace
 
 FrameWriter::FrameWriter(TerminalStrings strings, const std::array<Glyph, 256>& glyphs,
-                         const std::array<Rendition, 256>& renditions)
-    : strings_(std::move(strings)), glyphs_(glyphs), renditions_(renditions) {}
+                         const std::array<Rendition, 256>& renditions, CursesBlank blank)
+    : strings_(std::move(strings)), glyphs_(glyphs), renditions_(renditions), blank_(blank) {}
 
 void FrameWriter::Cleared(int width, int height, int rows) {
   width_ = width;
   height_ = height;
   rows_ = rows;
   shown_ = ScreenBuffer{};
-  shownKnown_ = true;
+  shownKnown_ = blank_ == CursesBlank::Attribute07;
   cursor_ = Position{};
-  current_ = renditions_[Cell{}.attr];
+  current_ = blank_ == CursesBlank::Attribute07 ? renditions_[Cell{}.attr] : Rendition{};
   currentKnown_ = true;
   lineDrawing_ = false;
 }
 
 std::string FrameWriter::Settle() {
+  if (blank_ == CursesBlank::Plain) return Plain();
   std::string out;
   SwitchTo(out, Cell{}.attr, false);
   return out;

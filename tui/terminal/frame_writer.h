@@ -64,22 +64,29 @@ struct TerminalStrings {
   bool downKeepsColumn = false;  // cud1 is not turned into a new line by the terminal's driver
 };
 
+// What curses clears the terminal with: blanks of attribute 07h, or, on a
+// terminal that cannot erase in a colour (where curses would send a blank
+// for every cell to clear in one), blanks of the terminal's own colours.
+enum class CursesBlank { Attribute07, Plain };
+
 class FrameWriter {
  public:
   FrameWriter(TerminalStrings strings, const std::array<Glyph, 256>& glyphs,
-              const std::array<Rendition, 256>& renditions);
+              const std::array<Rendition, 256>& renditions,
+              CursesBlank blank = CursesBlank::Attribute07);
 
-  // The terminal of width x height has just been cleared with the
-  // rendition of attribute 07h: every cell shows a blank of it, the
-  // cursor's place is not known. `rows` of the screen are shown.
+  // The terminal of width x height has just been cleared by curses: every
+  // cell shows its blank, the cursor's place is not known. `rows` of the
+  // screen are shown. After a plain clear every cell is drawn, as none of
+  // a screen is a blank of the terminal's own colours.
   void Cleared(int width, int height, int rows);
 
   // The bytes that show `screen` and place the cursor on its cell when it
   // is visible; a hidden cursor stays where the drawing left it.
   std::string Update(const ScreenBuffer& screen, CursorState cursor);
 
-  // The bytes that leave the terminal in the rendition of attribute 07h,
-  // the one curses believes it has, before curses draws or clears.
+  // The bytes that leave the terminal in the rendition curses believes it
+  // has (that of its blank), before curses draws or clears.
   std::string Settle();
 
   // The bytes that switch every attribute off, for the end.
@@ -110,6 +117,7 @@ class FrameWriter {
   TerminalStrings strings_;
   std::array<Glyph, 256> glyphs_;
   std::array<Rendition, 256> renditions_;
+  CursesBlank blank_;
   ScreenBuffer shown_{};
   bool shownKnown_ = false;
   Position cursor_{};

@@ -132,6 +132,7 @@ struct NcursesTerminal::State {
   bool metaKey = false;
   bool mouse = false;  // reports switched on
   ColorMode colorMode = ColorMode::Mono;
+  bool plainClear = false;  // curses clears in the terminal's own colours
   std::array<wchar_t, 256> glyphs{};
   std::array<chtype, 256> fallback{};
   std::array<Rendition, 256> renditions{};
@@ -166,8 +167,14 @@ void SetUpLooks(NcursesTerminal::State& s) {
       s.colorMode = ColorMode::Eight;
     }
   }
-  // Curses clears in light gray on black, the colours of an empty PC screen.
-  if (s.colorMode != ColorMode::Mono) assume_default_colors(COLOR_WHITE, COLOR_BLACK);
+  // Curses clears in light gray on black, the colours of an empty PC screen,
+  // where the terminal erases in a colour; elsewhere it would send a blank
+  // for every cell of the terminal, so it clears in the terminal's own
+  // colours, and the frame writer draws every cell after it.
+  s.plainClear = s.colorMode != ColorMode::Mono && tigetflag(const_cast<char*>("bce")) <= 0;
+  if (s.colorMode != ColorMode::Mono) {
+    assume_default_colors(s.plainClear ? -1 : COLOR_WHITE, s.plainClear ? -1 : COLOR_BLACK);
+  }
   for (int a = 0; a < 256; ++a) {
     Rendition& r = s.renditions[static_cast<std::size_t>(a)];
     const int fg = a & 0x0F;
@@ -375,7 +382,8 @@ std::unique_ptr<NcursesTerminal> NcursesTerminal::Open(std::string& error, const
   SetUpLooks(*state);
   SetUpGlyphs(*state);
   state->writer.emplace(ncurses_detail::TerminfoStrings(ForegroundsOf(state->colorMode)),
-                        GlyphsOf(*state), state->renditions);
+                        GlyphsOf(*state), state->renditions,
+                        state->plainClear ? CursesBlank::Plain : CursesBlank::Attribute07);
 
   // Mouse reports are read here and not by ncurses, which loses presses
   // when several reports come in one burst. SGR mode works at any column.

@@ -332,37 +332,53 @@ TEST(FrameWriter, EveryScreenIsShownExactlyOnEveryKindOfTerminal) {
   };
   const auto glyphs = TestGlyphs();
   const auto renditions = TestRenditions();
+  struct Clearing {
+    const char* name;
+    CursesBlank blank;
+    bool eraseWithColour;
+  };
+  // Where the terminal cannot erase in a colour, curses clears in the
+  // terminal's own colours, which no cell of a screen has.
+  const Clearing clearings[] = {{"cleared in 07h", CursesBlank::Attribute07, true},
+                                {"cleared plain, no colour erase", CursesBlank::Plain, false}};
   for (const TerminalKind& kind : kinds) {
-    for (const int height : {25, 24, 30}) {
-      SCOPED_TRACE(std::string(kind.name) + ", " + std::to_string(height) + " rows");
-      const int rows = std::min(height, kScreenHeight);
-      Emulator terminal(kScreenWidth, height, kind);
-      FrameWriter writer(StringsFor(kind), glyphs, renditions);
-      writer.Cleared(kScreenWidth, height, rows);
-      std::mt19937 random(static_cast<unsigned>(height));
-      ScreenBuffer screen;
-      for (int frame = 0; frame < 200; ++frame) {
-        const int changes = frame == 0 ? 200 : 1 + static_cast<int>(random() % 6);
-        for (int i = 0; i < changes; ++i) Scribble(screen, random);
-        CursorState cursor{static_cast<int>(random() % kScreenWidth),
-                           static_cast<int>(random() % rows), random() % 2 == 0};
-        terminal.Feed(writer.Update(screen, cursor));
-        ASSERT_FALSE(terminal.Scrolled()) << "frame " << frame;
-        for (int y = 0; y < rows; ++y) {
-          for (int x = 0; x < kScreenWidth; ++x) {
-            // A terminal that wraps at once and cannot be told otherwise
-            // keeps its bottom-right cell.
-            if (!kind.lateWrap && !kind.wrapSwitch && y == height - 1 && x == kScreenWidth - 1)
-              continue;
-            ASSERT_TRUE(SameLook(terminal.At(x, y), Expected(screen.At(x, y), glyphs, renditions)))
-                << "frame " << frame << " cell " << x << "," << y << ": shows "
-                << Describe(terminal.At(x, y)) << ", wanted "
-                << Describe(Expected(screen.At(x, y), glyphs, renditions));
+    for (const Clearing& clearing : clearings) {
+      for (const int height : {25, 24, 30}) {
+        SCOPED_TRACE(std::string(kind.name) + ", " + clearing.name + ", " + std::to_string(height) +
+                     " rows");
+        const int rows = std::min(height, kScreenHeight);
+        Emulator terminal(kScreenWidth, height, kind);
+        if (clearing.blank == CursesBlank::Plain) terminal.Clear(Rendition{});
+        TerminalStrings strings = StringsFor(kind);
+        strings.eraseWithColour = clearing.eraseWithColour;
+        FrameWriter writer(strings, glyphs, renditions, clearing.blank);
+        writer.Cleared(kScreenWidth, height, rows);
+        std::mt19937 random(static_cast<unsigned>(height));
+        ScreenBuffer screen;
+        for (int frame = 0; frame < 200; ++frame) {
+          const int changes = frame == 0 ? 200 : 1 + static_cast<int>(random() % 6);
+          for (int i = 0; i < changes; ++i) Scribble(screen, random);
+          CursorState cursor{static_cast<int>(random() % kScreenWidth),
+                             static_cast<int>(random() % rows), random() % 2 == 0};
+          terminal.Feed(writer.Update(screen, cursor));
+          ASSERT_FALSE(terminal.Scrolled()) << "frame " << frame;
+          for (int y = 0; y < rows; ++y) {
+            for (int x = 0; x < kScreenWidth; ++x) {
+              // A terminal that wraps at once and cannot be told otherwise
+              // keeps its bottom-right cell.
+              if (!kind.lateWrap && !kind.wrapSwitch && y == height - 1 && x == kScreenWidth - 1)
+                continue;
+              ASSERT_TRUE(
+                  SameLook(terminal.At(x, y), Expected(screen.At(x, y), glyphs, renditions)))
+                  << "frame " << frame << " cell " << x << "," << y << ": shows "
+                  << Describe(terminal.At(x, y)) << ", wanted "
+                  << Describe(Expected(screen.At(x, y), glyphs, renditions));
+            }
           }
-        }
-        if (cursor.visible) {
-          ASSERT_EQ(terminal.X(), cursor.x) << "frame " << frame;
-          ASSERT_EQ(terminal.Y(), cursor.y) << "frame " << frame;
+          if (cursor.visible) {
+            ASSERT_EQ(terminal.X(), cursor.x) << "frame " << frame;
+            ASSERT_EQ(terminal.Y(), cursor.y) << "frame " << frame;
+          }
         }
       }
     }
