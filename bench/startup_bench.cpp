@@ -62,7 +62,8 @@ struct PtyChild {
   Clock::time_point started;
 };
 
-std::optional<PtyChild> Spawn(const std::vector<std::string>& argv) {
+std::optional<PtyChild> Spawn(const std::vector<std::string>& argv,
+                              const std::string& term = "xterm-256color") {
   PtyChild child;
   child.master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (child.master < 0 || grantpt(child.master) != 0 || unlockpt(child.master) != 0)
@@ -85,7 +86,7 @@ std::optional<PtyChild> Spawn(const std::vector<std::string>& argv) {
     ioctl(fd, TIOCSWINSZ, &size);
     for (int target : {0, 1, 2}) dup2(fd, target);
     if (fd > 2) close(fd);
-    setenv("TERM", "xterm-256color", 1);
+    setenv("TERM", term.c_str(), 1);
     setenv("LC_ALL", "C.UTF-8", 1);
     execv(args[0], args.data());
     _exit(127);
@@ -143,6 +144,9 @@ Usage Finish(PtyChild& child) {
 struct Program {
   std::string name;
   std::vector<std::string> argv;
+  // tmux's terminal cannot erase in a colour: a clear there is no longer
+  // one short sequence.
+  std::string term = "xterm-256color";
   std::size_t firstScreenBytes = 0;
   int firstScreenWrites = 0;
   // filled by the runs
@@ -153,7 +157,7 @@ struct Program {
 
 // Bytes of the first screen; its writes from an strace run of the same.
 bool Calibrate(Program& program) {
-  auto child = Spawn(program.argv);
+  auto child = Spawn(program.argv, program.term);
   if (!child) return false;
   program.firstScreenBytes = ReadUntilQuiet(*child, 300).size();
   Finish(*child);
@@ -163,7 +167,7 @@ bool Calibrate(Program& program) {
   std::vector<std::string> traced = {"/usr/bin/strace",    "-f", "-qq", "-e",
                                      "trace=write,writev", "-o", log};
   traced.insert(traced.end(), program.argv.begin(), program.argv.end());
-  if (auto tracedChild = Spawn(traced)) {
+  if (auto tracedChild = Spawn(traced, program.term)) {
     ReadUntilQuiet(*tracedChild, 500);
     Finish(*tracedChild);
     std::ifstream in(log);
@@ -253,6 +257,8 @@ int main(int argc, char** argv) {
     std::printf("cfdisk not found (Debian package fdisk): its rows are left out\n");
   }
   programs.push_back({"torvik, qcow2", {torvik, qcow2}});
+  programs.push_back({"torvik, tmux", {torvik, small}, "tmux-256color"});
+  programs.push_back({"bare, tmux", {bare}, "tmux-256color"});
   for (Program& p : programs) {
     if (!Calibrate(p)) {
       std::fprintf(stderr, "%s did not start\n", p.name.c_str());
@@ -262,7 +268,7 @@ int main(int argc, char** argv) {
   // Alternating runs, so that a slow moment of the machine hits all alike.
   for (int i = 0; i < runs; ++i) {
     for (Program& p : programs) {
-      auto child = Spawn(p.argv);
+      auto child = Spawn(p.argv, p.term);
       if (!child) return 1;
       const auto ms = TimeToBytes(*child, p.firstScreenBytes);
       const Usage used = Finish(*child);
