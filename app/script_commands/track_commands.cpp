@@ -52,9 +52,10 @@ int RunInstall(const ScriptArguments& arguments, ScriptContext& context) {
   ScriptDisk disk;
   if (const int failed = OpenScriptDisk(arguments, context, disk)) return failed;
   // Only a disk with a DOS partition table, or an empty one, takes the boot
-  // manager, as the Install button refuses the others.
+  // manager, as the Install button refuses the others; the refusal says
+  // itself that nothing was written.
   if (const std::string refusal = InstallRefusalText(ProbeScriptDisk(disk)); !refusal.empty()) {
-    return Refuse(context, refusal + " Nothing was written.");
+    return Refuse(context, refusal);
   }
   const TrackModel& track = disk.Track;
   for (const int slot : arguments.Slots) {

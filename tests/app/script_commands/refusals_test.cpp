@@ -65,7 +65,9 @@ TEST_F(RefusalsTest, WhatTheDiskDoesNotAllowExitsWithOneAndWritesNothing) {
   };
   const Case cases[] = {
       {{"remove", bare, "1"}, "does not carry the boot manager"},
-      {{"install", gpt, "1"}, "This disk holds a GPT partition table"},
+      {{"install", gpt, "1"},
+       "This disk holds a GPT partition table. The boot manager needs a disk partitioned with a "
+       "DOS partition table; nothing was written.\n"},
       {{"dummy", bare}, "does not carry the boot manager"},
       {{"remove", installed, "4"}, "has no boot entry 4: its boot manager lists 3 entries"},
       {{"edit", installed, "2", "--first", "99/0/1"}, "Range error in input field"},
