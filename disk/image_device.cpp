@@ -369,7 +369,9 @@ std::uint8_t ImageDevice::Read(std::uint8_t drive, std::uint8_t head, std::uint8
   if (check.status != BiosStatus::kSuccess) return check.status;
   // The start-up read of sector 1 gets the bytes the open read a moment
   // before, under the same lock: sector 1 goes over the wire once.
-  if (firstSector_.Take(check.firstLinear, count, buffer) && StillHoldsFirstSector()) {
+  if (const auto kept = firstSector_.Take(check.firstLinear, count);
+      kept && StillHoldsFirstSector()) {
+    std::copy(kept->begin(), kept->end(), buffer.begin());
     return BiosStatus::kSuccess;
   }
   const off_t offset = static_cast<off_t>(check.firstLinear * kSectorSize);

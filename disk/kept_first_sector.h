@@ -3,7 +3,6 @@
 // sector 1 is read once: the first transfer takes it or drops it.
 #pragma once
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -21,15 +20,15 @@ class KeptFirstSector {
   }
   void Drop() { kept_.reset(); }
 
-  // For the first transfer since Keep: true, with `buffer` filled, when it
-  // reads sector 1 alone (linear sector 0, one sector). Either way the kept
-  // copy is gone afterwards.
-  bool Take(std::uint64_t firstLinear, std::uint8_t count, std::span<std::uint8_t> buffer) {
+  // The kept copy, for the first transfer since Keep when it reads sector
+  // 1 alone (linear sector 0, one sector); nothing otherwise. Either way
+  // it is gone afterwards.
+  std::optional<std::array<std::uint8_t, kSectorSize>> Take(std::uint64_t firstLinear,
+                                                            std::uint8_t count) {
     std::optional<std::array<std::uint8_t, kSectorSize>> kept;
     kept.swap(kept_);
-    if (!kept || firstLinear != 0 || count != 1 || buffer.size() < kSectorSize) return false;
-    std::copy(kept->begin(), kept->end(), buffer.begin());
-    return true;
+    if (firstLinear != 0 || count != 1) kept.reset();
+    return kept;
   }
 
  private:

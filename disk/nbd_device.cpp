@@ -230,7 +230,8 @@ std::uint8_t NbdDevice::Read(std::uint8_t drive, std::uint8_t head, std::uint8_t
   if (check.status != BiosStatus::kSuccess) return check.status;
   // The start-up read of sector 1 gets the bytes Settle read a moment
   // before, unless the server has gone since.
-  if (firstSector_.Take(check.firstLinear, count, buffer) && ConnectionQuiet()) {
+  if (const auto kept = firstSector_.Take(check.firstLinear, count); kept && ConnectionQuiet()) {
+    std::copy(kept->begin(), kept->end(), buffer.begin());
     return BiosStatus::kSuccess;
   }
   const std::size_t size = std::size_t{count} * kSectorSize;
