@@ -18,7 +18,7 @@ List Union(const List& a, const List& b) {
   return out;
 }
 
-List Intersection(const List& a, const List& b) {
+List Intersect(const List& a, const List& b) {
   List out;
   std::set_intersection(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(out));
   return out;
@@ -59,33 +59,24 @@ void CommandSet::Enable(Command c) { Enable(CommandSet{c}); }
 
 void CommandSet::Disable(Command c) { Disable(CommandSet{c}); }
 
-// With A and B the listed commands of this set and of `other`, and ~ "all
-// but": A + B, A + ~B = ~(B - A), ~A + B = ~(A - B), ~A + ~B = ~(A & B).
-void CommandSet::Enable(const CommandSet& other) {
-  const List& a = listed_;
-  const List& b = other.listed_;
-  if (!allBut_ && !other.allBut_)
-    *this = CommandSet(false, Union(a, b));
-  else if (!allBut_)
-    *this = CommandSet(true, Difference(b, a));
-  else if (!other.allBut_)
-    *this = CommandSet(true, Difference(a, b));
-  else
-    *this = CommandSet(true, Intersection(a, b));
+// With A and B the listed commands of two sets and ~ "all but":
+// A & B, A & ~B = A - B, ~A & B = B - A, ~A & ~B = ~(A + B).
+CommandSet CommandSet::Intersection(const CommandSet& a, const CommandSet& b) {
+  if (!a.allBut_ && !b.allBut_) return CommandSet(false, Intersect(a.listed_, b.listed_));
+  if (!a.allBut_) return CommandSet(false, Difference(a.listed_, b.listed_));
+  if (!b.allBut_) return CommandSet(false, Difference(b.listed_, a.listed_));
+  return CommandSet(true, Union(a.listed_, b.listed_));
 }
 
-// A - B, A - ~B = A & B, ~A - B = ~(A + B), ~A - ~B = B - A.
+CommandSet CommandSet::Complement() const { return CommandSet(!allBut_, listed_); }
+
+// This or other = not (not this and not other).
+void CommandSet::Enable(const CommandSet& other) {
+  *this = Intersection(Complement(), other.Complement()).Complement();
+}
+
 void CommandSet::Disable(const CommandSet& other) {
-  const List& a = listed_;
-  const List& b = other.listed_;
-  if (!allBut_ && !other.allBut_)
-    *this = CommandSet(false, Difference(a, b));
-  else if (!allBut_)
-    *this = CommandSet(false, Intersection(a, b));
-  else if (!other.allBut_)
-    *this = CommandSet(true, Union(a, b));
-  else
-    *this = CommandSet(false, Difference(b, a));
+  *this = Intersection(*this, other.Complement());
 }
 
 bool CommandSet::Has(const CommandSet& other) const {

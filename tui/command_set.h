@@ -37,6 +37,8 @@ class CommandSet {
  private:
   CommandSet(bool allBut, std::vector<Command> listed);
   void Settle();
+  static CommandSet Intersection(const CommandSet& a, const CommandSet& b);
+  CommandSet Complement() const;
 
   bool allBut_ = false;          // the set is every command but those listed
   std::vector<Command> listed_;  // sorted, each once
