@@ -18,7 +18,6 @@
 #include "disk/geometry.h"
 #include "disk/loop_names.h"
 #include "disk/partition_device.h"
-#include "disk/transfer_check.h"
 
 namespace torvik {
 
@@ -341,53 +340,30 @@ OpenResult ImageDevice::OpenWith(const std::string& path,
 ImageDevice::ImageDevice(int fd, std::string path, bool readOnly, bool blockDevice,
                          std::uint64_t totalSectors, DriveParameterRegisters parameters,
                          DiskGeometry addressable)
-    : fd_(fd),
-      path_(std::move(path)),
-      readOnly_(readOnly),
-      blockDevice_(blockDevice),
-      totalSectors_(totalSectors),
-      parameters_(parameters),
-      addressable_(addressable) {}
+    : fd_(fd), path_(std::move(path)), blockDevice_(blockDevice) {
+  readOnly_ = readOnly;
+  totalSectors_ = totalSectors;
+  parameters_ = parameters;
+  addressable_ = addressable;
+}
 
 ImageDevice::~ImageDevice() {
   ::close(fd_);
   for (const int fd : otherNamesHeld_) ::close(fd);
 }
 
-// An image cut short since the open has lost its sector 1 on the disk too.
-bool ImageDevice::StillHoldsFirstSector() const {
+bool ImageDevice::KeptSectorHolds() const {
   struct stat status {};
   return blockDevice_ ||
          (fstat(fd_, &status) == 0 && static_cast<std::uint64_t>(status.st_size) >= kSectorSize);
 }
 
-std::uint8_t ImageDevice::Read(std::uint8_t drive, std::uint8_t head, std::uint8_t cylinderByte,
-                               std::uint8_t sectorByte, std::uint8_t count,
-                               std::span<std::uint8_t> buffer) {
-  const TransferCheck check = CheckTransfer(addressable_, totalSectors_, drive, head, cylinderByte,
-                                            sectorByte, count, buffer.size());
-  if (check.status != BiosStatus::kSuccess) return check.status;
-  // The start-up read of sector 1 gets the bytes the open read a moment
-  // before, under the same lock: sector 1 goes over the wire once.
-  if (const auto kept = firstSector_.Take(check.firstLinear, count);
-      kept && StillHoldsFirstSector()) {
-    std::copy(kept->begin(), kept->end(), buffer.begin());
-    return BiosStatus::kSuccess;
-  }
-  const off_t offset = static_cast<off_t>(check.firstLinear * kSectorSize);
-  return ReadStatus(ReadAll(fd_, buffer.data(), std::size_t{count} * kSectorSize, offset));
+std::uint8_t ImageDevice::ReadAt(std::uint64_t offset, std::span<std::uint8_t> bytes) {
+  return ReadStatus(ReadAll(fd_, bytes.data(), bytes.size(), static_cast<off_t>(offset)));
 }
 
-std::uint8_t ImageDevice::Write(std::uint8_t drive, std::uint8_t head, std::uint8_t cylinderByte,
-                                std::uint8_t sectorByte, std::uint8_t count,
-                                std::span<const std::uint8_t> buffer) {
-  const TransferCheck check = CheckTransfer(addressable_, totalSectors_, drive, head, cylinderByte,
-                                            sectorByte, count, buffer.size());
-  if (check.status != BiosStatus::kSuccess) return check.status;
-  firstSector_.Drop();
-  if (readOnly_) return BiosStatus::kWriteProtected;
-  const off_t offset = static_cast<off_t>(check.firstLinear * kSectorSize);
-  if (!WriteFully(fd_, buffer.data(), std::size_t{count} * kSectorSize, offset)) {
+std::uint8_t ImageDevice::WriteAt(std::uint64_t offset, std::span<const std::uint8_t> bytes) {
+  if (!WriteFully(fd_, bytes.data(), bytes.size(), static_cast<off_t>(offset))) {
     return BiosStatus::kWriteFailed;
   }
   // Success promises the sectors survive a power cut, so a failed flush is
@@ -396,11 +372,6 @@ std::uint8_t ImageDevice::Write(std::uint8_t drive, std::uint8_t head, std::uint
     if (errno != EINTR) return BiosStatus::kWriteFailed;
   }
   return BiosStatus::kSuccess;
-}
-
-DriveParameterRegisters ImageDevice::DriveParameters(std::uint8_t drive) {
-  if (drive != kBootDrive) return {BiosStatus::kInvalidRequest, 0, 0, 0};
-  return parameters_;
 }
 
 }  // namespace torvik

@@ -22,8 +22,7 @@
 
 #include "disk/bios_disk.h"
 #include "disk/container_format.h"
-#include "disk/disk_device.h"
-#include "disk/kept_first_sector.h"
+#include "disk/linear_disk.h"
 
 namespace torvik {
 
@@ -39,7 +38,7 @@ struct OpenResult {
   bool containerReadOnly = false;
 };
 
-class ImageDevice : public DiskDevice {
+class ImageDevice : public LinearDisk {
  public:
   // The open(2) the device uses; tests replace it to play a medium that
   // refuses writing, which a chmod cannot do for root.
@@ -69,22 +68,16 @@ class ImageDevice : public DiskDevice {
   ImageDevice(const ImageDevice&) = delete;
   ImageDevice& operator=(const ImageDevice&) = delete;
 
-  std::uint8_t Read(std::uint8_t drive, std::uint8_t head, std::uint8_t cylinderByte,
-                    std::uint8_t sectorByte, std::uint8_t count,
-                    std::span<std::uint8_t> buffer) override;
-  std::uint8_t Write(std::uint8_t drive, std::uint8_t head, std::uint8_t cylinderByte,
-                     std::uint8_t sectorByte, std::uint8_t count,
-                     std::span<const std::uint8_t> buffer) override;
-  // Drive 0x80 only; any other drive answers status 01h.
-  DriveParameterRegisters DriveParameters(std::uint8_t drive) override;
-
-  bool ReadOnly() const override { return readOnly_; }
   // Another open file held the disk's write lock: opened read-only.
   bool InUse() const override { return inUse_; }
   bool IsBlockDevice() const { return blockDevice_; }
   const std::string& Path() const override { return path_; }
-  std::uint64_t TotalSectors() const override { return totalSectors_; }
-  const DiskGeometry& AddressableGeometry() const override { return addressable_; }
+
+ protected:
+  std::uint8_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> bytes) override;
+  std::uint8_t WriteAt(std::uint64_t offset, std::span<const std::uint8_t> bytes) override;
+  // An image cut short since the open has lost its sector 1 on the disk too.
+  bool KeptSectorHolds() const override;
 
  private:
   enum class Access { Writing, Reading };
@@ -93,19 +86,12 @@ class ImageDevice : public DiskDevice {
   ImageDevice(int fd, std::string path, bool readOnly, bool blockDevice, std::uint64_t totalSectors,
               DriveParameterRegisters parameters, DiskGeometry addressable);
 
-  bool StillHoldsFirstSector() const;
-
   int fd_;
   std::string path_;
-  bool readOnly_;
   bool blockDevice_;
-  std::uint64_t totalSectors_;
-  DriveParameterRegisters parameters_;
-  DiskGeometry addressable_;
   bool inUse_ = false;
   // Descriptors of the disk's other names, locked with it.
   std::vector<int> otherNamesHeld_;
-  KeptFirstSector firstSector_;
 };
 
 }  // namespace torvik

@@ -14,7 +14,6 @@
 #include "disk/executable_search.h"
 #include "disk/geometry.h"
 #include "disk/nbd_library.h"
-#include "disk/transfer_check.h"
 
 namespace torvik {
 
@@ -97,11 +96,9 @@ bool IsNbdUri(const std::string& name) {
 
 NbdDevice::NbdDevice(const NbdLibrary& nbd, nbd_handle* handle, std::string name,
                      std::string qemuFormat, bool readOnly)
-    : nbd_(nbd),
-      handle_(handle),
-      name_(std::move(name)),
-      qemuFormat_(std::move(qemuFormat)),
-      readOnly_(readOnly) {}
+    : nbd_(nbd), handle_(handle), name_(std::move(name)), qemuFormat_(std::move(qemuFormat)) {
+  readOnly_ = readOnly;
+}
 
 // Closing the handle ends a server this process started.
 NbdDevice::~NbdDevice() {
@@ -216,45 +213,25 @@ std::optional<std::string> NbdDevice::Settle(std::optional<DiskGeometry> geometr
   return std::nullopt;
 }
 
-bool NbdDevice::ConnectionQuiet() const {
+bool NbdDevice::KeptSectorHolds() const {
   const int fd = nbd_.aioGetFd(handle_);
   pollfd socket{fd, POLLIN, 0};
   return fd >= 0 && poll(&socket, 1, 0) == 0;
 }
 
-std::uint8_t NbdDevice::Read(std::uint8_t drive, std::uint8_t head, std::uint8_t cylinderByte,
-                             std::uint8_t sectorByte, std::uint8_t count,
-                             std::span<std::uint8_t> buffer) {
-  const TransferCheck check = CheckTransfer(addressable_, totalSectors_, drive, head, cylinderByte,
-                                            sectorByte, count, buffer.size());
-  if (check.status != BiosStatus::kSuccess) return check.status;
-  // The start-up read of sector 1 gets the bytes Settle read a moment
-  // before, unless the server has gone since.
-  if (const auto kept = firstSector_.Take(check.firstLinear, count); kept && ConnectionQuiet()) {
-    std::copy(kept->begin(), kept->end(), buffer.begin());
-    return BiosStatus::kSuccess;
-  }
-  const std::size_t size = std::size_t{count} * kSectorSize;
-  if (nbd_.pread(handle_, buffer.data(), size, check.firstLinear * kSectorSize, 0) != 0) {
+std::uint8_t NbdDevice::ReadAt(std::uint64_t offset, std::span<std::uint8_t> bytes) {
+  if (nbd_.pread(handle_, bytes.data(), bytes.size(), offset, 0) != 0) {
     return BiosStatus::kReadFailed;
   }
   return BiosStatus::kSuccess;
 }
 
-std::uint8_t NbdDevice::Write(std::uint8_t drive, std::uint8_t head, std::uint8_t cylinderByte,
-                              std::uint8_t sectorByte, std::uint8_t count,
-                              std::span<const std::uint8_t> buffer) {
-  const TransferCheck check = CheckTransfer(addressable_, totalSectors_, drive, head, cylinderByte,
-                                            sectorByte, count, buffer.size());
-  if (check.status != BiosStatus::kSuccess) return check.status;
-  firstSector_.Drop();
-  if (readOnly_) return BiosStatus::kWriteProtected;
-  const std::size_t size = std::size_t{count} * kSectorSize;
+std::uint8_t NbdDevice::WriteAt(std::uint64_t offset, std::span<const std::uint8_t> bytes) {
   // Success promises the sectors reached stable storage: the server flushes
   // them (or writes them through, where it offers only that) before it
   // answers.
   const std::uint32_t flags = !canFlush_ && canFua_ ? LIBNBD_CMD_FLAG_FUA : 0;
-  if (nbd_.pwrite(handle_, buffer.data(), size, check.firstLinear * kSectorSize, flags) != 0) {
+  if (nbd_.pwrite(handle_, bytes.data(), bytes.size(), offset, flags) != 0) {
     return BiosStatus::kWriteFailed;
   }
   if (canFlush_ && nbd_.flush(handle_, 0) != 0) return BiosStatus::kWriteFailed;
@@ -285,11 +262,6 @@ std::string NbdDevice::ProbePath() {
   }
   // Through the process's own entry, which another process may open too.
   return "/proc/" + std::to_string(getpid()) + "/fd/" + std::to_string(probeCopy_);
-}
-
-DriveParameterRegisters NbdDevice::DriveParameters(std::uint8_t drive) {
-  if (drive != kBootDrive) return {BiosStatus::kInvalidRequest, 0, 0, 0};
-  return parameters_;
 }
 
 }  // namespace torvik

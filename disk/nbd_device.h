@@ -16,8 +16,7 @@
 
 #include "disk/bios_disk.h"
 #include "disk/container_format.h"
-#include "disk/disk_device.h"
-#include "disk/kept_first_sector.h"
+#include "disk/linear_disk.h"
 
 struct nbd_handle;
 
@@ -34,7 +33,7 @@ struct NbdOpening {
 // The names that open a server's export rather than a file.
 bool IsNbdUri(const std::string& name);
 
-class NbdDevice : public DiskDevice {
+class NbdDevice : public LinearDisk {
  public:
   // Starts qemu-nbd on `path` in `format` as a child of this process, which
   // ends when the connection does, also when this process is killed.
@@ -49,19 +48,8 @@ class NbdDevice : public DiskDevice {
   NbdDevice(const NbdDevice&) = delete;
   NbdDevice& operator=(const NbdDevice&) = delete;
 
-  std::uint8_t Read(std::uint8_t drive, std::uint8_t head, std::uint8_t cylinderByte,
-                    std::uint8_t sectorByte, std::uint8_t count,
-                    std::span<std::uint8_t> buffer) override;
-  std::uint8_t Write(std::uint8_t drive, std::uint8_t head, std::uint8_t cylinderByte,
-                     std::uint8_t sectorByte, std::uint8_t count,
-                     std::span<const std::uint8_t> buffer) override;
-  DriveParameterRegisters DriveParameters(std::uint8_t drive) override;
-
-  bool ReadOnly() const override { return readOnly_; }
   bool InUse() const override { return false; }  // a held image is refused instead
   const std::string& Path() const override { return name_; }
-  std::uint64_t TotalSectors() const override { return totalSectors_; }
-  const DiskGeometry& AddressableGeometry() const override { return addressable_; }
   std::string QemuFormat() const override { return qemuFormat_; }
   // A file of memory as long as the disk, holding its first and last
   // kProbedBytes (made at the first call), zeros between: every partition
@@ -70,6 +58,13 @@ class NbdDevice : public DiskDevice {
   std::string ProbePath() override;
   static constexpr std::uint64_t kProbedBytes = 1 << 20;
 
+ protected:
+  std::uint8_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> bytes) override;
+  std::uint8_t WriteAt(std::uint64_t offset, std::span<const std::uint8_t> bytes) override;
+  // Nothing has come from the server since the last reply: an idle
+  // connection is silent, one whose server ended reads as closed.
+  bool KeptSectorHolds() const override;
+
  private:
   NbdDevice(const NbdLibrary& nbd, nbd_handle* handle, std::string name, std::string qemuFormat,
             bool readOnly);
@@ -77,9 +72,6 @@ class NbdDevice : public DiskDevice {
   // nothing, with `error` set, when libnbd is missing.
   static std::unique_ptr<NbdDevice> Create(const std::string& name, std::string qemuFormat,
                                            bool readOnly, std::string& error);
-  // Nothing has come from the server since the last reply: an idle
-  // connection is silent, one whose server ended reads as closed.
-  bool ConnectionQuiet() const;
   // Size, flush support and geometry, once connected; an error on failure.
   std::optional<std::string> Settle(std::optional<DiskGeometry> geometryOverride);
 
@@ -87,15 +79,9 @@ class NbdDevice : public DiskDevice {
   nbd_handle* handle_;
   std::string name_;
   std::string qemuFormat_;
-  bool readOnly_;
   bool canFlush_ = false;
   bool canFua_ = false;
-  std::uint64_t totalSectors_ = 0;
   int probeCopy_ = -1;
-  // Sector 1 as Settle read it, for the start-up read.
-  KeptFirstSector firstSector_;
-  DriveParameterRegisters parameters_{};
-  DiskGeometry addressable_{};
 };
 
 }  // namespace torvik
